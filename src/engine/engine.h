@@ -1,0 +1,42 @@
+// Platform start-up, the splash billboards and the software mouse cursor.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+// The display surface made by engine_init; all drawing targets it.
+extern SDL_Surface* screen;
+
+// 1 when the mixer opened; every sound is played only then.
+extern int audio_ok;
+
+// The one event record of the main loops (GUI loop, scene loop).
+extern SDL_Event current_event;
+
+// The software cursor: a catalogue image, not owned. Null shows the system one.
+extern SDL_Surface* cursor_sprite;
+
+// Starts SDL video and audio, opens the mixer, sets the video mode, key
+// handling and the random seed. Returns 1; exits with status 1 when SDL or
+// the video mode cannot be started.
+int engine_init(int width, int height, int bits_per_pixel, unsigned video_flags);
+
+// Shows a centred still image on black for `duration` ms or until a key or
+// mouse button is pressed. 1 when shown, 0 when the image cannot be loaded.
+int show_billboard(const char* path, unsigned duration);
+
+// Makes `sprite` the mouse cursor; null brings the system cursor back.
+void set_cursor_sprite(SDL_Surface* sprite);
+
+// Draws the cursor sprite centred on the mouse position onto the screen.
+void draw_cursor_sprite();
+
+// Clears the sprite and hides the system cursor too.
+void hide_cursor();
+
+// Closes the mixer and exits with status 0.
+void engine_quit();
+
+// Plays `chunk` on `channel` (loops: 0 once, -1 endlessly) when audio_ok is
+// set and the chunk is loaded; an empty slot is silently skipped.
+void play_sound(Mix_Chunk* chunk, int channel, int loops = 0);

@@ -1,0 +1,39 @@
+// The engine's seam to the machine: time, input, events, randomness and the
+// mixer calls. The default goes straight to SDL, SDL_mixer and the C runtime;
+// tests install their own to play the game frame by frame, headless and
+// without sleeping.
+#pragma once
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <stdint.h>
+#include <time.h>
+
+class platform_seam {
+public:
+    virtual ~platform_seam() = default;
+
+    virtual uint32_t ticks();                          // SDL_GetTicks
+    virtual void delay(uint32_t ms);                   // SDL_Delay
+    virtual int poll_event(SDL_Event* event);          // SDL_PollEvent
+    virtual int wait_event(SDL_Event* event);          // SDL_WaitEvent
+    virtual uint8_t mouse_state(int* x, int* y);       // SDL_GetMouseState
+    virtual const uint8_t* key_state();                // SDL_GetKeyState
+    virtual int random();                              // rand
+    virtual void seed(unsigned seed);                  // srand
+    virtual time_t now();                              // time(nullptr)
+
+    // Mixer calls; the engine only makes them when audio_ok is 1.
+    virtual int play_channel(int channel, Mix_Chunk* chunk, int loops);  // Mix_PlayChannelTimed, no limit
+    virtual int halt_channel(int channel);                               // Mix_HaltChannel
+    virtual int channel_playing(int channel);                            // Mix_Playing
+    virtual int volume_chunk(Mix_Chunk* chunk, int volume);              // Mix_VolumeChunk
+    virtual int set_panning(int channel, uint8_t left, uint8_t right);   // Mix_SetPanning
+};
+
+// The seam in force.
+platform_seam& platform();
+
+// Installs `seam` (owned by the caller) as the seam in force, also for the
+// text input of the font; null puts the SDL default back.
+void set_platform(platform_seam* seam);

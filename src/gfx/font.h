@@ -1,0 +1,63 @@
+// The game's one bitmap font: glyph table, text colour, drawing, measuring,
+// word wrap and the modal line input. All text of the game goes through here.
+#pragma once
+
+#include <SDL.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#include "gfx/color.h"
+
+// Glyph table built from the marker row of an 8-bit font image.
+struct bitmap_font {
+    SDL_Surface* surface = nullptr;  // owned by the catalogue; only read here
+    int32_t glyph_bounds[512] = {};  // first and stop column of each marker run
+    int height = 0;                  // image height, marker row included: the line height
+};
+
+// The program's font, filled by font_init.
+extern bitmap_font font;
+
+// Fifteen Windows-1250 letters mapped to glyphs 127..141, ended by a line feed.
+extern const unsigned char extra_letters[16];
+
+// Stores the surface in `font` and builds the glyph table. A null surface
+// prints "The font has not been loaded!" on stdout and exits with status 1.
+void font_init(SDL_Surface* surface);
+
+// Builds the glyph table of `f` from `surface` without touching `font`; false
+// for a null surface. font_init is this plus the exit.
+bool font_build(bitmap_font& f, SDL_Surface* surface);
+
+// Raw pixel value at (x, y) for 1 to 4 bytes per pixel.
+uint32_t GetPixel(SDL_Surface* surface, int x, int y);
+
+// Glyph index 0..255 of a character: the extra letters map to 127..141.
+int glyph_index(unsigned char c);
+
+// Sets the colour of all text drawn afterwards (palette entries 0..15).
+void set_text_color(const rgba_color& color);
+void set_text_color(bitmap_font& f, const rgba_color& color);
+
+// Draws `text` with its pen starting at x and its top at y.
+void draw_text(SDL_Surface* target, int x, int y, const char* text);
+void draw_text(bitmap_font& f, SDL_Surface* target, int x, int y, const char* text);
+
+// Width in pixels that draw_text advances over `text`.
+int text_width(const char* text);
+int text_width(const bitmap_font& f, const char* text);
+
+// Number of characters of the next wrapped line of `text` within `limit`
+// pixels. A "|" at the break is turned into a space in place.
+int line_break(char* text, int limit);
+int line_break(const bitmap_font& f, char* text, int limit);
+
+// Draws one paragraph word-wrapped between x and the right edge of the
+// target's clip rectangle; returns the height used (at least one line).
+int draw_text_wrapped(SDL_Surface* target, int x, int y, const char* text);
+int draw_text_wrapped(bitmap_font& f, SDL_Surface* target, int x, int y, const char* text);
+
+// Modal line input: edits the zero-terminated `buffer` (room for `capacity`
+// bytes, terminator included) in place until Return is pressed. A key that
+// would make the text wider than max_width or overflow the buffer is refused.
+void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, size_t capacity);

@@ -1,0 +1,20 @@
+// The few platform calls that the modal text input makes. They default to
+// SDL; the engine's platform seam points them at itself so that tests can feed
+// key presses and advance time without a display or sleeping.
+#pragma once
+
+#include <SDL.h>
+#include <stdint.h>
+
+struct text_io {
+    uint32_t (*ticks)();              // milliseconds since start (SDL_GetTicks)
+    void (*delay)(uint32_t ms);       // sleep (SDL_Delay)
+    int (*poll_event)(SDL_Event* e);  // 1 and the event, or 0 when none is pending
+    int (*wait_event)(SDL_Event* e);  // blocks until an event arrives; 0 on error
+};
+
+// The hooks in force; starts out with the SDL functions.
+extern text_io text_input_io;
+
+// Puts the SDL functions back into text_input_io.
+void reset_text_io();

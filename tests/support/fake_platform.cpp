@@ -1,0 +1,138 @@
+#include "fake_platform.h"
+
+#include <string.h>
+
+fake_platform::fake_platform() { set_platform(this); }
+
+fake_platform::~fake_platform() { set_platform(nullptr); }
+
+uint32_t fake_platform::ticks() {
+    uint32_t now = clock;
+    clock += tick_step;
+    return now;
+}
+
+void fake_platform::delay(uint32_t ms) { clock += ms; }
+
+int fake_platform::poll_event(SDL_Event* event) {
+    if (queue.empty()) return 0;
+    if (event) *event = queue.front();
+    queue.pop_front();
+    return 1;
+}
+
+int fake_platform::wait_event(SDL_Event* event) {
+    if (queue.empty()) {
+        clock += wait_step;
+        return 0;
+    }
+    return poll_event(event);
+}
+
+uint8_t fake_platform::mouse_state(int* x, int* y) {
+    if (x) *x = mouse_x;
+    if (y) *y = mouse_y;
+    return mouse_buttons;
+}
+
+const uint8_t* fake_platform::key_state() { return keys; }
+
+int fake_platform::random() {
+    if (!random_values.empty()) {
+        int v = random_values.front();
+        random_values.pop_front();
+        return v;
+    }
+    lcg_ = lcg_ * 1103515245u + 12345u;
+    return static_cast<int>((lcg_ >> 1) & 0x3fffffff);
+}
+
+void fake_platform::seed(unsigned seed) { last_seed = seed; }
+
+time_t fake_platform::now() { return fixed_now; }
+
+int fake_platform::play_channel(int channel, Mix_Chunk* chunk, int loops) {
+    plays.push_back({channel, chunk, loops});
+    if (channel >= 0 && channel < 16) playing[channel] = true;
+    return channel;
+}
+
+int fake_platform::halt_channel(int channel) {
+    halts.push_back(channel);
+    if (channel >= 0 && channel < 16) playing[channel] = false;
+    return 0;
+}
+
+int fake_platform::channel_playing(int channel) {
+    return channel >= 0 && channel < 16 && playing[channel] ? 1 : 0;
+}
+
+int fake_platform::volume_chunk(Mix_Chunk*, int volume) {
+    volumes.push_back({volume, static_cast<int>(plays.size())});
+    return volume;
+}
+
+int fake_platform::set_panning(int channel, uint8_t left, uint8_t right) {
+    pannings.push_back({channel, {left, right}});
+    return 1;
+}
+
+void fake_platform::push(const SDL_Event& event) { queue.push_back(event); }
+
+void fake_platform::push_key_down(SDLKey sym, uint16_t unicode) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.unicode = unicode;
+    push(e);
+}
+
+void fake_platform::push_key_up(SDLKey sym) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    push(e);
+}
+
+void fake_platform::push_mouse_down(int x, int y, uint8_t button) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = button;
+    e.button.state = SDL_PRESSED;
+    e.button.x = static_cast<Uint16>(x);
+    e.button.y = static_cast<Uint16>(y);
+    push(e);
+}
+
+void fake_platform::push_mouse_up(int x, int y, uint8_t button) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.button = button;
+    e.button.state = SDL_RELEASED;
+    e.button.x = static_cast<Uint16>(x);
+    e.button.y = static_cast<Uint16>(y);
+    push(e);
+}
+
+void fake_platform::push_mouse_motion(int x, int y, uint8_t state) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_MOUSEMOTION;
+    e.motion.state = state;
+    e.motion.x = static_cast<Uint16>(x);
+    e.motion.y = static_cast<Uint16>(y);
+    push(e);
+}
+
+void fake_platform::push_quit() {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_QUIT;
+    push(e);
+}

@@ -1,0 +1,76 @@
+// A scripted platform for tests: time only moves when the test (or a delay)
+// moves it, events come from a queue the test fills, and the mouse, keyboard,
+// random numbers and mixer calls are plain fields to set and inspect.
+#pragma once
+
+#include <SDL.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "engine/platform.h"
+
+class fake_platform : public platform_seam {
+public:
+    // Installs itself as the seam in force; the destructor restores SDL.
+    fake_platform();
+    ~fake_platform() override;
+
+    uint32_t ticks() override;
+    void delay(uint32_t ms) override;     // advances the clock, never sleeps
+    int poll_event(SDL_Event* event) override;
+    int wait_event(SDL_Event* event) override;  // empty queue: a quit-free no-event, see below
+    uint8_t mouse_state(int* x, int* y) override;
+    const uint8_t* key_state() override;
+    int random() override;
+    void seed(unsigned seed) override;
+    time_t now() override;
+
+    int play_channel(int channel, Mix_Chunk* chunk, int loops) override;
+    int halt_channel(int channel) override;
+    int channel_playing(int channel) override;
+    int volume_chunk(Mix_Chunk* chunk, int volume) override;
+    int set_panning(int channel, uint8_t left, uint8_t right) override;
+
+    // Queue helpers.
+    void push(const SDL_Event& event);
+    void push_key_down(SDLKey sym, uint16_t unicode = 0);
+    void push_key_up(SDLKey sym);
+    void push_mouse_down(int x, int y, uint8_t button);
+    void push_mouse_up(int x, int y, uint8_t button);
+    void push_mouse_motion(int x, int y, uint8_t state);
+    void push_quit();
+
+    // The clock, in milliseconds; every ticks() call also adds tick_step.
+    uint32_t clock = 0;
+    uint32_t tick_step = 0;
+    // wait_event on an empty queue advances the clock by this and returns 0.
+    uint32_t wait_step = 1;
+
+    int mouse_x = 0;
+    int mouse_y = 0;
+    uint8_t mouse_buttons = 0;
+    uint8_t keys[SDLK_LAST] = {};
+
+    // random() returns these in order, then falls back to a fixed LCG.
+    std::deque<int> random_values;
+    unsigned last_seed = 0;
+    time_t fixed_now = 1000;
+
+    struct play_record {
+        int channel;
+        Mix_Chunk* chunk;
+        int loops;
+    };
+    std::vector<play_record> plays;   // every play_channel call, in order
+    std::vector<int> halts;           // every halt_channel call
+    bool playing[16] = {};            // what channel_playing reports
+    std::vector<std::pair<int, int>> volumes;           // (volume, call index)
+    std::vector<std::pair<int, std::pair<int, int>>> pannings;  // channel, (left, right)
+
+    std::deque<SDL_Event> queue;
+
+private:
+    unsigned lcg_ = 12345;
+};

@@ -1,0 +1,99 @@
+#include "sdl_fixture.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/engine.h"
+
+void start_headless_video(int width, int height, int bpp) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            fprintf(stderr, "cannot start SDL: %s\n", SDL_GetError());
+            abort();
+        }
+        atexit(SDL_Quit);
+    }
+    SDL_Surface* s = SDL_GetVideoSurface();
+    if (!s || s->w != width || s->h != height || s->format->BitsPerPixel != bpp) {
+        s = SDL_SetVideoMode(width, height, bpp, SDL_SWSURFACE);
+    }
+    screen = s;
+}
+
+void sdl_test::SetUp() {
+    start_headless_video();
+    SDL_SetClipRect(screen, nullptr);
+    SDL_FillRect(screen, nullptr, 0);
+}
+
+SDL_Surface* make_surface(int width, int height, int bpp) {
+    Uint32 rm = 0, gm = 0, bm = 0;
+    if (bpp == 16) {
+        rm = 0xF800;
+        gm = 0x07E0;
+        bm = 0x001F;
+    } else if (bpp == 24 || bpp == 32) {
+        rm = 0xFF0000;
+        gm = 0x00FF00;
+        bm = 0x0000FF;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, bpp, rm, gm, bm, 0);
+    if (s && bpp == 8) {
+        SDL_Color greys[256];
+        for (int i = 0; i < 256; ++i) {
+            greys[i].r = greys[i].g = greys[i].b = static_cast<Uint8>(i);
+        }
+        SDL_SetPalette(s, SDL_LOGPAL | SDL_PHYSPAL, greys, 0, 256);
+    }
+    return s;
+}
+
+uint32_t read_pixel(SDL_Surface* s, int x, int y) {
+    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    switch (s->format->BytesPerPixel) {
+        case 1:
+            return *p;
+        case 2:
+            return *reinterpret_cast<const Uint16*>(p);
+        case 3:
+            return p[0] | (p[1] << 8) | (p[2] << 16);
+        default:
+            return *reinterpret_cast<const Uint32*>(p);
+    }
+}
+
+static void make_parents(const std::string& path) {
+    for (size_t i = 1; i < path.size(); ++i) {
+        if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
+    }
+}
+
+void write_file(const std::string& path, const std::string& text) {
+    make_parents(path);
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+std::string read_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string scratch_dir(const std::string& name) {
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) abort();
+    std::string dir = std::string(cwd) + "/scratch-" + name;
+    std::string cmd = "rm -rf '" + dir + "'";
+    if (system(cmd.c_str()) != 0) abort();
+    mkdir(dir.c_str(), 0755);
+    return dir;
+}

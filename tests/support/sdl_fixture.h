@@ -1,0 +1,35 @@
+// Headless SDL for tests: the dummy video driver and a 640 x 480 x 16 screen
+// that the engine's `screen` points at, plus small surface helpers.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+// Starts SDL video with the dummy driver once per process and sets the
+// engine's `screen` to a 640 x 480, 16-bit video surface. Safe to call often.
+void start_headless_video(int width = 640, int height = 480, int bpp = 16);
+
+// A fixture that starts headless video and clears the screen to black.
+class sdl_test : public ::testing::Test {
+protected:
+    void SetUp() override;
+};
+
+// A software surface of the given size and depth (8 gets a 256-entry palette
+// of greys). Caller frees it.
+SDL_Surface* make_surface(int width, int height, int bpp);
+
+// Raw pixel value at (x, y) of a 1 to 4 byte surface.
+uint32_t read_pixel(SDL_Surface* surface, int x, int y);
+
+// Writes `text` to `path`, creating parent folders.
+void write_file(const std::string& path, const std::string& text);
+
+// Reads a whole file; empty when missing.
+std::string read_file(const std::string& path);
+
+// A fresh, empty scratch folder under the test's working directory; the test
+// may chdir into it.
+std::string scratch_dir(const std::string& name);
