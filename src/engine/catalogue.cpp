@@ -1,0 +1,153 @@
+#include "engine/catalogue.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "gfx/font.h"
+
+SDL_Surface* images[image_slot_count];
+Mix_Chunk* sounds[sound_slot_count];
+Mix_Chunk* click_sound = nullptr;
+SDL_Surface* font_image = nullptr;
+
+namespace {
+
+// Catalogue lines are read in pieces of at most 99 bytes; a longer line
+// simply counts as several lines, each piece on its own.
+enum { line_buffer_size = 100 };
+
+bool is_empty_slot_line(const char* line) { return line[0] == '\n' || line[0] == ' '; }
+
+bool is_section_line(const char* line) { return line[0] == '#'; }
+
+// Top-left pixel value of a surface for 1 to 4 bytes per pixel.
+uint32_t top_left_pixel(SDL_Surface* s) {
+    const Uint8* p = static_cast<const Uint8*>(s->pixels);
+    switch (s->format->BytesPerPixel) {
+        case 1:
+            return p[0];
+        case 2:
+            return *reinterpret_cast<const Uint16*>(p);
+        case 3:
+            // The three bytes as the surface stores them, low byte first.
+            return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
+                   (static_cast<uint32_t>(p[2]) << 16);
+        default:
+            return *reinterpret_cast<const Uint32*>(p);
+    }
+}
+
+// Fills one slot from its catalogue line; a null line leaves the slot empty.
+typedef void (*slot_filler)(int slot, const char* line);
+
+// Reads one section of the catalogue: one line a slot, from slot 0, until a
+// "#" line or the end of the file; `count` slots fit in the table.
+void read_section(FILE* file, int count, const char* too_many, slot_filler fill) {
+    char line[line_buffer_size];
+    int i = 0;
+    while (fgets(line, sizeof line, file)) {
+        if (is_section_line(line)) return;
+        if (is_empty_slot_line(line)) {
+            // An empty-slot line past the end of the table has no slot to
+            // leave empty; it is passed over without a message, and only a
+            // line that names a file ends the section.
+            if (i < count) fill(i, nullptr);
+            ++i;
+            continue;
+        }
+        if (i >= count) {
+            fputs(too_many, stderr);
+            return;
+        }
+        fill(i, line);
+        ++i;
+    }
+}
+
+void fill_image(int slot, const char* line) {
+    images[slot] = nullptr;
+    char name[line_buffer_size];
+    // A line with a name and no number has no colour key: key mode 0.
+    int key_mode = 0;
+    if (!line || sscanf(line, "%99s %d", name, &key_mode) < 1) return;
+    images[slot] = load_image_file(name, key_mode);
+}
+
+void fill_sound(int slot, const char* line) {
+    sounds[slot] = nullptr;
+    char name[line_buffer_size];
+    if (!line || sscanf(line, "%99s", name) < 1) return;
+    if (SDL_RWops* rw = SDL_RWFromFile(name, "rb")) sounds[slot] = Mix_LoadWAV_RW(rw, 1);
+    if (!sounds[slot]) fprintf(stderr, "sound %s wasn't found\n", name);
+}
+
+}  // namespace
+
+int load_catalogue(const char* path) {
+    FILE* file = fopen(path, "r");
+    if (!file) {
+        fprintf(stderr, "Error-%s wasn't found\n", path);
+        return 0;
+    }
+
+    // The header: everything up to and including the first "#" line.
+    char line[line_buffer_size];
+    while (fgets(line, sizeof line, file) && !is_section_line(line)) {
+    }
+
+    read_section(file, image_slot_count, "Tolmen Error: Too many images\n", fill_image);
+    read_section(file, sound_slot_count, "Tolmen Error: Too many sounds\n", fill_sound);
+    click_sound = sounds[snd_click];
+
+    // The font keeps its own 8-bit format: the text colour lives in its palette.
+    font_image = SDL_LoadBMP("gfx/font.bmp");
+    if (font_image && font_image->pixels && font_image->w > 0 && font_image->h > 0) {
+        SDL_SetColorKey(font_image, SDL_SRCCOLORKEY | SDL_RLEACCEL,
+                        static_cast<const Uint8*>(font_image->pixels)[0]);
+    }
+    font_init(font_image);
+
+    fclose(file);
+    return 1;
+}
+
+SDL_Surface* load_image_file(const char* path, int key_mode) {
+    SDL_Surface* loaded = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromFile(path, "rb")) loaded = SDL_LoadBMP_RW(rw, 1);
+    if (!loaded) {
+        fprintf(stderr, "Couldn't load image %s\n", path);
+        return nullptr;
+    }
+    if (key_mode != 0 && loaded->w > 0 && loaded->h > 0 && loaded->pixels) {
+        SDL_LockSurface(loaded);
+        uint32_t key = top_left_pixel(loaded);
+        SDL_UnlockSurface(loaded);
+        SDL_SetColorKey(loaded, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
+    }
+    if (key_mode == 2) return loaded;
+
+    SDL_Surface* converted = SDL_DisplayFormat(loaded);
+    if (!converted) {
+        // No display to convert for (no video mode yet): keep the image as
+        // loaded rather than lose it.
+        return loaded;
+    }
+    SDL_FreeSurface(loaded);
+    return converted;
+}
+
+void free_catalogue() {
+    for (SDL_Surface*& image : images) {
+        if (image) SDL_FreeSurface(image);
+        image = nullptr;
+    }
+    if (font_image) SDL_FreeSurface(font_image);
+    // The font must not draw from the freed image afterwards.
+    if (font.surface == font_image) font.surface = nullptr;
+    font_image = nullptr;
+    for (Mix_Chunk*& sound : sounds) {
+        if (sound) Mix_FreeChunk(sound);
+        sound = nullptr;
+    }
+    click_sound = nullptr;
+}

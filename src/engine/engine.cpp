@@ -1,0 +1,111 @@
+#include "engine/engine.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "engine/catalogue.h"
+#include "engine/platform.h"
+
+SDL_Surface* screen = nullptr;
+int audio_ok = 0;
+SDL_Event current_event;
+SDL_Surface* cursor_sprite = nullptr;
+
+int engine_init(int width, int height, int bits_per_pixel, unsigned video_flags) {
+    audio_ok = 1;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
+        fprintf(stderr, "Problem: %s\n", SDL_GetError());
+        exit(1);
+    }
+    atexit(SDL_Quit);
+
+    // 22050 Hz, signed 16-bit little-endian stereo, 1024-frame chunks. Without
+    // a sound device the game simply stays silent.
+    if (audio_ok == 1 && Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024) == -1) {
+        fprintf(stderr, "Mix_OpenAudio: %s\n", SDL_GetError());
+        audio_ok = 0;
+    }
+
+    screen = SDL_SetVideoMode(width, height, bits_per_pixel, video_flags);
+    if (!screen) {
+        fprintf(stderr, "Problem: %s\n", SDL_GetError());
+        exit(1);
+    }
+
+    // Key events carry their translated character for the text entries.
+    SDL_EnableUNICODE(1);
+    SDL_EnableKeyRepeat(500, 30);
+    SDL_ShowCursor(1);
+
+    int seed = static_cast<int>(platform().now());
+    platform().seed(static_cast<unsigned>(seed));
+    printf("Random seed %d\n", seed);
+    // The seed is the one line on standard output; push it out now so that a
+    // run that is killed later still shows it.
+    fflush(stdout);
+    return 1;
+}
+
+int show_billboard(const char* path, unsigned duration) {
+    SDL_Surface* image = load_image_file(path, 0);
+    if (!image) {
+        fprintf(stderr, "Tolmen Error: Billboard '%s' not found\n", path);
+        return 0;
+    }
+    if (screen) {
+        SDL_FillRect(screen, nullptr, 0);
+        // Centred; a larger image gets a negative offset and the blit clips it.
+        SDL_Rect at;
+        at.x = static_cast<Sint16>((screen->w - image->w) / 2);
+        at.y = static_cast<Sint16>((screen->h - image->h) / 2);
+        SDL_BlitSurface(image, nullptr, screen, &at);
+        SDL_Flip(screen);
+    }
+
+    uint32_t end = platform().ticks() + duration;
+    for (;;) {
+        platform().delay(1);
+        SDL_Event event;
+        if (platform().poll_event(&event) &&
+            (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN)) {
+            break;
+        }
+        // Everything else taken here, a close request included, is dropped.
+        if (!(platform().ticks() < end)) break;
+    }
+    SDL_FreeSurface(image);
+    return 1;
+}
+
+void set_cursor_sprite(SDL_Surface* sprite) {
+    cursor_sprite = sprite;
+    SDL_ShowCursor(sprite ? 0 : 1);
+}
+
+void draw_cursor_sprite() {
+    if (!cursor_sprite || !screen) return;
+    int mx = 0;
+    int my = 0;
+    platform().mouse_state(&mx, &my);
+    SDL_Rect at;
+    at.x = static_cast<Sint16>(mx - cursor_sprite->w / 2);
+    at.y = static_cast<Sint16>(my - cursor_sprite->h / 2);
+    SDL_BlitSurface(cursor_sprite, nullptr, screen, &at);
+}
+
+void hide_cursor() {
+    cursor_sprite = nullptr;
+    SDL_ShowCursor(0);
+}
+
+void engine_quit() {
+    Mix_CloseAudio();
+    exit(0);
+}
+
+void play_sound(Mix_Chunk* chunk, int channel, int loops) {
+    // An empty catalogue slot is simply silent.
+    if (audio_ok != 1 || !chunk) return;
+    platform().play_channel(channel, chunk, loops);
+}
