@@ -1,0 +1,30 @@
+#!/bin/sh
+# Installs every Debian package that building, playing, testing, fuzzing and
+# the end-to-end tests need. Safe to run again: it only asks apt-get for what
+# is missing, so a machine that has everything is left alone.
+set -e
+
+PACKAGES="
+build-essential cmake pkg-config
+libsdl1.2-dev libsdl-mixer1.2-dev
+libfreetype-dev fonts-dejavu-core
+nettle-dev
+googletest libgtest-dev libbenchmark-dev
+clang libclang-rt-14-dev valgrind
+xvfb xdotool x11-utils imagemagick
+"
+
+missing=""
+for package in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $package"
+    fi
+done
+
+if [ -n "$missing" ]; then
+    SUDO=""
+    if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
+    echo "setup: installing$missing"
+    $SUDO apt-get update
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends $missing
+fi
