@@ -12,6 +12,7 @@
 struct bitmap_font {
     SDL_Surface* surface = nullptr;  // owned by the catalogue; only read here
     int32_t glyph_bounds[512] = {};  // first and stop column of each marker run
+    int bounds_count = 0;            // entries of glyph_bounds filled from real runs (even)
     int height = 0;                  // image height, marker row included: the line height
 };
 
@@ -34,6 +35,11 @@ uint32_t GetPixel(SDL_Surface* surface, int x, int y);
 
 // Glyph index 0..255 of a character: the extra letters map to 127..141.
 int glyph_index(unsigned char c);
+
+// Pen advance of one character: the body width of "!" for a space, the glyph's
+// body width for a character with a glyph, 0 for one without (control codes,
+// unmapped codes from 128 up, glyphs beyond the runs of the image).
+int char_advance(const bitmap_font& f, unsigned char c);
 
 // Sets the colour of all text drawn afterwards (palette entries 0..15).
 void set_text_color(const rgba_color& color);

@@ -1,12 +1,22 @@
 #include "gfx/text_io.h"
 
 namespace {
-uint32_t sdl_ticks() { return SDL_GetTicks(); }
-void sdl_delay(uint32_t ms) { SDL_Delay(ms); }
-int sdl_poll(SDL_Event* e) { return SDL_PollEvent(e); }
-int sdl_wait(SDL_Event* e) { return SDL_WaitEvent(e); }
+uint32_t sdl_ticks() {
+    return SDL_GetTicks();
+}
+void sdl_delay(uint32_t ms) {
+    SDL_Delay(ms);
+}
+int sdl_poll(SDL_Event* e) {
+    return SDL_PollEvent(e);
+}
+int sdl_wait(SDL_Event* e) {
+    return SDL_WaitEvent(e);
+}
 }  // namespace
 
 text_io text_input_io = {sdl_ticks, sdl_delay, sdl_poll, sdl_wait};
 
-void reset_text_io() { text_input_io = text_io{sdl_ticks, sdl_delay, sdl_poll, sdl_wait}; }
+void reset_text_io() {
+    text_input_io = text_io{sdl_ticks, sdl_delay, sdl_poll, sdl_wait};
+}

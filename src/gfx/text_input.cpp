@@ -1,0 +1,152 @@
+// The modal line input: the player types a name or an address at a place on
+// the screen while the rest of the game waits. It runs its own event loop
+// through text_input_io, so tests can type into it without a person.
+#include <string.h>
+
+#include "gfx/font.h"
+#include "gfx/text_io.h"
+
+namespace {
+
+const int key_backspace = 8;
+const int key_return = 13;
+const uint32_t blink_interval_ms = 500;
+
+// Flipping needs a video mode; without one (a test drawing into a plain
+// surface before video starts) there is nothing to show yet.
+void flip(SDL_Surface* target) {
+    if (SDL_GetVideoSurface())
+        SDL_Flip(target);
+}
+
+// The screen band under the input line, kept to redraw the text over a clean
+// background after each change.
+class band_keeper {
+public:
+    band_keeper(SDL_Surface* target, int y, int rows) : target_(target), y_(y) {
+        const SDL_PixelFormat* fmt = target->format;
+        if (rows > 0) {
+            strip_ = SDL_CreateRGBSurface(SDL_SWSURFACE, target->w, rows, fmt->BitsPerPixel,
+                                          fmt->Rmask, fmt->Gmask, fmt->Bmask, 0);
+        }
+        if (!strip_)
+            return;
+        // Same palette as the target, so a palettised band copies unchanged.
+        if (fmt->palette && strip_->format->palette) {
+            SDL_SetPalette(strip_, SDL_LOGPAL, fmt->palette->colors, 0, fmt->palette->ncolors);
+        }
+        if (y_ < -32768 || y_ > 32767)
+            return;
+        SDL_Rect band = {0, static_cast<Sint16>(y_), static_cast<Uint16>(target->w),
+                         static_cast<Uint16>(rows)};
+        SDL_BlitSurface(target, &band, strip_, nullptr);
+    }
+    ~band_keeper() {
+        if (strip_)
+            SDL_FreeSurface(strip_);
+    }
+    band_keeper(const band_keeper&) = delete;
+    band_keeper& operator=(const band_keeper&) = delete;
+
+    void restore() {
+        if (!strip_ || y_ < -32768 || y_ > 32767)
+            return;
+        SDL_Rect at = {0, static_cast<Sint16>(y_), 0, 0};
+        SDL_BlitSurface(strip_, nullptr, target_, &at);
+    }
+
+private:
+    SDL_Surface* target_;
+    int y_;
+    SDL_Surface* strip_ = nullptr;
+};
+
+// Clean band plus text, on both pages of a double-buffered screen.
+void redraw(band_keeper& band, SDL_Surface* target, int x, int y, const char* text) {
+    band.restore();
+    draw_text(target, x, y, text);
+    flip(target);
+    band.restore();
+    draw_text(target, x, y, text);
+}
+
+// Applies one typed character (Unicode 8 or 32..127) to the text. A character
+// is refused when it would leave no room for the terminator or make the text
+// wider than max_width. The width test only undoes a character this key
+// added: a backspace never takes away a second one.
+void apply_key(int key, char* buffer, size_t capacity, int max_width) {
+    size_t len = strlen(buffer);
+    if (key == key_backspace) {
+        if (len > 0)
+            buffer[len - 1] = '\0';
+        return;
+    }
+    if (len + 1 >= capacity)
+        return;
+    buffer[len] = static_cast<char>(key);
+    buffer[len + 1] = '\0';
+    if (text_width(buffer) > max_width)
+        buffer[len] = '\0';
+}
+
+}  // namespace
+
+void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, size_t capacity) {
+    if (!target || !buffer || capacity == 0)
+        return;
+    // A buffer that arrives without a terminator inside its capacity is cut,
+    // so that nothing below reads or writes past it.
+    if (memchr(buffer, '\0', capacity) == nullptr)
+        buffer[capacity - 1] = '\0';
+
+    band_keeper band(target, y, font.height);
+    draw_text(target, x, y, buffer);
+    flip(target);
+
+    // Key presses carry their character from here on; this stays switched on.
+    SDL_EnableUNICODE(1);
+
+    SDL_Event event;
+    memset(&event, 0, sizeof event);  // SDL_NOEVENT
+    int last_key = -1;
+    bool cursor_shown = false;
+    uint32_t next_blink = text_input_io.ticks();
+
+    while (last_key != key_return) {
+        if (event.type == SDL_KEYDOWN) {
+            last_key = event.key.keysym.unicode;
+            if (last_key == key_backspace || (last_key >= 32 && last_key <= 127)) {
+                apply_key(last_key, buffer, capacity, max_width);
+                redraw(band, target, x, y, buffer);
+                // While the player types, the loop waits here and does not blink.
+                // Should the wait fail, the record is emptied, so the same key
+                // is not taken twice.
+                if (!text_input_io.wait_event(&event))
+                    memset(&event, 0, sizeof event);
+                continue;
+            }
+        }
+
+        const uint32_t now = text_input_io.ticks();
+        if (now > next_blink) {
+            cursor_shown = !cursor_shown;
+            next_blink = now + blink_interval_ms;
+            if (cursor_shown) {
+                const int cursor_x = x + text_width(buffer);
+                draw_text(target, cursor_x, y, "|");
+                flip(target);
+                draw_text(target, cursor_x, y, "|");
+            } else {
+                redraw(band, target, x, y, buffer);
+            }
+        }
+
+        flip(target);
+        text_input_io.delay(1);
+        // Mouse moves, clicks and close requests land here and are ignored;
+        // with nothing pending the record keeps what it held.
+        SDL_Event pending;
+        if (text_input_io.poll_event(&pending))
+            event = pending;
+    }
+}
