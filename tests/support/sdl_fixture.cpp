@@ -91,7 +91,12 @@ std::string read_file(const std::string& path) {
 std::string scratch_dir(const std::string& name) {
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) abort();
-    std::string dir = std::string(cwd) + "/scratch-" + name;
+    // Parameterised test names hold slashes; the folder is one level deep.
+    std::string flat = name;
+    for (char& c : flat) {
+        if (c == '/') c = '_';
+    }
+    std::string dir = std::string(cwd) + "/scratch-" + flat;
     std::string cmd = "rm -rf '" + dir + "'";
     if (system(cmd.c_str()) != 0) abort();
     mkdir(dir.c_str(), 0755);

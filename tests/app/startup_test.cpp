@@ -1,0 +1,73 @@
+// The whole program from the outside: start-up with missing data, the seed
+// line, exit statuses, and signals ending the main loop cleanly.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <regex>
+#include <string>
+
+#include "game_process.h"
+#include "sdl_fixture.h"
+#include "test_files.h"
+
+namespace {
+
+std::string fresh_dir() {
+    return scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+}
+
+const std::regex seed_line_only("Random seed -?[0-9]+\n");
+
+TEST(startup, every_data_file_missing_still_reaches_the_main_loop) {
+    std::string dir = fresh_dir();
+    game_process game(dir);
+    ASSERT_TRUE(game.wait_for_output(true, "Billboard 'gfx/kestrune2002.bmp' not found"))
+        << game.err();
+    std::string err = game.err();
+    size_t catalogue = err.find("Error-datalist wasn't found\n");
+    size_t first = err.find("Couldn't load image gfx/Tolmen.bmp\n"
+                            "Tolmen Error: Billboard 'gfx/Tolmen.bmp' not found\n");
+    size_t second = err.find("Couldn't load image gfx/kestrune2002.bmp\n"
+                             "Tolmen Error: Billboard 'gfx/kestrune2002.bmp' not found\n");
+    EXPECT_NE(catalogue, std::string::npos) << err;
+    EXPECT_NE(first, std::string::npos) << err;
+    EXPECT_NE(second, std::string::npos) << err;
+    EXPECT_LT(catalogue, first);
+    EXPECT_LT(first, second);
+
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.wait_exit(), 0);
+    EXPECT_TRUE(std::regex_match(game.out(), seed_line_only)) << game.out();
+}
+
+TEST(startup, interrupt_ends_the_loop_with_status_zero) {
+    std::string dir = fresh_dir();
+    write_file(dir + "/datalist", "#\n#\n#\n");
+    save_tiny_font(dir + "/gfx/font.bmp");
+    game_process game(dir);
+    ASSERT_TRUE(game.wait_for_output(true, "Billboard 'gfx/kestrune2002.bmp' not found"));
+    game.signal(SIGINT);
+    EXPECT_EQ(game.wait_exit(), 0);
+    EXPECT_TRUE(std::regex_match(game.out(), seed_line_only))
+        << "with the font there, the seed is the only line on standard output: " << game.out();
+}
+
+TEST(startup, missing_font_image_ends_with_status_one) {
+    std::string dir = fresh_dir();
+    write_file(dir + "/datalist", "#\n#\n#\n");
+    game_process game(dir);
+    EXPECT_EQ(game.wait_exit(), 1);
+    EXPECT_TRUE(std::regex_match(game.out(),
+                                 std::regex("Random seed -?[0-9]+\nThe font has not been loaded!\n")))
+        << game.out();
+}
+
+TEST(startup, no_video_ends_with_status_one) {
+    std::string dir = fresh_dir();
+    game_process game(dir, {"SDL_VIDEODRIVER=no_such_driver"});
+    EXPECT_EQ(game.wait_exit(), 1);
+    EXPECT_EQ(game.err().rfind("Problem: ", 0), 0u) << game.err();
+    EXPECT_EQ(game.out(), "") << "it stops before the seed is drawn";
+}
+
+}  // namespace

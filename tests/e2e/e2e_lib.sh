@@ -1,0 +1,100 @@
+# Helpers for end-to-end tests: a private Xvfb display, the real game started
+# in a scratch copy of the data directory, screenshots and pixel probes.
+# Source it; every test calls e2e_start first and e2e_finish at the end.
+
+set -u
+
+E2E_XVFB_PID=""
+E2E_GAME_PID=""
+E2E_DIR=""
+
+e2e_fail() {
+    echo "FAIL: $*" >&2
+    [ -n "$E2E_DIR" ] && { echo "--- stderr of the game:"; cat "$E2E_DIR/stderr.txt" 2>/dev/null; } >&2
+    e2e_cleanup
+    exit 1
+}
+
+e2e_cleanup() {
+    [ -n "$E2E_GAME_PID" ] && kill -9 "$E2E_GAME_PID" 2>/dev/null
+    [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null
+    E2E_GAME_PID=""
+    E2E_XVFB_PID=""
+}
+
+# e2e_start <binary> <data dir> <scratch dir>: starts Xvfb on a free display
+# and the game in a fresh copy of the data.
+e2e_start() {
+    local binary=$1 data=$2
+    E2E_DIR=$3
+    rm -rf "$E2E_DIR"
+    mkdir -p "$E2E_DIR"
+    cp -r "$data"/. "$E2E_DIR"/
+    local n
+    for n in $(seq 50 99); do
+        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+            Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+            E2E_XVFB_PID=$!
+            export DISPLAY=":$n"
+            break
+        fi
+    done
+    [ -n "$E2E_XVFB_PID" ] || e2e_fail "no free X display"
+    local i
+    for i in $(seq 1 100); do
+        xdpyinfo >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+    xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not start"
+    (cd "$E2E_DIR" && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 exec "$binary" >stdout.txt 2>stderr.txt) &
+    E2E_GAME_PID=$!
+    E2E_WINDOW=$(timeout 10 xdotool search --sync --name "^Vexalon by Dorvanek$" | head -1)
+    [ -n "$E2E_WINDOW" ] || e2e_fail "the game window did not appear"
+}
+
+# e2e_pixel <x> <y>: the colour of a screen pixel as "r,g,b" (0..255).
+e2e_pixel() {
+    import -window root -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
+        sed -n '2s/.*srgb(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p'
+}
+
+# e2e_shot <file>: a screenshot of the whole display.
+e2e_shot() { import -window root "$1" 2>/dev/null; }
+
+# e2e_wait_for <seconds> <command...>: retries the command until it succeeds.
+e2e_wait_for() {
+    local limit=$1
+    shift
+    local end=$((SECONDS + limit))
+    while [ $SECONDS -le $end ]; do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# e2e_press <key>: a real key press and release (XTEST). Without a window
+# manager the keyboard follows the pointer, so the pointer goes into the
+# window first.
+e2e_press() { xdotool mousemove 320 240 sleep 0.05 key "$1"; }
+
+# e2e_click <x> <y>: moves the pointer there and clicks the left button.
+e2e_click() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; }
+
+# e2e_exit_status [seconds]: waits for the game to end and prints its status.
+e2e_exit_status() {
+    local limit=${1:-10}
+    local end=$((SECONDS + limit))
+    while kill -0 "$E2E_GAME_PID" 2>/dev/null; do
+        [ $SECONDS -gt $end ] && { echo "timeout"; return; }
+        sleep 0.1
+    done
+    wait "$E2E_GAME_PID"
+    echo $?
+    E2E_GAME_PID=""
+}
+
+e2e_finish() {
+    e2e_cleanup
+    echo "PASS: $1"
+}

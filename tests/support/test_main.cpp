@@ -1,0 +1,16 @@
+// The main function of every unit-test binary: runs SDL headless and tells the
+// tests where the build keeps the game and its generated data, then runs them.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+int main(int argc, char** argv) {
+    // A value already in the environment wins, so a test run can point
+    // elsewhere on purpose.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("VEXALON_DATA_DIR", VEXALON_DATA_DIR_PATH, 0);
+    setenv("VEXALON_SOURCE_DIR", VEXALON_SOURCE_DIR_PATH, 0);
+    setenv("VEXALON_BINARY", VEXALON_BINARY_PATH, 0);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
