@@ -38,6 +38,9 @@ enum sound_slot {
     snd_crosser_arrives = 11,  // channel 4
 };
 
+// A slot whose file was missing stays null for the whole run. Every user
+// checks: an empty image is not drawn, an empty sound is not played
+// (play_sound), an empty cursor slot keeps the system cursor.
 extern SDL_Surface* images[image_slot_count];
 extern Mix_Chunk* sounds[sound_slot_count];
 extern Mix_Chunk* click_sound;  // a second reference to sounds[0]
