@@ -70,9 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = prepare();
     if (!ready) abort();
     write_bytes("datalist", data, size);
-    // The reader's messages are expected; keep the fuzzer's output readable.
-    FILE* saved = freopen("/dev/null", "w", stderr);
-    (void)saved;
+    // The reader's messages are expected; run the fuzzer with
+    // -close_fd_mask=2 to keep its own output readable.
     load_catalogue("datalist");
     free_catalogue();
     return 0;
