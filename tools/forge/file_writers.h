@@ -1,0 +1,26 @@
+// The two file formats the game reads, written byte by byte: Windows BMP
+// (24-bit and 8-bit palettised) and RIFF WAVE with 16-bit PCM. No time stamps
+// or other varying fields, so the same input always gives the same file.
+#pragma once
+
+#include <stdint.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "raster.h"
+
+// Writes a 24-bit BMP; `pixels` holds width x height colours, top row first.
+// False (with a message on stderr) when the file cannot be written.
+bool write_bmp24(const std::string& path, int width, int height, const std::vector<rgb8>& pixels);
+
+// Writes an 8-bit BMP with a 256-entry palette; `indices` top row first.
+bool write_bmp8(const std::string& path, int width, int height, const std::vector<uint8_t>& indices,
+                const std::array<rgb8, 256>& palette);
+
+// Writes mono 16-bit PCM; samples are clamped to -1..1 and rounded.
+bool write_wav(const std::string& path, int sample_rate, const std::vector<float>& samples);
+
+// Writes a text file exactly as given (no line-end translation).
+bool write_text(const std::string& path, const std::string& text);

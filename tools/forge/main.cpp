@@ -1,0 +1,41 @@
+// forge <data directory>: writes every file the game reads into the directory
+// (creating it and its sub-directories). Exit status 0 when all were written.
+#include <stdio.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "forge.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        fprintf(stderr, "usage: forge <data directory>\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    // LOGs/load-gui must exist before the game starts: the menu-script loader
+    // writes its log there and creates no directories itself.
+    for (const char* sub : {"gfx", "sfx", "gui", "LOGs/load-gui"}) {
+        std::error_code error;
+        std::filesystem::create_directories(std::filesystem::path(dir) / sub, error);
+        if (error) {
+            fprintf(stderr, "forge: cannot create %s/%s: %s\n", dir.c_str(), sub,
+                    error.message().c_str());
+            return 1;
+        }
+    }
+    font_paths fonts;
+    fonts.regular = FORGE_FONT_REGULAR;
+    fonts.bold = FORGE_FONT_BOLD;
+
+    bool ok = make_font(dir, fonts.bold);
+    ok = make_sprites(dir) && ok;
+    ok = make_backgrounds(dir, fonts) && ok;
+    ok = make_sounds(dir) && ok;
+    ok = make_texts(dir) && ok;
+    if (!ok) {
+        fprintf(stderr, "forge: the data in %s is incomplete\n", dir.c_str());
+        return 1;
+    }
+    return 0;
+}
