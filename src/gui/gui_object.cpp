@@ -1,0 +1,145 @@
+#include "gui/gui_object.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "engine/engine.h"
+#include "gfx/primitives.h"
+#include "gui/gui_manager.h"
+
+int gui_object::take_key(char**) {
+    return 0;
+}
+
+gui_object::~gui_object() = default;
+
+bool gui_object::contains(int32_t px, int32_t py) const {
+    // In 64 bits: a script may give positions and sizes near the int limits.
+    int64_t right = static_cast<int64_t>(x) + width;
+    int64_t bottom = static_cast<int64_t>(y) + height;
+    return px >= x && px <= right && py >= y && py <= bottom;
+}
+
+menu* gui_object::visible_menu() const {
+    menu* owner = gui.get_menu(menu_index);
+    if (!owner || owner->visible != 1)
+        return nullptr;
+    return owner;
+}
+
+bool gui_object::menu_slot_occupied() const {
+    return menu_index >= 0 && menu_index < gui_slot_count && gui.objects[menu_index] != nullptr;
+}
+
+menu::~menu() {
+    if (back_img)
+        SDL_FreeSurface(back_img);
+}
+
+int menu::draw() {
+    return 0;
+}
+
+int menu::handle_event(int32_t, int32_t, int32_t, int32_t) {
+    return 0;
+}
+
+int show(gui_object* target) {
+    if (target)
+        target->visible = 1;
+    return 0;
+}
+
+int hide(gui_object* target) {
+    if (target)
+        target->visible = 0;
+    return 0;
+}
+
+int call_loop_function(gui_object* target) {
+    if (target && target->visible == 1 && target->bound_function) {
+        target->bound_function(0, 0, 0, 0);
+    }
+    return 0;
+}
+
+namespace {
+
+// One colour component as the pixel format takes it: the product truncated to
+// an integer, of which the format keeps the low 8 bits (1.2 gives 306, so 50).
+// Values beyond the int range or not numbers at all come from a bad script;
+// they reduce modulo 256 the same way instead of overflowing the conversion.
+Uint8 color_component(float value) {
+    double product = trunc(static_cast<double>(value) * 255.0);
+    if (!isfinite(product))
+        return 0;
+    double low = fmod(product, 256.0);
+    if (low < 0)
+        low += 256.0;
+    return static_cast<Uint8>(low);
+}
+
+// An outline edge off the screen is not drawn; holding the corners to one
+// pixel beyond the screen keeps every visible pixel and spares the outline
+// loops from walking a huge rectangle pixel by pixel.
+int hold_near_screen(int64_t value, int size) {
+    if (value < -1)
+        return -1;
+    if (value > size)
+        return size;
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+uint32_t map_color(const rgba_color& color) {
+    if (!screen)
+        return 0;
+    return SDL_MapRGB(screen->format, color_component(color.r), color_component(color.g),
+                      color_component(color.b));
+}
+
+void draw_rect(int x, int y, int w, int h, const rgba_color& color, int mode, uint8_t style) {
+    if (color.a == 0.0f || !screen)
+        return;
+    uint32_t pixel = map_color(color);
+    if (mode == 1) {
+        int x1 = hold_near_screen(x, screen->w);
+        int y1 = hold_near_screen(y, screen->h);
+        int x2 = hold_near_screen(static_cast<int64_t>(x) + w, screen->w);
+        int y2 = hold_near_screen(static_cast<int64_t>(y) + h, screen->h);
+        bool locked = SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) == 0;
+        if (color.a == 1.0f) {
+            draw_outline_3d(screen, x1, y1, x2, y2, pixel, style);
+        } else {
+            draw_outline(screen, x1, y1, x2, y2, pixel);
+        }
+        if (locked)
+            SDL_UnlockSurface(screen);
+    } else if (mode == 0) {
+        // SDL's rectangle has 16-bit fields; the fill clips it to the screen.
+        SDL_Rect area;
+        area.x = static_cast<Sint16>(x);
+        area.y = static_cast<Sint16>(y);
+        area.w = static_cast<Uint16>(w);
+        area.h = static_cast<Uint16>(h);
+        SDL_FillRect(screen, &area, pixel);
+    }
+}
+
+void copy_text_field(char* field, size_t size, const char* text) {
+    if (size == 0)
+        return;
+    size_t length = text ? strnlen(text, size - 1) : 0;
+    if (length)
+        memcpy(field, text, length);
+    field[length] = '\0';
+}
+
+int clamp_coordinate(int64_t value) {
+    if (value < INT32_MIN)
+        return INT32_MIN;
+    if (value > INT32_MAX)
+        return INT32_MAX;
+    return static_cast<int>(value);
+}

@@ -1,0 +1,145 @@
+#include "gui_fixture.h"
+
+#include <string.h>
+
+#include "engine/catalogue.h"
+#include "engine/engine.h"
+#include "gfx/font.h"
+
+std::vector<bound_call> bound_calls;
+
+void gui_test::SetUp() {
+    sdl_test::SetUp();
+    gui.gui_clear();
+    gui.quit = 0;
+    memset(&current_event, 0, sizeof current_event);
+    audio_ok = 0;
+    click_sound = nullptr;
+    cursor_sprite = nullptr;
+    bound_calls.clear();
+}
+
+void gui_test::TearDown() {
+    gui.gui_clear();
+}
+
+namespace {
+
+// Puts an existing object of `kind` owned by `menu_slot` at (x, y) into `slot`.
+void place(gui_object* object, int slot, uint8_t kind, int menu_slot, int x, int y) {
+    object->kind = kind;
+    object->exists = 1;
+    object->menu_index = static_cast<int8_t>(menu_slot);
+    object->x = x;
+    object->y = y;
+    gui.objects[slot] = object;
+}
+
+}  // namespace
+
+menu* gui_test::add_menu(int slot, const char* name, bool visible) {
+    menu* m = new menu;
+    place(m, slot, kind_menu, -1, 0, 0);
+    m->visible = visible ? 1 : 0;
+    copy_text_field(m->name, sizeof m->name, name);
+    return m;
+}
+
+button* gui_test::add_button(int slot, int menu_slot, int x, int y, int w, int h,
+                             const char* name) {
+    button* b = new button;
+    place(b, slot, kind_button, menu_slot, x, y);
+    b->width = w;
+    b->height = h;
+    copy_text_field(b->name, sizeof b->name, name);
+    return b;
+}
+
+label* gui_test::add_label(int slot, int menu_slot, int x, int y, const char* caption) {
+    label* l = new label;
+    place(l, slot, kind_label, menu_slot, x, y);
+    copy_text_field(l->caption, sizeof l->caption, caption);
+    return l;
+}
+
+probe_object::probe_object(uint8_t kind_code, int8_t owner) {
+    kind = kind_code;
+    exists = 1;
+    menu_index = owner;
+}
+
+int probe_object::handle_event(int32_t px, int32_t py, int32_t button_byte, int32_t type) {
+    events.push_back({px, py, button_byte, type});
+    state = contains(px, py) ? state_held : state_normal;
+    return 0;
+}
+
+int probe_object::draw() {
+    ++draws;
+    return 0;
+}
+
+int probe_object::take_key(char** text_out) {
+    ++keys;
+    key_syms.push_back(current_event.key.keysym.sym);
+    *text_out = text;
+    return key_result;
+}
+
+static int record(int tag, int32_t a, int32_t b, int32_t c, intptr_t d) {
+    bound_calls.push_back({tag, a, b, c, d});
+    return 0;
+}
+
+int record_one(int32_t a, int32_t b, int32_t c, intptr_t d) {
+    return record(1, a, b, c, d);
+}
+int record_two(int32_t a, int32_t b, int32_t c, intptr_t d) {
+    return record(2, a, b, c, d);
+}
+int record_three(int32_t a, int32_t b, int32_t c, intptr_t d) {
+    return record(3, a, b, c, d);
+}
+
+SDL_Event mouse_event(uint8_t type, int x, int y, uint8_t button, uint8_t state) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.state = button;
+        e.motion.x = static_cast<Uint16>(x);
+        e.motion.y = static_cast<Uint16>(y);
+    } else {
+        e.button.button = button;
+        e.button.state = state;
+        e.button.x = static_cast<Uint16>(x);
+        e.button.y = static_cast<Uint16>(y);
+    }
+    return e;
+}
+
+block_font::block_font(int body, int height) {
+    // 110 one-pixel marker runs with the glyph bodies between them, and one
+    // plain column at the right so that no run touches the edge.
+    const int runs = 110;
+    const int width = runs * (body + 1) + 1;
+    image = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 8, 0, 0, 0, 0);
+    SDL_Color palette[256];
+    memset(palette, 0, sizeof palette);
+    palette[255].r = 255;
+    palette[255].b = 255;
+    SDL_SetPalette(image, SDL_LOGPAL | SDL_PHYSPAL, palette, 0, 256);
+    Uint8* pixels = static_cast<Uint8*>(image->pixels);
+    for (int x = 0; x < width; ++x) {
+        const bool marker = x < width - 1 && x % (body + 1) == 0;
+        pixels[x] = marker ? 255 : 0;
+        for (int y = 1; y < height; ++y)
+            pixels[y * image->pitch + x] = marker ? 0 : 15;
+    }
+    font_build(font, image);
+}
+
+block_font::~block_font() {
+    font = bitmap_font();
+    SDL_FreeSurface(image);
+}

@@ -1,0 +1,59 @@
+// The label: text at its pen position in its own colour, and no input.
+#include "engine/engine.h"
+#include "gfx/font.h"
+#include "gui_fixture.h"
+
+namespace {
+
+using label_test = gui_test;
+
+TEST_F(label_test, draws_its_caption_at_its_pen_position_in_its_colour_whatever_the_alpha) {
+    block_font glyphs(3, 6);
+    add_menu(0, "m");
+    label* l = add_label(1, 0, 300, 40, "Hi");  // 6 wide, 5 rows
+    for (float alpha : {1.0f, 0.0f, 0.5f}) {
+        SDL_FillRect(screen, nullptr, 0);
+        l->color = {0, 1, 0, alpha};
+        EXPECT_EQ(l->draw(), 0);
+        const uint32_t ink = map_color(l->color);
+        ASSERT_NE(ink, 0u);
+        // Neither centred nor clipped: exactly from (x, y) on.
+        EXPECT_EQ(read_pixel(screen, 300, 40), ink) << alpha;
+        EXPECT_EQ(read_pixel(screen, 305, 44), ink) << alpha;
+        EXPECT_EQ(read_pixel(screen, 299, 40), 0u) << alpha;
+        EXPECT_EQ(read_pixel(screen, 306, 40), 0u) << alpha;
+        EXPECT_EQ(read_pixel(screen, 300, 39), 0u) << alpha;
+        EXPECT_EQ(read_pixel(screen, 300, 45), 0u) << alpha;
+    }
+    l->exists = 0;
+    SDL_FillRect(screen, nullptr, 0);
+    EXPECT_EQ(l->draw(), 1);
+    EXPECT_EQ(read_pixel(screen, 300, 40), 0u);
+}
+
+TEST_F(label_test, a_click_on_a_label_changes_nothing) {
+    add_menu(0, "m");
+    label* l = add_label(1, 0, 10, 10, "x");
+    l->bound_function = record_one;  // even a bound function is never called
+    l->state = 42;
+    current_event = mouse_event(SDL_MOUSEBUTTONUP, 11, 11, 1, 0);
+    gui.process_frame();
+    EXPECT_EQ(l->handle_event(11, 11, 1, SDL_MOUSEBUTTONUP), 0);
+    EXPECT_EQ(l->state, 42);
+    EXPECT_TRUE(bound_calls.empty());
+}
+
+TEST_F(label_test, the_loop_draws_a_label_only_while_its_menu_is_shown) {
+    block_font glyphs(3, 6);
+    menu* m = add_menu(0, "m", false);
+    label* l = add_label(1, 0, 50, 50, "x");
+    l->color = {1, 0, 0, 1};
+    current_event.type = SDL_NOEVENT;
+    gui.process_frame();
+    EXPECT_EQ(read_pixel(screen, 50, 50), 0u);
+    show(m);
+    gui.process_frame();
+    EXPECT_EQ(read_pixel(screen, 50, 50), map_color(l->color));
+}
+
+}  // namespace
