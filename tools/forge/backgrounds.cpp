@@ -106,9 +106,18 @@ color agar_shade(float x, float y, float cx, float cy, float reach, uint32_t see
     return scale(base, 1.0f + 0.22f * grain + 0.05f * fine);
 }
 
-// Scattered colonies: soft round spots with a paler rim, like real growth.
+// Where text is drawn over a background: colonies there are kept faint.
+struct text_area {
+    float x0, y0, x1, y1;
+};
+
+// The authors text, x 100 to 540 and y 100 to 450, and the score table in it.
+const text_area menu_text_area = {96.0f, 96.0f, 544.0f, 454.0f};
+const text_area no_text_area = {0.0f, 0.0f, 0.0f, 0.0f};
+
+// Scattered colonies: soft round spots with a darker rim, like real growth.
 void paint_colonies(canvas& art, random_stream& random, int count, float cx, float cy, float inner,
-                    float outer, float opacity) {
+                    float outer, float opacity, const text_area& quiet) {
     const color tints[] = {rgb(226, 210, 160), rgb(190, 220, 130), rgb(210, 170, 220),
                            rgb(240, 236, 210)};
     for (int i = 0; i < count; ++i) {
@@ -118,8 +127,10 @@ void paint_colonies(canvas& art, random_stream& random, int count, float cx, flo
         float y = cy + sinf(a) * d;
         float r = random.range(1.5f, 6.0f);
         color tint = tints[static_cast<int>(random.uniform() * 4) % 4];
-        paint(art, disc(x, y, r + 1.0f), scale(tint, 0.6f), opacity * 0.6f);
-        paint(art, disc(x, y, r), tint, opacity);
+        bool under_text = x > quiet.x0 && x < quiet.x1 && y > quiet.y0 && y < quiet.y1;
+        float strength = under_text ? opacity * 0.4f : opacity;
+        paint(art, disc(x, y, r + 1.0f), scale(tint, 0.6f), strength * 0.6f);
+        paint(art, disc(x, y, r), tint, strength);
     }
 }
 
@@ -152,7 +163,7 @@ bool make_menu_background(const font_paths& fonts, canvas& art) {
                                    0, screen_width, screen_height)),
           rgb(210, 236, 244), 0.55f);
     random_stream random(17);
-    paint_colonies(art, random, 70, cx, cy, 170.0f, r - 6.0f, 0.35f);
+    paint_colonies(art, random, 70, cx, cy, 170.0f, r - 6.0f, 0.35f, menu_text_area);
     vignette(art, 0.35f);
 
     text_style title =
@@ -174,7 +185,7 @@ canvas make_playfield() {
         }
     }
     random_stream random(29);
-    paint_colonies(art, random, 40, cx, cy, 120.0f, 400.0f, 0.18f);
+    paint_colonies(art, random, 40, cx, cy, 120.0f, 400.0f, 0.18f, no_text_area);
     // A few tiny air bubbles trapped in the gel.
     for (int i = 0; i < 14; ++i) {
         float x = random.range(20.0f, 620.0f);

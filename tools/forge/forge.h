@@ -32,7 +32,7 @@ enum {
     chaser_frame_size = 30,   // two squares: walking, death mark
     crosser_frame_size = 90,  // three squares: moving left, moving right, death mark
     blast_frame_size = 64,    // four squares
-    bonus_frame_size = 16,    // two squares: health, bomb
+    bonus_frame_size = 18,    // two squares: health, bomb
     shot_size = 5,
     bomb_icon_size = 16,
     bite_mark_size = 12,

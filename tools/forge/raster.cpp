@@ -414,6 +414,19 @@ std::vector<rgb8> flatten_opaque(const canvas& source, const color& background) 
     return out;
 }
 
+void dither_for_16_bit(std::vector<rgb8>& pixels, int width) {
+    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        int threshold = bayer[(i / width) % 4][(i % width) % 4];
+        auto lift = [threshold](uint8_t v, int step) {
+            return static_cast<uint8_t>(std::min(255, v + threshold * step / 16));
+        };
+        pixels[i].r = lift(pixels[i].r, 8);
+        pixels[i].g = lift(pixels[i].g, 4);
+        pixels[i].b = lift(pixels[i].b, 8);
+    }
+}
+
 std::vector<rgb8> flatten_keyed(const canvas& source, const rgb8& key) {
     std::vector<rgb8> out;
     out.reserve(static_cast<size_t>(source.width()) * source.height());

@@ -134,6 +134,11 @@ rgb8 to_rgb8(const color& c);
 // All pixels composited over `background`, row by row from the top.
 std::vector<rgb8> flatten_opaque(const canvas& source, const color& background);
 
+// Adds an ordered dither below the precision of a 16-bit screen (5 bits of
+// red and blue, 6 of green). The game truncates every image to that format,
+// which turns smooth gradients into bands; with the dither they stay smooth.
+void dither_for_16_bit(std::vector<rgb8>& pixels, int width);
+
 // For colour-keyed sprites: a pixel at least half covered keeps its own
 // colour, anything less becomes the key. Partly covered pixels thus never mix
 // with the key colour (no fringes), and an opaque colour that a 15- or 16-bit

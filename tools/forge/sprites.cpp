@@ -298,7 +298,7 @@ canvas make_blast() {
     float c3 = s * 3.5f;
     for (int i = 0; i < 18; ++i) {
         float a = random.range(0.0f, 2.0f * pi);
-        float d = random.range(24.0f, 30.0f);
+        float d = random.range(23.0f, 28.5f);
         float r = random.range(0.9f, 1.9f);
         paint(art, disc(c3 + cosf(a) * d, c0 + sinf(a) * d, r + 0.7f), deep);
         paint(art, disc(c3 + cosf(a) * d, c0 + sinf(a) * d, r), rgb(150, 236, 236));
@@ -440,8 +440,9 @@ bool save_sprite(const std::string& dir, const char* file, const canvas& art) {
 }
 
 bool save_opaque(const std::string& dir, const char* file, const canvas& art) {
-    return write_bmp24(dir + "/" + file, art.width(), art.height(),
-                       flatten_opaque(art, color{0.0f, 0.0f, 0.0f}));
+    std::vector<rgb8> pixels = flatten_opaque(art, color{0.0f, 0.0f, 0.0f});
+    dither_for_16_bit(pixels, art.width());
+    return write_bmp24(dir + "/" + file, art.width(), art.height(), pixels);
 }
 
 bool make_sprites(const std::string& dir) {

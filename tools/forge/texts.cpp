@@ -100,21 +100,20 @@ std::string make_gui_script() {
 // Paragraphs, one a line; the game wraps them to the 440-pixel text area.
 // An empty line is a paragraph too and makes a gap of one line.
 std::string make_authors_text() {
-    return "VEXALON by Dorvanek\n"
+    return "Vexalon by Dorvanek\n"
            "Design, code, pictures and sounds were all made for this game.\n"
            "\n"
-           "A culture has broken loose in the lab. Steer your spray drone over the petri "
-           "dish and keep the bacteria away from it.\n"
+           "Bacteria have broken loose in the lab. Steer the spray drone over the dish and "
+           "keep them off.\n"
            "\n"
-           "W A S D move the drone, the mouse aims. Hold the left button to spray "
-           "disinfectant at the pointer (not too close to the drone); the right button drops "
-           "a bomb there. Escape ends the game.\n"
+           "W A S D move, the mouse aims. Hold the left button to spray at the pointer, keeping "
+           "it a little away from the drone. The right button drops a bomb there. Escape ends "
+           "the game.\n"
            "\n"
-           "The first-aid box gives 50 health, up to 100. The flask gives one bomb, up to 5.\n"
+           "The first-aid box gives 50 health, up to 100; the flask gives a bomb, up to 5.\n"
            "\n"
-           "A green bacterium scores 20, a violet one 50, and a big crosser, who sweeps over "
-           "the dish once you pass 500 points, scores 300. The ten best results go into the "
-           "table.\n";
+           "A green bacterium is worth 20, a violet one 50. Past 500 points big crossers "
+           "sweep over the dish: 300 each. The ten best results go into the table.\n";
 }
 
 }  // namespace

@@ -1,0 +1,100 @@
+#!/bin/bash
+# Takes the screenshots in docs/ from the real game: starts a virtual X
+# display, runs the game on a copy of the built data directory (with a filled
+# high-score table), clicks and types through the screens with xdotool and
+# captures each with ImageMagick's import. It builds nothing itself.
+#
+#   tools/screenshots.sh <build directory> [output directory, default docs]
+set -euo pipefail
+
+build=$(cd "${1:?usage: tools/screenshots.sh <build directory> [output directory]}" && pwd)
+out=${2:-$(cd "$(dirname "$0")/.." && pwd)/docs}
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+display=:99
+
+for tool in Xvfb xdotool import perl; do
+    command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (tools/setup.sh)" >&2; exit 1; }
+done
+[ -x "$build/vexalon" ] || { echo "screenshots: $build/vexalon is not built" >&2; exit 1; }
+[ -f "$build/data/datalist" ] || { echo "screenshots: $build/data is not forged" >&2; exit 1; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+cp -r "$build/data" "$work/data"
+# A high-score table to show: ten rows of a 20-byte name and a 32-bit score.
+perl -e '
+    my @rows = (["Marta", 4120], ["Ondrej", 3380], ["Petra", 2975], ["Lukas", 2210],
+                ["Jana", 1840], ["Tomas", 1365], ["Eva", 990], ["Karel", 640],
+                ["Zuzana", 310], ["Honza", 120]);
+    print pack("Z20 l<", @$_) for @rows;' > "$work/data/scores"
+
+Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=$display
+for _ in $(seq 50); do
+    xdotool getmouselocation >/dev/null 2>&1 && break
+    sleep 0.1
+done
+
+(cd "$work/data" && SDL_AUDIODRIVER=dummy exec "$build/vexalon" >"$work/stdout" 2>"$work/stderr") &
+game_pid=$!
+
+window=""
+for _ in $(seq 100); do
+    window=$(xdotool search --name "Vexalon by Dorvanek" 2>/dev/null | head -1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || { echo "screenshots: the game window did not open" >&2; cat "$work/stderr" >&2; exit 1; }
+
+shoot() {
+    sleep "${2:-0.8}"
+    import -window root "$out/$1.png"
+    echo "screenshots: $out/$1.png"
+}
+click() {
+    xdotool mousemove --window "$window" "$1" "$2"
+    sleep 0.2
+    xdotool click 1
+}
+
+shoot splash_engine 1.5
+xdotool key space
+shoot splash_studio
+xdotool key space
+xdotool mousemove --window "$window" 470 250
+shoot main_menu
+click 320 356            # Authors
+xdotool mousemove --window "$window" 560 300
+shoot authors
+click 320 465            # Back
+sleep 0.5
+click 320 318            # Play
+# Walk right and spray at a point up and to the left for a few seconds.
+xdotool mousemove --window "$window" 200 160
+xdotool keydown d
+xdotool mousedown 1
+sleep 1.2
+xdotool keyup d
+xdotool mousemove --window "$window" 420 360
+sleep 2.5
+shoot game 0.1
+xdotool mouseup 1
+xdotool key Escape
+sleep 0.5
+
+echo "screenshots: log of the menu script:"
+sed 's/^/  /' "$work/data/LOGs/load-gui/main.gui.log" || true
+if [ -s "$work/stderr" ]; then
+    echo "screenshots: the game's standard error:"
+    sed 's/^/  /' "$work/stderr"
+fi
