@@ -1,0 +1,158 @@
+// The forged menu script read by the game's own loader: no warning in its log,
+// the three screens with their loop functions, buttons for every screen
+// switch, laid out clear of the score table and the authors text.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "data_files.h"
+#include "gfx/font.h"
+#include "gui/button.h"
+#include "gui/gui_manager.h"
+#include "sdl_fixture.h"
+
+namespace {
+
+struct area {
+    int x0, y0, x1, y1;  // both ends included
+};
+
+bool overlaps(const gui_object* o, const area& a) {
+    // A button's outline reaches x + width and y + height.
+    return o->x <= a.x1 && o->x + o->width >= a.x0 && o->y <= a.y1 && o->y + o->height >= a.y0;
+}
+
+class gui_data_test : public sdl_test {
+protected:
+    void SetUp() override {
+        sdl_test::SetUp();
+        ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
+        // A copy, so that the load log is not written into the build's data.
+        std::string dir = scratch_dir("gui_data");
+        write_file(dir + "/gui/main.gui", read_file(data_path("gui/main.gui")));
+        std::filesystem::create_directories(dir + "/LOGs/load-gui");
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        gui.gui_clear();
+        ::testing::internal::CaptureStderr();
+        result_ = gui.load_script("gui/main.gui");
+        err_ = ::testing::internal::GetCapturedStderr();
+        log_ = read_file("LOGs/load-gui/main.gui.log");
+
+        font_image_ = SDL_LoadBMP(data_path("gfx/font.bmp").c_str());
+        ASSERT_NE(font_image_, nullptr);
+        ASSERT_TRUE(font_build(font_, font_image_));
+    }
+    void TearDown() override {
+        gui.gui_clear();
+        if (font_image_)
+            SDL_FreeSurface(font_image_);
+        ASSERT_EQ(chdir(home_), 0);
+    }
+
+    // The slot of the named menu, or -1.
+    int menu_slot(const char* name) {
+        for (int i = 0; i < gui_slot_count; ++i) {
+            gui_object* o = gui.objects[i];
+            if (o && o->kind == kind_menu && std::string(o->name) == name)
+                return i;
+        }
+        return -1;
+    }
+    std::vector<button*> buttons_of(int slot) {
+        std::vector<button*> found;
+        for (gui_object* o : gui.objects) {
+            if (o && o->kind == kind_button && o->menu_index == slot) {
+                found.push_back(static_cast<button*>(o));
+            }
+        }
+        return found;
+    }
+
+    char home_[4096];
+    int result_ = -1;
+    std::string err_;
+    std::string log_;
+    SDL_Surface* font_image_ = nullptr;
+    bitmap_font font_;
+};
+
+TEST_F(gui_data_test, loads_to_the_end_without_a_warning) {
+    EXPECT_EQ(result_, 0);
+    EXPECT_EQ(err_, "");
+    EXPECT_EQ(log_.find("WARNING"), std::string::npos) << log_;
+    EXPECT_EQ(log_.find("ERROR"), std::string::npos) << log_;
+    EXPECT_EQ(log_.find("Error"), std::string::npos) << log_;
+}
+
+TEST_F(gui_data_test, three_screens_with_their_loop_functions_and_every_colour) {
+    const struct {
+        const char* menu;
+        const char* loop;
+    } screens[] = {{"[main_menu]", "loop_main"},
+                   {"[game_menu]", "loop_game"},
+                   {"[authors_menu]", "loop_authors"}};
+    for (const auto& screen : screens) {
+        int slot = menu_slot(screen.menu);
+        ASSERT_GE(slot, 0) << screen.menu;
+        ASSERT_LT(slot, 128) << "widgets can only name menus in slots 0..127";
+        const menu* m = static_cast<const menu*>(gui.objects[slot]);
+        EXPECT_STREQ(m->function_name, screen.loop);
+        for (int entry = 0; entry < menu::color_count; ++entry) {
+            if (entry == menu::edit_back_high_color || entry == menu::edit_font_high_color) {
+                continue;  // no script key exists for these two
+            }
+            EXPECT_GT(m->colors[entry].a, 0.0f) << screen.menu << " colour " << entry;
+        }
+        // Alpha exactly 1 draws bevelled outlines.
+        EXPECT_EQ(m->colors[menu::line_color].a, 1.0f);
+        EXPECT_EQ(m->colors[menu::line_high_color].a, 1.0f);
+    }
+}
+
+TEST_F(gui_data_test, buttons_switch_screens_and_stay_clear_of_the_table_and_the_text) {
+    const int line = font_.height;
+    // "loop_main" draws ten rows at x 250, y 100: numbers from x 225, scores
+    // ending at x 400. "loop_authors" draws its text clipped to 100..540 x 100..450.
+    const area score_table = {225, 100, 400, 100 + 10 * line - 1};
+    const area authors_text = {100, 100, 539, 449};
+    const area screen_area = {0, 0, 639, 479};
+
+    const struct {
+        const char* menu;
+        std::set<std::string> functions;
+        area keep_clear;
+    } screens[] = {{"[main_menu]", {"a_game", "a_authors", "bt_quit"}, score_table},
+                   {"[authors_menu]", {"a_main"}, authors_text},
+                   {"[game_menu]", {}, screen_area}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.menu);
+        int slot = menu_slot(screen.menu);
+        ASSERT_GE(slot, 0);
+        std::set<std::string> functions;
+        std::vector<button*> buttons = buttons_of(slot);
+        for (button* b : buttons) {
+            SCOPED_TRACE(b->name);
+            functions.insert(b->function_name);
+            EXPECT_FALSE(overlaps(b, screen.keep_clear));
+            EXPECT_GE(b->x, 0);
+            EXPECT_GE(b->y, 0);
+            EXPECT_LE(b->x + b->width, 639);
+            EXPECT_LE(b->y + b->height, 479);
+            // The caption fits inside its button, with room for the outline.
+            EXPECT_LE(text_width(font_, b->caption), b->width - 8) << b->caption;
+            EXPECT_LE(line, b->height - 2);
+            for (button* other : buttons) {
+                if (other == b)
+                    continue;
+                area a = {other->x, other->y, other->x + other->width, other->y + other->height};
+                EXPECT_FALSE(overlaps(b, a)) << "overlaps " << other->name;
+            }
+        }
+        EXPECT_EQ(functions, screen.functions);
+    }
+}
+
+}  // namespace
