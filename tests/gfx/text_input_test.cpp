@@ -17,6 +17,12 @@
 
 namespace {
 
+// The key symbol that goes with a character: the same code in the ASCII
+// range, "unknown" for a character that no key symbol stands for.
+SDLKey key_for(uint16_t unicode) {
+    return unicode < 256 ? static_cast<SDLKey>(unicode) : SDLK_UNKNOWN;
+}
+
 const int glyph_w = 5;
 const int line_h = 8;
 const int key_return = 13;
@@ -32,7 +38,7 @@ public:
         SDL_Event e;
         memset(&e, 0, sizeof e);
         e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = static_cast<SDLKey>(unicode);
+        e.key.keysym.sym = key_for(unicode);
         e.key.keysym.unicode = unicode;
         timed.push_back({time, e});
     }
@@ -86,7 +92,7 @@ protected:
 
     void type(const std::vector<uint16_t>& keys) {
         for (uint16_t k : keys)
-            seam.push_key_down(static_cast<SDLKey>(k), k);
+            seam.push_key_down(key_for(k), k);
     }
     void type(const char* text) {
         for (const char* p = text; *p; ++p)
