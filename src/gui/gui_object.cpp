@@ -28,7 +28,8 @@ menu* gui_object::visible_menu() const {
 }
 
 bool gui_object::menu_slot_occupied() const {
-    return menu_index >= 0 && menu_index < gui_slot_count && gui.objects[menu_index] != nullptr;
+    // A signed byte never reaches past the table; only a negative one names no slot.
+    return menu_index >= 0 && gui.objects[menu_index] != nullptr;
 }
 
 menu::~menu() {

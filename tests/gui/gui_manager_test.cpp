@@ -97,7 +97,19 @@ gui_object* find_by_kind(uint8_t kind, const char* name) {
 TEST_F(manager_test, get_by_index_wants_the_kind_and_an_existing_object) {
     for (const kind_row& held : kinds) {
         gui.gui_clear();
-        probe_object* object = new probe_object(held.kind);
+        // The classes the toolkit has so far; a probe stands in for the others.
+        gui_object* object;
+        if (held.kind == kind_button) {
+            object = new button;
+        } else if (held.kind == kind_label) {
+            object = new label;
+        } else if (held.kind == kind_menu) {
+            object = new menu;
+        } else {
+            object = new probe_object(held.kind);
+        }
+        object->kind = held.kind;
+        object->exists = 1;
         gui.objects[10] = object;
         for (const kind_row& asked : kinds) {
             gui_object* found = nullptr;
