@@ -19,6 +19,34 @@ done
 [ -x "$build/vexalon" ] || { echo "screenshots: $build/vexalon is not built" >&2; exit 1; }
 [ -f "$build/data/datalist" ] || { echo "screenshots: $build/data is not forged" >&2; exit 1; }
 
+# Previews of the sprite sheets and the font, enlarged without smoothing;
+# the colour key shows as the agar colour, as the sprites appear in play.
+previews="$out/previews"
+mkdir -p "$previews"
+agar='rgb(92,64,26)'
+sheet() {  # sheet <file> <name> <scale> [pieces]
+    local pieces=${4:-1} width
+    width=$(identify -format '%w' "$build/data/$1")
+    convert "$build/data/$1" -fill "$agar" -opaque 'rgb(255,0,255)' \
+        -crop "$(( (width + pieces - 1) / pieces ))x0" +repage -background "$agar" -append \
+        -filter point -resize "$3%" "$previews/$2.png"
+}
+sheet gfx/player.bmp player 300 4
+sheet gfx/chaser_green.bmp chaser_green 400
+sheet gfx/chaser_violet.bmp chaser_violet 400
+sheet gfx/crosser.bmp crosser 300
+sheet gfx/blast.bmp blast 300
+sheet gfx/bonus.bmp bonus 600
+sheet gfx/bomb_icon.bmp bomb_icon 600
+sheet gfx/shot.bmp shot 1000
+sheet gfx/bite.bmp bite 800
+sheet gfx/cursor.bmp cursor 400
+convert "$build/data/arrow.bmp" -filter point -resize 800% "$previews/arrow.png"
+width=$(identify -format '%w' "$build/data/gfx/font.bmp")
+convert "$build/data/gfx/font.bmp" -crop "$(( (width + 3) / 4 ))x0" +repage -background black \
+    -append -filter point -resize 300% "$previews/font.png"
+echo "screenshots: previews in $previews"
+
 work=$(mktemp -d)
 xvfb_pid=""
 game_pid=""

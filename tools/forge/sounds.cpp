@@ -77,7 +77,7 @@ wave make_high_score() {
 
 wave make_game_start() {
     wave w;
-    add_tone(w, {0.0f, 0.26f, 220.0f, 880.0f, 0.45f, 0.01f, 0.0f, waveform::soft_square});
+    add_tone(w, {0.0f, 0.26f, 220.0f, 880.0f, 0.3f, 0.06f, 0.25f, waveform::soft_square});
     add_tone(w, {0.28f, 0.2f, g5, g5, 0.4f, 0.003f, 0.08f, waveform::triangle});
     add_tone(w, {0.4f, 0.4f, c6, c6, 0.45f, 0.003f, 0.14f, waveform::triangle});
     add_tone(w, {0.4f, 0.4f, c5, c5, 0.25f, 0.003f, 0.14f, waveform::sine});

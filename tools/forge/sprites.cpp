@@ -119,7 +119,9 @@ void draw_green_chaser(canvas& art, float cx, float cy) {
     shape body = blob(cx, cy, 9.0f, 0.08f, 21);
     paint(art, grown(body, 1.2f), rgb(18, 44, 14));
     paint(art, body, lit_from_upper_left(cx, cy, 9.0f, rgb(186, 240, 104), rgb(52, 128, 40)));
-    paint(art, blob(cx + 0.8f, cy + 1.2f, 3.4f, 0.2f, 31), rgb(38, 92, 30));
+    // The nucleoid: a soft darker patch, not a hole.
+    paint(art, blob(cx + 0.8f, cy + 1.2f, 3.6f, 0.25f, 31), rgb(104, 176, 62));
+    paint(art, blob(cx + 1.0f, cy + 1.4f, 2.2f, 0.3f, 33), rgb(80, 150, 50));
     for (int i = 0; i < 5; ++i) {
         float a = random.range(0.0f, 2.0f * pi);
         float d = random.range(4.0f, 6.5f);
