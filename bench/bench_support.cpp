@@ -1,0 +1,106 @@
+#include "bench_support.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+#include <string>
+
+namespace {
+
+// CPU time of this thread in nanoseconds: the machine may be busy with other
+// work, and drawing is pure CPU work, so this is what the ratios compare.
+double cpu_ns() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e9 + t.tv_nsec;
+}
+
+SDL_Surface* video = nullptr;
+SDL_Surface* backdrop = nullptr;
+SDL_Surface* font_image = nullptr;
+
+SDL_Surface* stand_in_font() {
+    const int glyphs = 109, body = 6, run = 2, height = 18;
+    const int width = (glyphs + 1) * run + glyphs * body;
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 8, 0, 0, 0, 0);
+    SDL_Color pal[256] = {};
+    pal[255].r = 255;
+    pal[255].b = 255;
+    SDL_SetPalette(s, SDL_LOGPAL | SDL_PHYSPAL, pal, 0, 256);
+    SDL_FillRect(s, nullptr, 0);
+    for (int k = 0; k <= glyphs; ++k) {
+        SDL_Rect marker = {static_cast<Sint16>(k * (run + body)), 0, run, 1};
+        SDL_FillRect(s, &marker, 255);
+        if (k == glyphs)
+            break;
+        SDL_Rect block = {static_cast<Sint16>(marker.x + run), 3, body, height - 6};
+        SDL_FillRect(s, &block, 15);
+    }
+    return s;
+}
+
+}  // namespace
+
+SDL_Surface* bench_screen() {
+    if (video)
+        return video;
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        fprintf(stderr, "cannot start SDL: %s\n", SDL_GetError());
+        exit(1);
+    }
+    video = SDL_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
+    if (!video) {
+        fprintf(stderr, "cannot set the video mode: %s\n", SDL_GetError());
+        exit(1);
+    }
+    const SDL_PixelFormat* f = video->format;
+    backdrop = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 16, f->Rmask, f->Gmask, f->Bmask, 0);
+    SDL_FillRect(backdrop, nullptr, SDL_MapRGB(backdrop->format, 30, 60, 90));
+    return video;
+}
+
+SDL_Surface* bench_font_image() {
+    if (font_image)
+        return font_image;
+    const char* dir = getenv("VEXALON_DATA_DIR");
+    const std::string path = std::string(dir ? dir : VEXALON_BUILD_DATA_DIR) + "/gfx/font.bmp";
+    font_image = SDL_LoadBMP(path.c_str());
+    if (!font_image) {
+        fprintf(stderr, "no font at %s: using a stand-in font\n", path.c_str());
+        font_image = stand_in_font();
+    }
+    return font_image;
+}
+
+void blit_full_screen() {
+    SDL_BlitSurface(backdrop, nullptr, bench_screen(), nullptr);
+}
+
+double full_screen_blit_ns() {
+    static double ns = 0;
+    if (ns > 0)
+        return ns;
+    bench_screen();
+    const int batches = 10, rounds = 50;
+    for (int b = 0; b < batches; ++b) {
+        const double start = cpu_ns();
+        for (int i = 0; i < rounds; ++i)
+            blit_full_screen();
+        const double batch = (cpu_ns() - start) / rounds;
+        if (ns == 0 || batch < ns)
+            ns = batch;
+    }
+    return ns;
+}
+
+ratio_timer::ratio_timer(benchmark::State& state) : state_(state) {
+    full_screen_blit_ns();  // measured before the clock starts
+    start_ = cpu_ns();
+}
+
+ratio_timer::~ratio_timer() {
+    const double per_iteration = (cpu_ns() - start_) / static_cast<double>(state_.iterations());
+    state_.counters["ratio_to_blit"] = per_iteration / full_screen_blit_ns();
+}
