@@ -6,6 +6,8 @@
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "gui/gui_manager.h"
+#include "app/screens.h"
 
 namespace {
 
@@ -13,17 +15,6 @@ namespace {
 enum { screen_width = 640, screen_height = 480, screen_bits = 16 };
 const unsigned screen_flags = SDL_HWSURFACE;  // windowed, no double buffer
 const unsigned splash_duration = 8000;        // milliseconds per billboard
-
-// Stand-in main loop until the GUI toolkit's event loop is wired in: it only
-// waits for the window to be closed, drawing the cursor sprite each pass.
-void wait_for_close() {
-    for (;;) {
-        if (platform().poll_event(&current_event) && current_event.type == SDL_QUIT) return;
-        platform().delay(10);
-        draw_cursor_sprite();
-        SDL_Flip(screen);
-    }
-}
 
 }  // namespace
 
@@ -33,8 +24,10 @@ int run_program() {
     // 2. Images, sounds and the font.
     load_catalogue("datalist");
     // 3. The high-score file is read here once the table exists.
-    // 4.-6. The GUI manager, its script and the application's bound functions
-    //        come here once the toolkit exists.
+    // 4.-6. The GUI: its table, the menu script, the application's functions.
+    gui.gui_init();
+    gui.load_script("gui/main.gui");
+    bind_application_functions();
     // 7. Window caption.
     SDL_WM_SetCaption("Vexalon by Dorvanek", nullptr);
     // 8. Engine splash, then studio splash; a key or mouse press skips each.
@@ -42,8 +35,11 @@ int run_program() {
     show_billboard("gfx/kestrune2002.bmp", splash_duration);
     // 9. The software cursor; an empty slot keeps the system cursor.
     set_cursor_sprite(images[img_cursor]);
-    // 10.-11. Showing the main menu and the GUI event loop.
-    wait_for_close();
+    // 10. The main menu. A script without one shows no menu: the loop still
+    //     runs, with the cursor on a black window, until the window is closed.
+    switch_to_menu("[main_menu]");
+    // 11. The main loop, until the window is closed or "bt_quit" is clicked.
+    gui.run_event_loop();
 
     // Shutdown: the game scene is cleared here once it exists, then the
     // catalogue is freed. SDL_Quit runs from the at-exit list.

@@ -81,16 +81,21 @@ e2e_press() { xdotool mousemove 320 240 sleep 0.05 key "$1"; }
 # e2e_click <x> <y>: moves the pointer there and clicks the left button.
 e2e_click() { xdotool mousemove "$1" "$2" sleep 0.2 click 1; }
 
-# e2e_exit_status [seconds]: waits for the game to end and prints its status.
-e2e_exit_status() {
+# e2e_wait_exit [seconds]: waits for the game to end and sets E2E_STATUS to
+# its exit status, or to "timeout". Not for command substitution: only this
+# shell can wait for its own child.
+e2e_wait_exit() {
     local limit=${1:-10}
     local end=$((SECONDS + limit))
     while kill -0 "$E2E_GAME_PID" 2>/dev/null; do
-        [ $SECONDS -gt $end ] && { echo "timeout"; return; }
+        if [ $SECONDS -gt $end ]; then
+            E2E_STATUS=timeout
+            return
+        fi
         sleep 0.1
     done
     wait "$E2E_GAME_PID"
-    echo $?
+    E2E_STATUS=$?
     E2E_GAME_PID=""
 }
 

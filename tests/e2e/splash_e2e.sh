@@ -26,8 +26,8 @@ moved_on() { [ "$(e2e_pixel 320 240)" != "$second" ]; }
 e2e_wait_for 5 moved_on || e2e_fail "a key press did not end the studio splash"
 
 kill -TERM "$E2E_GAME_PID"
-status=$(e2e_exit_status 10)
-[ "$status" = "0" ] || e2e_fail "exit status $status after SIGTERM"
+e2e_wait_exit 10
+[ "$E2E_STATUS" = "0" ] || e2e_fail "exit status $E2E_STATUS after SIGTERM"
 grep -qxE "Random seed -?[0-9]+" "$work/splash/stdout.txt" || e2e_fail "no seed line"
 [ "$(wc -l < "$work/splash/stdout.txt")" -eq 1 ] || e2e_fail "more than the seed on standard output"
 e2e_finish "splash screens, key skipping, clean termination"

@@ -1,0 +1,10 @@
+// The application's screens: the functions that the GUI script binds by name
+// (menu loop functions and button functions).
+#pragma once
+
+// Binds the application's functions to the names the script uses.
+void bind_application_functions();
+
+// Hides every menu and shows the one named `name`. A name that the script
+// does not define shows nothing (the lookup reports it): 0 then, else 1.
+int switch_to_menu(const char* name);
