@@ -290,9 +290,18 @@ TEST_F(manager_test, the_loop_resets_quit_and_finishes_the_pass_of_the_close_eve
     gui.quit = 1;  // a value from before the loop is discarded
     fake.push_mouse_motion(5, 6, 0);
     fake.push_quit();
+    // The cursor sprite is drawn on the pointer in every pass, the last included.
+    SDL_Surface* sprite = make_surface(3, 3, 16);
+    SDL_FillRect(sprite, nullptr, 0x07E0);
+    cursor_sprite = sprite;
+    fake.mouse_x = 50;
+    fake.mouse_y = 60;
 
     EXPECT_EQ(gui.run_event_loop(), 0);
 
+    cursor_sprite = nullptr;
+    SDL_FreeSurface(sprite);
+    EXPECT_EQ(read_pixel(screen, 50, 60), 0x07E0u);
     EXPECT_EQ(gui.quit, 1);
     EXPECT_EQ(passes, 2);
     ASSERT_EQ(widget->events.size(), 2u);
