@@ -49,19 +49,23 @@ void save_wav(const char* path) {
     write_bytes(path, wav, sizeof wav);
 }
 
+// The folder with the fixed files; each run works inside it and goes back, so
+// libFuzzer's relative corpus and artifact paths keep their meaning.
+char work_dir[] = "/tmp/vexalon-catalogue-fuzz-XXXXXX";
+
 bool prepare() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) return false;
     screen = SDL_SetVideoMode(64, 48, 16, SDL_SWSURFACE);
     Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024);
-    char dir[] = "/tmp/vexalon-catalogue-fuzz-XXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) return false;
+    char home[4096];
+    if (!getcwd(home, sizeof home) || !mkdtemp(work_dir) || chdir(work_dir) != 0) return false;
     mkdir("gfx", 0755);
     save_paletted("gfx/font.bmp", 60, 8, true);
     save_paletted("a.bmp", 4, 4, false);
     save_wav("s.wav");
-    return true;
+    return chdir(home) == 0;
 }
 
 }  // namespace
@@ -69,10 +73,13 @@ bool prepare() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = prepare();
     if (!ready) abort();
+    char home[4096];
+    if (!getcwd(home, sizeof home) || chdir(work_dir) != 0) abort();
     write_bytes("datalist", data, size);
     // The reader's messages are expected; run the fuzzer with
     // -close_fd_mask=2 to keep its own output readable.
     load_catalogue("datalist");
     free_catalogue();
+    if (chdir(home) != 0) abort();
     return 0;
 }
