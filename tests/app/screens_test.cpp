@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "app/screens.h"
@@ -16,10 +17,7 @@ class screens_test : public gui_test {
 protected:
     void SetUp() override {
         gui_test::SetUp();
-        ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
-        std::string dir =
-            scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        scratch_ = std::make_unique<in_scratch_dir>();
         main_menu = add_menu(0, "[main_menu]", false);
         authors_menu = add_menu(1, "[authors_menu]", false);
         strcpy(main_menu->function_name, "loop_main");
@@ -39,7 +37,7 @@ protected:
     void TearDown() override {
         images[img_menu_background] = nullptr;
         SDL_FreeSurface(background);
-        ASSERT_EQ(chdir(home_), 0);
+        scratch_.reset();
         gui_test::TearDown();
     }
     uint32_t white() { return SDL_MapRGB(screen->format, 255, 255, 255); }
@@ -59,7 +57,7 @@ protected:
     button* back_button;
     button* authors_button;
     SDL_Surface* background;
-    char home_[4096];
+    std::unique_ptr<in_scratch_dir> scratch_;
 };
 
 TEST_F(screens_test, buttons_switch_screens_and_quit) {

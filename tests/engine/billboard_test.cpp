@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,18 +18,15 @@ class billboard_test : public sdl_test {
 protected:
     void SetUp() override {
         sdl_test::SetUp();
-        ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
-        std::string dir =
-            scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        scratch_ = std::make_unique<in_scratch_dir>();
     }
-    void TearDown() override { ASSERT_EQ(chdir(home_), 0); }
+    void TearDown() override { scratch_.reset(); }
 
     uint32_t rgb(Uint8 r, Uint8 g, Uint8 b) { return SDL_MapRGB(screen->format, r, g, b); }
     uint32_t at(int x, int y) { return read_pixel(screen, x, y); }
 
     fake_platform fake;
-    char home_[4096];
+    std::unique_ptr<in_scratch_dir> scratch_;
 };
 
 TEST_F(billboard_test, full_size_image_fills_the_window) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/catalogue.h"
@@ -17,9 +18,7 @@ class catalogue_test : public sdl_test {
 protected:
     void SetUp() override {
         sdl_test::SetUp();
-        ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
-        dir_ = scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        ASSERT_EQ(chdir(dir_.c_str()), 0);
+        scratch_ = std::make_unique<in_scratch_dir>();
         save_tiny_font("gfx/font.bmp");
         save_bmp("a.bmp", 8, 6, 200, 10, 10, 0, 255, 0);
         save_bmp("b.bmp", 4, 4, 10, 200, 10, 255, 0, 255);
@@ -29,7 +28,7 @@ protected:
     }
     void TearDown() override {
         free_catalogue();
-        ASSERT_EQ(chdir(home_), 0);
+        scratch_.reset();
     }
     static void open_mixer() {
         if (!SDL_WasInit(SDL_INIT_AUDIO)) SDL_InitSubSystem(SDL_INIT_AUDIO);
@@ -49,8 +48,7 @@ protected:
         return ::testing::internal::GetCapturedStderr();
     }
 
-    char home_[4096];
-    std::string dir_;
+    std::unique_ptr<in_scratch_dir> scratch_;
 };
 
 uint32_t key_of(SDL_Surface* s) { return s->format->colorkey; }

@@ -98,26 +98,27 @@ void fake_platform::push_key_up(SDLKey sym) {
     push(e);
 }
 
-void fake_platform::push_mouse_down(int x, int y, uint8_t button) {
+namespace {
+
+SDL_Event mouse_button_event(uint8_t type, int x, int y, uint8_t button, uint8_t state) {
     SDL_Event e;
     memset(&e, 0, sizeof e);
-    e.type = SDL_MOUSEBUTTONDOWN;
+    e.type = type;
     e.button.button = button;
-    e.button.state = SDL_PRESSED;
+    e.button.state = state;
     e.button.x = static_cast<Uint16>(x);
     e.button.y = static_cast<Uint16>(y);
-    push(e);
+    return e;
+}
+
+}  // namespace
+
+void fake_platform::push_mouse_down(int x, int y, uint8_t button) {
+    push(mouse_button_event(SDL_MOUSEBUTTONDOWN, x, y, button, SDL_PRESSED));
 }
 
 void fake_platform::push_mouse_up(int x, int y, uint8_t button) {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = SDL_MOUSEBUTTONUP;
-    e.button.button = button;
-    e.button.state = SDL_RELEASED;
-    e.button.x = static_cast<Uint16>(x);
-    e.button.y = static_cast<Uint16>(y);
-    push(e);
+    push(mouse_button_event(SDL_MOUSEBUTTONUP, x, y, button, SDL_RELEASED));
 }
 
 void fake_platform::push_mouse_motion(int x, int y, uint8_t state) {

@@ -102,3 +102,15 @@ std::string scratch_dir(const std::string& name) {
     mkdir(dir.c_str(), 0755);
     return dir;
 }
+
+in_scratch_dir::in_scratch_dir() {
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd)) abort();
+    home_ = cwd;
+    path = scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    if (chdir(path.c_str()) != 0) abort();
+}
+
+in_scratch_dir::~in_scratch_dir() {
+    if (chdir(home_.c_str()) != 0) abort();
+}

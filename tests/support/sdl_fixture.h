@@ -24,6 +24,21 @@ SDL_Surface* make_surface(int width, int height, int bpp);
 // Raw pixel value at (x, y) of a 1 to 4 byte surface.
 uint32_t read_pixel(SDL_Surface* surface, int x, int y);
 
+// Moves the test into a fresh scratch folder named after the running test for
+// its lifetime, and back out when it ends.
+class in_scratch_dir {
+public:
+    in_scratch_dir();
+    ~in_scratch_dir();
+    in_scratch_dir(const in_scratch_dir&) = delete;
+    in_scratch_dir& operator=(const in_scratch_dir&) = delete;
+
+    std::string path;
+
+private:
+    std::string home_;
+};
+
 // Writes `text` to `path`, creating parent folders.
 void write_file(const std::string& path, const std::string& text);
 
