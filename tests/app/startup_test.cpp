@@ -13,7 +13,8 @@
 namespace {
 
 std::string fresh_dir() {
-    return scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return scratch_dir(std::string(test->test_suite_name()) + "." + test->name());
 }
 
 const std::regex seed_line_only("Random seed -?[0-9]+\n");

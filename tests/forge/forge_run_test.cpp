@@ -15,9 +15,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Runs the forge with `argument`; returns its exit status and its stderr.
+// Runs the forge with `argument`; returns its exit status and its stderr. The
+// tests of this binary run in parallel in one folder, so each keeps its
+// stderr in a folder named after itself.
 int run_forge(const std::string& argument, std::string* err) {
-    std::string err_file = scratch_dir("forge_stderr") + "/stderr";
+    std::string err_file =
+        scratch_dir(std::string("forge_stderr_") +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+        "/stderr";
     std::string command =
         std::string("'") + FORGE_BINARY + "' " + argument + " 2>'" + err_file + "'";
     int status = system(command.c_str());

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <set>
 #include <string>
 
@@ -29,12 +30,11 @@ class gui_data_test : public sdl_test {
 protected:
     void SetUp() override {
         sdl_test::SetUp();
-        ASSERT_NE(getcwd(home_, sizeof home_), nullptr);
-        // A copy, so that the load log is not written into the build's data.
-        std::string dir = scratch_dir("gui_data");
-        write_file(dir + "/gui/main.gui", read_file(data_path("gui/main.gui")));
-        std::filesystem::create_directories(dir + "/LOGs/load-gui");
-        ASSERT_EQ(chdir(dir.c_str()), 0);
+        // A copy, so that the load log is not written into the build's data;
+        // one folder per test, since the tests of a binary run in parallel.
+        scratch_ = std::make_unique<in_scratch_dir>();
+        write_file("gui/main.gui", read_file(data_path("gui/main.gui")));
+        std::filesystem::create_directories("LOGs/load-gui");
         gui.gui_clear();
         ::testing::internal::CaptureStderr();
         result_ = gui.load_script("gui/main.gui");
@@ -49,7 +49,7 @@ protected:
         gui.gui_clear();
         if (font_image_)
             SDL_FreeSurface(font_image_);
-        ASSERT_EQ(chdir(home_), 0);
+        scratch_.reset();
     }
 
     // The slot of the named menu, or -1.
@@ -71,7 +71,7 @@ protected:
         return found;
     }
 
-    char home_[4096];
+    std::unique_ptr<in_scratch_dir> scratch_;
     int result_ = -1;
     std::string err_;
     std::string log_;

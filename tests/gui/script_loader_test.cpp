@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <memory>
 #include <string>
 
 #include "engine/engine.h"
@@ -154,15 +155,11 @@ class loader_test : public gui_test {
 protected:
     void SetUp() override {
         gui_test::SetUp();
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        home_ = cwd;
-        const char* name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        ASSERT_EQ(chdir(scratch_dir(name).c_str()), 0);
+        scratch_ = std::make_unique<in_scratch_dir>();
         mkdir("LOGs", 0755);
     }
     void TearDown() override {
-        EXPECT_EQ(chdir(home_.c_str()), 0);
+        scratch_.reset();
         gui_test::TearDown();
     }
 
@@ -184,7 +181,7 @@ protected:
     std::string err;
 
 private:
-    std::string home_;
+    std::unique_ptr<in_scratch_dir> scratch_;
 };
 
 const char* const sample_script =

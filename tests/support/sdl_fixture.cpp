@@ -107,7 +107,10 @@ in_scratch_dir::in_scratch_dir() {
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) abort();
     home_ = cwd;
-    path = scratch_dir(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // Suite and name: tests of one binary may run at the same time, each in
+    // a folder of its own.
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    path = scratch_dir(std::string(test->test_suite_name()) + "." + test->name());
     if (chdir(path.c_str()) != 0) abort();
 }
 
