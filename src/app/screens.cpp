@@ -4,6 +4,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "app/score_table.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
@@ -33,7 +34,7 @@ int bt_quit(int32_t, int32_t, int32_t, intptr_t) {
 
 int loop_main(int32_t, int32_t, int32_t, intptr_t) {
     draw_menu_background();
-    // The high-score table is drawn here at (250, 100) once it exists.
+    high_scores.draw_scores(screen, 250, 100);
     return 0;
 }
 

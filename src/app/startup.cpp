@@ -3,11 +3,12 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include "app/score_table.h"
+#include "app/screens.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "gui/gui_manager.h"
-#include "app/screens.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ int run_program() {
     engine_init(screen_width, screen_height, screen_bits, screen_flags);
     // 2. Images, sounds and the font.
     load_catalogue("datalist");
-    // 3. The high-score file is read here once the table exists.
+    // 3. The high-score table; without the file the ten "..." rows stay.
+    high_scores.load_scores("scores");
     // 4.-6. The GUI: its table, the menu script, the application's functions.
     gui.gui_init();
     gui.load_script("gui/main.gui");
