@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ struct insert_case {
     int new_row;
     std::vector<int> after;
 };
+
+// Test listings show the case by its name.
+void PrintTo(const insert_case& c, std::ostream* os) { *os << c.name; }
 
 class insert_score_test : public ::testing::TestWithParam<insert_case> {};
 

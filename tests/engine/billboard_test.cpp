@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,9 @@ struct event_case {
     int kind;  // 0 key down, 1 key up, 2 motion, 3 button down, 4 button up, 5 quit
     bool ends_early;
 };
+
+// Test listings show the case by its name.
+void PrintTo(const event_case& c, std::ostream* os) { *os << c.what; }
 
 class billboard_event_test : public billboard_test,
                              public ::testing::WithParamInterface<event_case> {};

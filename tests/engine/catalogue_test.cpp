@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "engine/catalogue.h"
@@ -94,6 +95,9 @@ struct line_case {
     bool keyed;
     const char* message;
 };
+
+// Test listings show the case by its name.
+void PrintTo(const line_case& c, std::ostream* os) { *os << c.name; }
 
 class image_line_test : public catalogue_test, public ::testing::WithParamInterface<line_case> {};
 
