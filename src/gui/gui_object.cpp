@@ -138,9 +138,10 @@ void copy_text_field(char* field, size_t size, const char* text) {
 }
 
 int clamp_coordinate(int64_t value) {
-    if (value < INT32_MIN)
-        return INT32_MIN;
-    if (value > INT32_MAX)
-        return INT32_MAX;
+    const int64_t limit = int64_t(1) << 30;
+    if (value < -limit)
+        return static_cast<int>(-limit);
+    if (value > limit)
+        return static_cast<int>(limit);
     return static_cast<int>(value);
 }

@@ -141,6 +141,8 @@ void draw_rect(int x, int y, int w, int h, const rgba_color& color, int mode, ui
 // Copies `text` into a text field of `size` bytes, cut to fit and terminated.
 void copy_text_field(char* field, size_t size, const char* text);
 
-// An int for a coordinate computed in 64 bits, held to the int range so that
-// script values near the limits cannot overflow the drawing arithmetic.
+// A text pen coordinate computed in 64 bits, held to -2^30..2^30. No caption
+// (49 glyphs of a font at most 65535 pixels wide) reaches the screen from
+// beyond that, and the font's pen, which adds each glyph's advance in an int,
+// stays far from the int limits for positions a script gives near them.
 int clamp_coordinate(int64_t value);

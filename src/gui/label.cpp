@@ -12,7 +12,9 @@ int label::draw() {
         return 1;
     // Its menu is not consulted: the loop draws a label only while it is shown.
     set_text_color(color);
-    draw_text(screen, x, y, caption);
+    // Held far off the screen, where the text is invisible anyway: a script may
+    // put a label at the very ends of the int range.
+    draw_text(screen, clamp_coordinate(x), clamp_coordinate(y), caption);
     return 0;
 }
 

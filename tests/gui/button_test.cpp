@@ -337,6 +337,41 @@ TEST_F(button_test, the_caption_is_centred_and_moves_with_the_highlight) {
     }
 }
 
+TEST_F(button_test, a_button_at_the_ends_of_the_int_range_draws_what_is_on_screen) {
+    // Script values at the int limits: the caption's pen position lies far
+    // off the screen and must not overflow the font's pen (sanitizer build).
+    block_font glyphs(4, 9);
+    owner->colors[menu::bk_color] = red;
+    owner->colors[menu::text_color] = blue;
+    copy_text_field(b->caption, sizeof b->caption,
+                    "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+    struct row {
+        int32_t x, y, width, height;
+    };
+    const row rows[] = {
+        {INT32_MAX, 10, INT32_MAX, 20},
+        {INT32_MIN, 10, INT32_MIN, 20},
+        {10, INT32_MAX, 20, INT32_MAX},
+        {INT32_MAX - 5, INT32_MIN + 5, -1, -1},
+    };
+    for (const row& r : rows) {
+        SDL_FillRect(screen, nullptr, 0);
+        b->x = r.x;
+        b->y = r.y;
+        b->width = r.width;
+        b->height = r.height;
+        b->state = state_normal;
+        EXPECT_EQ(b->draw(), 0);
+        // The caption lies far off the screen: none of its ink shows.
+        const uint32_t ink = pixel_of(blue);
+        for (int py = 0; py < screen->h; py += 3) {
+            for (int px = 0; px < screen->w; px += 3)
+                ASSERT_NE(read_pixel(screen, px, py), ink) << r.x << "," << r.y;
+        }
+        EXPECT_EQ(b->handle_event(10, 10, 1, SDL_MOUSEBUTTONUP), 0);
+    }
+}
+
 TEST_F(button_test, draw_needs_an_existing_button_and_an_occupied_menu_slot) {
     owner->colors[menu::bk_color] = red;
     struct row {

@@ -31,6 +31,38 @@ TEST_F(label_test, draws_its_caption_at_its_pen_position_in_its_colour_whatever_
     EXPECT_EQ(read_pixel(screen, 300, 40), 0u);
 }
 
+TEST_F(label_test, a_label_at_the_ends_of_the_int_range_draws_nothing_and_does_not_overflow) {
+    // The pen adds each glyph's advance; from a position near the int limits
+    // that would overflow (seen in the sanitizer build). Off-screen text shows
+    // nothing either way; a label just left of the screen keeps its visible part.
+    block_font glyphs(3, 6);
+    add_menu(0, "m");
+    const int32_t far_values[] = {INT32_MAX,     INT32_MAX - 1, INT32_MIN,
+                                  INT32_MIN + 1, (1 << 30) + 1, -(1 << 30) - 1};
+    for (int32_t far : far_values) {
+        for (int axis = 0; axis < 2; ++axis) {
+            SDL_FillRect(screen, nullptr, 0);
+            label* l = add_label(1, 0, axis == 0 ? far : 10, axis == 1 ? far : 10,
+                                 "WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW");
+            l->color = {1, 1, 1, 1};
+            EXPECT_EQ(l->draw(), 0) << far;
+            for (int py = 0; py < screen->h; py += 7) {
+                for (int px = 0; px < screen->w; px += 7)
+                    ASSERT_EQ(read_pixel(screen, px, py), 0u) << far << " axis " << axis;
+            }
+            delete l;
+            gui.objects[1] = nullptr;
+        }
+    }
+    SDL_FillRect(screen, nullptr, 0);
+    label* edge = add_label(1, 0, -2, 40, "Hi");  // "H" covers -2..0, "i" 1..3
+    edge->color = {1, 1, 1, 1};
+    edge->draw();
+    EXPECT_EQ(read_pixel(screen, 0, 40), map_color(edge->color));
+    EXPECT_EQ(read_pixel(screen, 3, 44), map_color(edge->color));
+    EXPECT_EQ(read_pixel(screen, 4, 40), 0u);
+}
+
 TEST_F(label_test, a_click_on_a_label_changes_nothing) {
     add_menu(0, "m");
     label* l = add_label(1, 0, 10, 10, "x");
