@@ -360,14 +360,13 @@ int handle_menu(load_state& state, const script_keyword&) {
 }
 
 // A line that gives fewer than four numbers is still stored and logged: the
-// components it did not give keep the entry's previous value (0 at first). At
-// the end of the file nothing was read, and the entry is left alone.
+// components it did not give keep the entry's previous value (0 at first).
+// A key at the very end of the file is logged the same way, with the entry
+// as it stands, since nothing was read into it.
 int handle_color(load_state& state, const script_keyword& key) {
     menu* target = current_menu_object(state);
     rgba_color color = target->colors[key.color_entry];
-    if (scan_script(state.script, "%f %f %f %f\n", &color.r, &color.g, &color.b, &color.a) == EOF) {
-        return 0;
-    }
+    scan_script(state.script, "%f %f %f %f\n", &color.r, &color.g, &color.b, &color.a);
     fprintf(state.log, key.log_line, color.r, color.g, color.b, color.a);
     target->colors[key.color_entry] = color;
     return 0;

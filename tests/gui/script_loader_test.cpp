@@ -400,6 +400,30 @@ TEST_F(loader_test, a_colour_line_with_fewer_numbers_keeps_the_rest_of_the_entry
               "-background color [1.000000,0.250000,0.500000,1.000000]\n");
 }
 
+TEST_F(loader_test, a_colour_key_at_the_end_of_the_file_logs_the_entry_as_it_stands) {
+    for (const char* tail : {"#bk_color", "#bk_color\n\n", "#bk_color 0.25"}) {
+        gui.gui_clear();
+        EXPECT_EQ(load(std::string("#MENU [m]\n#bk_color 0.5 0.5 0.5 1\n") + tail), 0) << tail;
+        const bool one_number = std::string(tail).find("0.25") != std::string::npos;
+        EXPECT_EQ(log(),
+                  std::string("new menu [m] ... pos [0]\n-----------------\n"
+                              "-background color [0.500000,0.500000,0.500000,1.000000]\n") +
+                      (one_number ? "-background color [0.250000,0.500000,0.500000,1.000000]\n"
+                                  : "-background color [0.500000,0.500000,0.500000,1.000000]\n"))
+            << tail;
+        menu* m = gui.get_menu(0);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->colors[menu::bk_color].r, one_number ? 0.25f : 0.5f) << tail;
+        EXPECT_EQ(m->colors[menu::bk_color].a, 1.0f) << tail;
+    }
+    // With nothing set before, the log shows the initial entry.
+    gui.gui_clear();
+    EXPECT_EQ(load("#MENU [m]\n#line_color"), 0);
+    EXPECT_EQ(log(),
+              "new menu [m] ... pos [0]\n-----------------\n"
+              "-line color [0.000000,0.000000,0.000000,0.000000]\n");
+}
+
 TEST_F(loader_test, keywords_are_case_sensitive) {
     for (const char* script :
          {"#menu [m]\n", "#Menu [m]\n", "#MENU\n", "#MENU [m]\n#BUTTON\n",
