@@ -14,6 +14,8 @@ SDL_Surface* cursor_sprite = nullptr;
 
 int engine_init(int width, int height, int bits_per_pixel, unsigned video_flags) {
     audio_ok = 1;
+    // Ctrl-C and termination requests close the game like its window does.
+    catch_quit_signals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
         fprintf(stderr, "Problem: %s\n", SDL_GetError());
         exit(1);

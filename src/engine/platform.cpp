@@ -1,13 +1,77 @@
 #include "engine/platform.h"
 
+#include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "gfx/text_io.h"
 
+namespace {
+
+// Set by the signal handler, taken by the next poll or wait. SDL 1.2 would
+// turn these signals into SDL_QUIT itself, but its handler pushes the event
+// under the event queue's lock: a signal that arrives while the main loop
+// holds that lock in SDL_PollEvent deadlocks the game. A flag is all a
+// handler may safely touch.
+volatile sig_atomic_t quit_requested = 0;
+
+void on_quit_signal(int) { quit_requested = 1; }
+
+// Turns a pending termination request into an SDL_QUIT event.
+bool take_quit_request(SDL_Event* event) {
+    if (!quit_requested) return false;
+    // A null event only asks whether one is pending, as with SDL_PollEvent.
+    if (event) {
+        quit_requested = 0;
+        memset(event, 0, sizeof *event);
+        event->type = SDL_QUIT;
+    }
+    return true;
+}
+
+}  // namespace
+
+void catch_quit_signals() {
+    const int signals[] = {SIGINT, SIGTERM};
+    for (int sig : signals) {
+        struct sigaction current;
+        if (sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction action;
+        memset(&action, 0, sizeof action);
+        action.sa_handler = on_quit_signal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        // SDL installs its own handler only where it finds the default, so
+        // with this one in place it leaves these signals alone.
+        sigaction(sig, &action, nullptr);
+    }
+}
+
 uint32_t platform_seam::ticks() { return SDL_GetTicks(); }
 void platform_seam::delay(uint32_t ms) { SDL_Delay(ms); }
-int platform_seam::poll_event(SDL_Event* event) { return SDL_PollEvent(event); }
-int platform_seam::wait_event(SDL_Event* event) { return SDL_WaitEvent(event); }
+
+int platform_seam::poll_event(SDL_Event* event) {
+    if (take_quit_request(event)) return 1;
+    return SDL_PollEvent(event);
+}
+
+// SDL_WaitEvent's own loop (pump, take one event, else sleep 10 ms), which
+// also wakes up for a termination request.
+int platform_seam::wait_event(SDL_Event* event) {
+    for (;;) {
+        if (take_quit_request(event)) return 1;
+        SDL_PumpEvents();
+        switch (SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_ALLEVENTS)) {
+            case -1:
+                return 0;
+            case 1:
+                return 1;
+            default:
+                break;
+        }
+        SDL_Delay(10);
+    }
+}
 uint8_t platform_seam::mouse_state(int* x, int* y) { return SDL_GetMouseState(x, y); }
 const uint8_t* platform_seam::key_state() { return SDL_GetKeyState(nullptr); }
 int platform_seam::random() { return rand(); }

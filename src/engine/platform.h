@@ -34,6 +34,12 @@ public:
 // The seam in force.
 platform_seam& platform();
 
+// Makes SIGINT and SIGTERM ask the program to close, like the window's close
+// box: the SDL seam's next poll or wait returns one SDL_QUIT event per request.
+// Signals that the caller's environment ignores stay ignored. Called by
+// engine_init before SDL starts.
+void catch_quit_signals();
+
 // Installs `seam` (owned by the caller) as the seam in force, also for the
 // text input of the font; null puts the SDL default back.
 void set_platform(platform_seam* seam);

@@ -2,6 +2,7 @@
 // line, exit statuses, and signals ending the main loop cleanly.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <regex>
 #include <string>
@@ -12,9 +13,9 @@
 
 namespace {
 
-std::string fresh_dir() {
+std::string fresh_dir(const std::string& suffix = "") {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return scratch_dir(std::string(test->test_suite_name()) + "." + test->name());
+    return scratch_dir(std::string(test->test_suite_name()) + "." + test->name() + suffix);
 }
 
 const std::regex seed_line_only("Random seed -?[0-9]+\n");
@@ -51,6 +52,24 @@ TEST(startup, interrupt_ends_the_loop_with_status_zero) {
     EXPECT_EQ(game.wait_exit(), 0);
     EXPECT_TRUE(std::regex_match(game.out(), seed_line_only))
         << "with the font there, the seed is the only line on standard output: " << game.out();
+}
+
+// A termination request becomes a close request of the main loop. Whenever
+// one arrives, even inside the loop's own event polling or during shutdown,
+// the game must neither hang nor die of it: it ends with status 0.
+TEST(startup, a_burst_of_termination_requests_ends_with_status_zero) {
+    for (int run = 0; run < 3; ++run) {
+        std::string dir = fresh_dir("." + std::to_string(run));
+        write_file(dir + "/datalist", "#\n#\n#\n");
+        save_tiny_font(dir + "/gfx/font.bmp");
+        game_process game(dir);
+        ASSERT_TRUE(game.wait_for_output(true, "Billboard 'gfx/kestrune2002.bmp' not found"));
+        for (int i = 0; i < 200; ++i) {
+            game.signal(i % 2 ? SIGINT : SIGTERM);
+            usleep(500);
+        }
+        EXPECT_EQ(game.wait_exit(), 0) << "run " << run;
+    }
 }
 
 TEST(startup, missing_font_image_ends_with_status_one) {
