@@ -1,7 +1,10 @@
 // Fuzzes the GUI script loader: arbitrary bytes as a script, loaded into a
 // fresh table in a folder that holds the log directory and one texture, so
-// that "#back_img" lines naming it load for real. Every run deletes what it
-// created (gui_clear), so nothing carries over or leaks between runs.
+// that "#back_img" lines naming it load for real. Every loaded menu is then
+// shown and the widgets get a few passes of events, so that whatever values
+// the script gave are drawn (with a small font) and hit-tested too. Every run
+// deletes what it created (gui_clear), so nothing carries over or leaks
+// between runs.
 // Each run works in that folder and returns to the fuzzer's own working
 // folder afterwards, so relative corpus paths keep working; a crash inside a
 // run writes its artifact into the scratch folder unless -artifact_prefix
@@ -10,16 +13,51 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "engine/engine.h"
+#include "gfx/font.h"
 #include "gui/gui_manager.h"
 
 namespace {
 
 char home[4096];
 char scratch[] = "/tmp/vexalon-gui-script-fuzz-XXXXXX";
+
+// A font of 20 glyphs, each a 2-pixel block 4 rows tall, so captions draw.
+SDL_Surface* font_image = nullptr;
+
+void make_font() {
+    const int width = 20 * 3 + 1;
+    font_image = SDL_CreateRGBSurface(SDL_SWSURFACE, width, 5, 8, 0, 0, 0, 0);
+    if (!font_image)
+        return;
+    SDL_Color palette[256] = {};
+    palette[255].r = 255;
+    palette[255].b = 255;
+    SDL_SetPalette(font_image, SDL_LOGPAL | SDL_PHYSPAL, palette, 0, 256);
+    Uint8* pixels = static_cast<Uint8*>(font_image->pixels);
+    for (int x = 0; x < width; ++x) {
+        const bool marker = x < width - 1 && x % 3 == 0;
+        pixels[x] = marker ? 255 : 0;
+        for (int y = 1; y < 5; ++y)
+            pixels[y * font_image->pitch + x] = marker ? 0 : 15;
+    }
+    font_build(font, font_image);
+}
+
+// One pass of the widget part with a mouse event of `type` at (x, y).
+void pass(uint8_t type, int x, int y, uint8_t button, uint8_t state) {
+    memset(&current_event, 0, sizeof current_event);
+    current_event.type = type;
+    current_event.button.button = button;
+    current_event.button.state = state;
+    current_event.button.x = static_cast<Uint16>(x);
+    current_event.button.y = static_cast<Uint16>(y);
+    gui.process_frame();
+}
 
 bool prepare() {
     if (!getcwd(home, sizeof home))
@@ -35,6 +73,7 @@ bool prepare() {
     SDL_FillRect(texture, nullptr, 0x1234);
     SDL_SaveBMP(texture, "t.bmp");
     SDL_FreeSurface(texture);
+    make_font();
     return chdir(home) == 0;
 }
 
@@ -53,6 +92,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // -close_fd_mask=2 to keep its own output readable.
     gui.gui_init();
     gui.load_script("fuzz.gui");
+    for (gui_object* object : gui.objects) {
+        if (object && object->kind == kind_menu)
+            show(object);
+    }
+    pass(SDL_MOUSEBUTTONDOWN, 20, 20, SDL_BUTTON_LEFT, SDL_PRESSED);
+    pass(SDL_MOUSEBUTTONUP, 20, 20, SDL_BUTTON_LEFT, SDL_RELEASED);
+    pass(SDL_NOEVENT, 20, 20, SDL_BUTTON_LEFT, SDL_RELEASED);
+    pass(SDL_MOUSEMOTION, 0, 0, 0, 0);
     gui.gui_clear();
     if (chdir(home) != 0)
         abort();
