@@ -54,6 +54,24 @@ TEST(startup, interrupt_ends_the_loop_with_status_zero) {
         << "with the font there, the seed is the only line on standard output: " << game.out();
 }
 
+TEST(startup, without_an_audio_device_one_message_then_a_silent_game) {
+    std::string dir = fresh_dir();
+    write_file(dir + "/datalist", "#\n#\ns.wav\n#\n");
+    save_tiny_font(dir + "/gfx/font.bmp");
+    save_wav(dir + "/s.wav");
+    game_process game(dir, {"SDL_AUDIODRIVER=no_such_driver"});
+    ASSERT_TRUE(game.wait_for_output(true, "Billboard 'gfx/kestrune2002.bmp' not found"))
+        << game.err();
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.wait_exit(), 0);
+    std::string err = game.err();
+    EXPECT_EQ(err.rfind("Mix_OpenAudio: ", 0), 0u) << "the first line: " << err;
+    EXPECT_EQ(err.find("Mix_OpenAudio: ", 1), std::string::npos) << "only once: " << err;
+    EXPECT_NE(err.find("\nsound s.wav wasn't found\n"), std::string::npos)
+        << "the closed mixer refuses the sound: " << err;
+    EXPECT_TRUE(std::regex_match(game.out(), seed_line_only)) << game.out();
+}
+
 // A termination request becomes a close request of the main loop. Whenever
 // one arrives, even inside the loop's own event polling or during shutdown,
 // the game must neither hang nor die of it: it ends with status 0.
