@@ -119,8 +119,10 @@ void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, 
                 apply_key(last_key, buffer, capacity, max_width);
                 redraw(band, target, x, y, buffer);
                 // While the player types, the loop waits here and does not blink.
-                // Should the wait fail, the record is emptied, so the same key
-                // is not taken twice.
+                // The event waited for is handled on the very next pass, before
+                // any poll could overwrite it: a key typed hard on the heels of
+                // another is not lost. Should the wait fail, the record is
+                // emptied, so the same key is not taken twice.
                 if (!text_input_io.wait_event(&event))
                     memset(&event, 0, sizeof event);
                 continue;
