@@ -99,6 +99,9 @@ TEST_F(gui_data_test, three_screens_with_their_loop_functions_and_every_colour) 
         ASSERT_GE(slot, 0) << screen.menu;
         ASSERT_LT(slot, 128) << "widgets can only name menus in slots 0..127";
         const menu* m = static_cast<const menu*>(gui.objects[slot]);
+        // The game shows its screens with find_menu, which takes the lowest
+        // object of the name whatever its kind: no widget may come first.
+        EXPECT_EQ(gui.find_menu(screen.menu), m) << screen.menu;
         EXPECT_STREQ(m->function_name, screen.loop);
         for (int entry = 0; entry < menu::color_count; ++entry) {
             if (entry == menu::edit_back_high_color || entry == menu::edit_font_high_color) {
@@ -109,6 +112,27 @@ TEST_F(gui_data_test, three_screens_with_their_loop_functions_and_every_colour) 
         // Alpha exactly 1 draws bevelled outlines.
         EXPECT_EQ(m->colors[menu::line_color].a, 1.0f);
         EXPECT_EQ(m->colors[menu::line_high_color].a, 1.0f);
+    }
+}
+
+int bound_stub(int32_t, int32_t, int32_t, intptr_t) {
+    return 0;
+}
+
+TEST_F(gui_data_test, every_function_the_game_binds_finds_its_objects) {
+    // The seven names the game binds after loading, each taken by some object.
+    for (const char* name :
+         {"bt_quit", "loop_main", "loop_game", "loop_authors", "a_main", "a_game", "a_authors"}) {
+        ::testing::internal::CaptureStderr();
+        const int result = gui.bind_function(name, bound_stub);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << name;
+        EXPECT_EQ(result, 0) << name;
+    }
+    // And nothing in the script names a function the game does not bind.
+    for (gui_object* o : gui.objects) {
+        if (o && o->function_name[0] != '\0') {
+            EXPECT_EQ(o->bound_function, bound_stub) << o->name << " " << o->function_name;
+        }
     }
 }
 
