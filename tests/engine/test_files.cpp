@@ -26,7 +26,7 @@ void save_bmp(const std::string& path, int w, int h, Uint8 r, Uint8 g, Uint8 b, 
 
 static SDL_Surface* make_paletted(int w, int h) {
     SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 8, 0, 0, 0, 0);
-    SDL_Color colors[256];
+    SDL_Color colors[256] = {};  // the unused bytes are written to the file too
     for (int i = 0; i < 256; ++i) {
         colors[i].r = colors[i].g = colors[i].b = static_cast<Uint8>(i < 16 ? i * 17 : 40);
     }
