@@ -71,6 +71,11 @@ int a_authors(int32_t, int32_t, int32_t, intptr_t) {
 
 }  // namespace
 
+void close_authors_file() {
+    if (authors_file) fclose(authors_file);
+    authors_file = nullptr;
+}
+
 int switch_to_menu(const char* name) {
     gui.hide_all_menus();
     gui_object* target = gui.find_menu(name);

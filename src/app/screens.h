@@ -8,3 +8,8 @@ void bind_application_functions();
 // Hides every menu and shows the one named `name`. A name that the script
 // does not define shows nothing (the lookup reports it): 0 then, else 1.
 int switch_to_menu(const char* name);
+
+// Closes the authors screen's stream of "english.txt", so the next pass opens
+// the file afresh. The game keeps it open for the whole run; tests that write
+// their own file call this between them.
+void close_authors_file();

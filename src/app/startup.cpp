@@ -38,7 +38,8 @@ int run_program() {
     // 9. The software cursor; an empty slot keeps the system cursor.
     set_cursor_sprite(images[img_cursor]);
     // 10. The main menu. A script without one shows no menu: the loop still
-    //     runs, with the cursor on a black window, until the window is closed.
+    //     runs, with the cursor over whatever was drawn last, until the
+    //     window is closed.
     switch_to_menu("[main_menu]");
     // 11. The main loop, until the window is closed or "bt_quit" is clicked.
     gui.run_event_loop();

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "engine/engine.h"
 #include "gfx/font.h"
 
 SDL_Surface* images[image_slot_count];
@@ -137,6 +138,10 @@ SDL_Surface* load_image_file(const char* path, int key_mode) {
 }
 
 void free_catalogue() {
+    // The cursor sprite is one of the images: it must not be drawn afterwards.
+    for (SDL_Surface* image : images) {
+        if (image && cursor_sprite == image) cursor_sprite = nullptr;
+    }
     for (SDL_Surface*& image : images) {
         if (image) SDL_FreeSurface(image);
         image = nullptr;

@@ -35,6 +35,7 @@ protected:
         images[img_menu_background] = background;
     }
     void TearDown() override {
+        close_authors_file();
         images[img_menu_background] = nullptr;
         SDL_FreeSurface(background);
         scratch_.reset();

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/catalogue.h"
+#include "engine/engine.h"
 #include "gfx/font.h"
 #include "sdl_fixture.h"
 #include "test_files.h"
@@ -226,6 +227,15 @@ TEST_F(catalogue_test, font_is_loaded_in_its_own_format_and_handed_over) {
     EXPECT_EQ(font.height, 10);
     free_catalogue();
     EXPECT_EQ(font.surface, nullptr) << "text drawing after shutdown must not use a freed image";
+}
+
+TEST_F(catalogue_test, freeing_forgets_the_cursor_sprite_it_owned) {
+    load("#\na.bmp 1\n#\n#\n");
+    ASSERT_NE(images[0], nullptr);
+    cursor_sprite = images[0];
+    free_catalogue();
+    EXPECT_EQ(cursor_sprite, nullptr);
+    EXPECT_EQ(images[0], nullptr);
 }
 
 TEST_F(catalogue_test, missing_font_ends_the_program_with_status_one) {
