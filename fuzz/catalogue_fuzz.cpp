@@ -6,13 +6,13 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "test_files.h"
 
 namespace {
 
@@ -21,32 +21,6 @@ void write_bytes(const char* path, const void* data, size_t size) {
     if (!f) abort();
     fwrite(data, 1, size, f);
     fclose(f);
-}
-
-void save_paletted(const char* path, int w, int h, bool marker_row) {
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 8, 0, 0, 0, 0);
-    SDL_Color colors[256] = {};
-    colors[255].r = 255;
-    colors[255].b = 255;
-    SDL_SetPalette(s, SDL_LOGPAL, colors, 0, 256);
-    SDL_FillRect(s, nullptr, 0);
-    if (marker_row) {
-        for (int x = 0; x < w; x += 6) {
-            SDL_Rect r = {static_cast<Sint16>(x), 0, 2, 1};
-            SDL_FillRect(s, &r, 255);
-        }
-    }
-    SDL_SaveBMP(s, path);
-    SDL_FreeSurface(s);
-}
-
-void save_wav(const char* path) {
-    // 16-bit mono PCM, 64 samples of silence.
-    unsigned char wav[44 + 128] = {'R', 'I', 'F', 'F', 36 + 128, 0, 0, 0, 'W', 'A', 'V', 'E',
-                                   'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
-                                   0x22, 0x56, 0, 0, 0x44, 0xAC, 0, 0, 2, 0, 16, 0,
-                                   'd', 'a', 't', 'a', 128, 0, 0, 0};
-    write_bytes(path, wav, sizeof wav);
 }
 
 // The folder with the fixed files; each run works inside it and goes back, so
@@ -61,9 +35,8 @@ bool prepare() {
     Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024);
     char home[4096];
     if (!getcwd(home, sizeof home) || !mkdtemp(work_dir) || chdir(work_dir) != 0) return false;
-    mkdir("gfx", 0755);
-    save_paletted("gfx/font.bmp", 60, 8, true);
-    save_paletted("a.bmp", 4, 4, false);
+    save_tiny_font("gfx/font.bmp");
+    save_bmp8("a.bmp", 4, 4);
     save_wav("s.wav");
     return chdir(home) == 0;
 }

@@ -13,10 +13,7 @@
 
 namespace {
 
-std::string fresh_dir(const std::string& suffix = "") {
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    return scratch_dir(std::string(test->test_suite_name()) + "." + test->name() + suffix);
-}
+std::string fresh_dir(const std::string& suffix = "") { return test_scratch_dir(suffix); }
 
 const std::regex seed_line_only("Random seed -?[0-9]+\n");
 

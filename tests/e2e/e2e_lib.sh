@@ -58,6 +58,10 @@ e2e_pixel() {
         sed -n '2s/.*srgb(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1,\2,\3/p'
 }
 
+# e2e_centre_lit: the middle of the display is drawn (not black, and read).
+# Splash screens fill the window from the middle out.
+e2e_centre_lit() { local p; p=$(e2e_pixel 320 240); [ -n "$p" ] && [ "$p" != "0,0,0" ]; }
+
 # e2e_shot <file>: a screenshot of the whole display.
 e2e_shot() { import -window root "$1" 2>/dev/null; }
 

@@ -8,9 +8,7 @@ binary=$1 data=$2 work=$3
 
 e2e_start "$binary" "$data" "$work/splash"
 
-# Billboards fill the window from the middle out; black means nothing shows.
-not_black() { [ "$(e2e_pixel 320 240)" != "0,0,0" ] && [ -n "$(e2e_pixel 320 240)" ]; }
-e2e_wait_for 5 not_black || e2e_fail "the engine splash is not shown"
+e2e_wait_for 5 e2e_centre_lit || e2e_fail "the engine splash is not shown"
 e2e_shot "$work/splash/first.png"
 first=$(e2e_pixel 320 240)
 

@@ -8,8 +8,7 @@ dir=$work/splash_timing
 
 e2e_start "$binary" "$data" "$dir"
 opened=$SECONDS
-not_black() { [ -n "$(e2e_pixel 320 240)" ] && [ "$(e2e_pixel 320 240)" != "0,0,0" ]; }
-e2e_wait_for 5 not_black || e2e_fail "the engine splash is not shown"
+e2e_wait_for 5 e2e_centre_lit || e2e_fail "the engine splash is not shown"
 e2e_shot "$dir/engine.png"
 
 sleep_until() { local t=$((opened + $1)); while [ $SECONDS -lt $t ]; do sleep 0.2; done; }

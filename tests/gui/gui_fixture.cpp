@@ -101,23 +101,6 @@ int record_three(int32_t a, int32_t b, int32_t c, intptr_t d) {
     return record(3, a, b, c, d);
 }
 
-SDL_Event mouse_event(uint8_t type, int x, int y, uint8_t button, uint8_t state) {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.state = button;
-        e.motion.x = static_cast<Uint16>(x);
-        e.motion.y = static_cast<Uint16>(y);
-    } else {
-        e.button.button = button;
-        e.button.state = state;
-        e.button.x = static_cast<Uint16>(x);
-        e.button.y = static_cast<Uint16>(y);
-    }
-    return e;
-}
-
 block_font::block_font(int body, int height) {
     // 110 one-pixel marker runs with the glyph bodies between them, and one
     // plain column at the right so that no run touches the edge.

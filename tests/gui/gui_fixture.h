@@ -77,8 +77,6 @@ int record_one(int32_t a, int32_t b, int32_t c, intptr_t d);
 int record_two(int32_t a, int32_t b, int32_t c, intptr_t d);
 int record_three(int32_t a, int32_t b, int32_t c, intptr_t d);
 
-// An event record with the given type and mouse fields.
-SDL_Event mouse_event(uint8_t type, int x, int y, uint8_t button, uint8_t state);
 
 // Runs `action` and returns what it wrote to the standard error stream.
 template <typename F>

@@ -98,37 +98,33 @@ void fake_platform::push_key_up(SDLKey sym) {
     push(e);
 }
 
-namespace {
-
-SDL_Event mouse_button_event(uint8_t type, int x, int y, uint8_t button, uint8_t state) {
+SDL_Event mouse_event(uint8_t type, int x, int y, uint8_t button, uint8_t state) {
     SDL_Event e;
     memset(&e, 0, sizeof e);
     e.type = type;
-    e.button.button = button;
-    e.button.state = state;
-    e.button.x = static_cast<Uint16>(x);
-    e.button.y = static_cast<Uint16>(y);
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.state = button;
+        e.motion.x = static_cast<Uint16>(x);
+        e.motion.y = static_cast<Uint16>(y);
+    } else {
+        e.button.button = button;
+        e.button.state = state;
+        e.button.x = static_cast<Uint16>(x);
+        e.button.y = static_cast<Uint16>(y);
+    }
     return e;
 }
 
-}  // namespace
-
 void fake_platform::push_mouse_down(int x, int y, uint8_t button) {
-    push(mouse_button_event(SDL_MOUSEBUTTONDOWN, x, y, button, SDL_PRESSED));
+    push(mouse_event(SDL_MOUSEBUTTONDOWN, x, y, button, SDL_PRESSED));
 }
 
 void fake_platform::push_mouse_up(int x, int y, uint8_t button) {
-    push(mouse_button_event(SDL_MOUSEBUTTONUP, x, y, button, SDL_RELEASED));
+    push(mouse_event(SDL_MOUSEBUTTONUP, x, y, button, SDL_RELEASED));
 }
 
 void fake_platform::push_mouse_motion(int x, int y, uint8_t state) {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = SDL_MOUSEMOTION;
-    e.motion.state = state;
-    e.motion.x = static_cast<Uint16>(x);
-    e.motion.y = static_cast<Uint16>(y);
-    push(e);
+    push(mouse_event(SDL_MOUSEMOTION, x, y, state, 0));
 }
 
 void fake_platform::push_quit() {

@@ -11,6 +11,10 @@
 
 #include "engine/platform.h"
 
+// A mouse event record: for a motion `button` is the mask of held buttons,
+// for a button event the button number, with `state` pressed or released.
+SDL_Event mouse_event(uint8_t type, int x, int y, uint8_t button, uint8_t state);
+
 class fake_platform : public platform_seam {
 public:
     // Installs itself as the seam in force; the destructor restores SDL.

@@ -7,17 +7,9 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include "sdl_fixture.h"
 
 namespace {
-
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
 
 void sleep_ms(int ms) {
     struct timespec t = {ms / 1000, (ms % 1000) * 1000000L};
@@ -79,6 +71,6 @@ int game_process::wait_exit(int timeout_ms) {
     return -1;
 }
 
-std::string game_process::out() const { return slurp(dir_ + "/stdout.txt"); }
+std::string game_process::out() const { return read_file(dir_ + "/stdout.txt"); }
 
-std::string game_process::err() const { return slurp(dir_ + "/stderr.txt"); }
+std::string game_process::err() const { return read_file(dir_ + "/stderr.txt"); }

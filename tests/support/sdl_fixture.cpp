@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "test_files.h"
 
 void start_headless_video(int width, int height, int bpp) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -69,14 +70,10 @@ uint32_t read_pixel(SDL_Surface* s, int x, int y) {
     }
 }
 
-static void make_parents(const std::string& path) {
-    for (size_t i = 1; i < path.size(); ++i) {
-        if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
-    }
-}
+
 
 void write_file(const std::string& path, const std::string& text) {
-    make_parents(path);
+    make_parent_dirs(path);
     std::ofstream out(path, std::ios::binary);
     out << text;
 }
@@ -103,14 +100,16 @@ std::string scratch_dir(const std::string& name) {
     return dir;
 }
 
+std::string test_scratch_dir(const std::string& suffix) {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    return scratch_dir(std::string(test->test_suite_name()) + "." + test->name() + suffix);
+}
+
 in_scratch_dir::in_scratch_dir() {
     char cwd[4096];
     if (!getcwd(cwd, sizeof cwd)) abort();
     home_ = cwd;
-    // Suite and name: tests of one binary may run at the same time, each in
-    // a folder of its own.
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    path = scratch_dir(std::string(test->test_suite_name()) + "." + test->name());
+    path = test_scratch_dir();
     if (chdir(path.c_str()) != 0) abort();
 }
 

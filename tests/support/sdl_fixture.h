@@ -39,6 +39,10 @@ private:
     std::string home_;
 };
 
+// A fresh scratch folder named after the running test (suite and name, then
+// `suffix`), so tests of one binary running at the same time never share one.
+std::string test_scratch_dir(const std::string& suffix = "");
+
 // Writes `text` to `path`, creating parent folders.
 void write_file(const std::string& path, const std::string& text);
 

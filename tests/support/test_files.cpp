@@ -6,7 +6,7 @@
 
 #include <vector>
 
-static void make_parents(const std::string& path) {
+void make_parent_dirs(const std::string& path) {
     for (size_t i = 1; i < path.size(); ++i) {
         if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
     }
@@ -14,7 +14,7 @@ static void make_parents(const std::string& path) {
 
 void save_bmp(const std::string& path, int w, int h, Uint8 r, Uint8 g, Uint8 b, Uint8 kr,
               Uint8 kg, Uint8 kb) {
-    make_parents(path);
+    make_parent_dirs(path);
     SDL_Surface* s =
         SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
@@ -38,7 +38,7 @@ static SDL_Surface* make_paletted(int w, int h) {
 }
 
 void save_bmp8(const std::string& path, int w, int h) {
-    make_parents(path);
+    make_parent_dirs(path);
     SDL_Surface* s = make_paletted(w, h);
     SDL_FillRect(s, nullptr, 7);
     SDL_Rect corner = {0, 0, 1, 1};
@@ -48,7 +48,7 @@ void save_bmp8(const std::string& path, int w, int h) {
 }
 
 void save_tiny_font(const std::string& path) {
-    make_parents(path);
+    make_parent_dirs(path);
     SDL_Surface* s = make_paletted(40, 10);
     SDL_FillRect(s, nullptr, 0);
     // Three marker runs: two glyphs ("!" and the quote) between them.
@@ -62,7 +62,7 @@ void save_tiny_font(const std::string& path) {
 }
 
 void save_wav(const std::string& path) {
-    make_parents(path);
+    make_parent_dirs(path);
     const int samples = 2205;
     const int data_bytes = samples * 2;
     std::vector<unsigned char> out;

@@ -1,9 +1,13 @@
-// Small image, sound and font files made on the fly for engine tests.
+// Small image, sound and font files made on the fly for tests and fuzz
+// targets. Needs SDL only, no test framework.
 #pragma once
 
 #include <SDL.h>
 
 #include <string>
+
+// Creates the folders above `path` (not `path` itself).
+void make_parent_dirs(const std::string& path);
 
 // Saves a 24-bit BMP of w x h filled with (r, g, b) whose top-left pixel is
 // (kr, kg, kb).
