@@ -176,6 +176,19 @@ void set_text_color(bitmap_font& f, const rgba_color& color) {
         ramp[k].b = static_cast<Uint8>(static_cast<long long>(b) * k / 15);
         ramp[k].unused = 0;
     }
+    // Every palette change makes SDL rebuild the blit map of the font image
+    // (an allocation) on the next draw. Callers set their colour before each
+    // text, mostly the one already in force, so an unchanged ramp is left be.
+    const SDL_Palette* palette = f.surface->format->palette;
+    if (palette->ncolors >= 16) {
+        bool same = true;
+        for (int k = 0; k < 16 && same; ++k) {
+            same = palette->colors[k].r == ramp[k].r && palette->colors[k].g == ramp[k].g &&
+                   palette->colors[k].b == ramp[k].b;
+        }
+        if (same)
+            return;
+    }
     SDL_SetPalette(f.surface, SDL_LOGPAL | SDL_PHYSPAL, ramp, 0, 16);
 }
 
