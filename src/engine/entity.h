@@ -1,0 +1,104 @@
+// The things that move on a play screen: a small class tree of entities that a
+// scene keeps in its ring, with motion, a lifetime, animation and the
+// collision tests the game uses.
+#pragma once
+
+#include <SDL.h>
+#include <stdint.h>
+
+class scene;
+
+// Kind codes of the `kind` field; the most derived constructor sets it.
+enum entity_kind {
+    kind_plain = 0,      // entity
+    kind_moving = 1,     // moving_entity: damages the first kind-2 entity it touches
+    kind_target = 2,     // target_entity: what shots and bombs hurt
+    kind_actor = 3,      // actor_entity: the player
+    kind_animation = 4,  // animation_entity: plays its strip once
+};
+
+class entity {
+public:
+    // alive 1, frame 0, depth 0, kind 0, birth_time the current tick count;
+    // the creator fills in the rest before insert.
+    entity();
+    virtual ~entity();
+    entity(const entity&) = delete;
+    entity& operator=(const entity&) = delete;
+
+    // Blits frame `frame` of the strip centred on (x, y) less the owner's
+    // camera, clipped to the screen. Returns 1. No strip: nothing is drawn.
+    virtual int draw();
+
+    // Advances the entity one frame: 1 while it lives, 0 once it has died.
+    // The base does nothing.
+    virtual int update();
+
+    // Circles of the two radii overlap: the centres are strictly closer than
+    // the sum of the radii.
+    int overlaps_circle(const entity& other) const;
+
+    // Squares of half-side `radius` overlap: both distances, truncated to
+    // integers, strictly below the sum of the radii.
+    int overlaps_box(const entity& other) const;
+
+    float x = 0.0f;  // centre, screen pixels
+    float y = 0.0f;
+    int radius = 0;
+    SDL_Surface* strip = nullptr;  // frames side by side; owned by the catalogue
+    int frame = 0;
+    int frame_count = 1;
+    int variant = 0;  // the game's sub-type; the engine never reads it
+    uint32_t birth_time = 0;
+    int alive = 1;
+    int kind = kind_plain;
+    int depth = 0;  // ring order key
+    scene* owner = nullptr;
+    entity* next = nullptr;
+    entity* prev = nullptr;
+};
+
+class moving_entity : public entity {
+public:
+    moving_entity();
+
+    // Straight motion over the owner's frame time; dies off screen, at the end
+    // of its lifetime (energy, in ms) or on hitting the first kind-2 entity of
+    // the ring, which loses frame_time x 20 energy.
+    int update() override;
+
+    // Sets vx, vy to the unit vector from the centre towards (px, py).
+    void aim_at(int px, int py);
+
+    float vx = 0.0f;  // pixels per second
+    float vy = 0.0f;
+    float energy = 0.0f;
+};
+
+class target_entity : public moving_entity {
+public:
+    target_entity();
+};
+
+class actor_entity : public target_entity {
+public:
+    actor_entity();
+};
+
+class animation_entity : public entity {
+public:
+    animation_entity();
+
+    // Shows frame (ticks since birth) x frame_count / duration; dies once that
+    // reaches frame_count. Returns 1.
+    int update() override;
+
+    int duration = 1;  // milliseconds for the whole strip
+};
+
+// Draws every non-null element of a plain array of entities, in index order.
+void draw_array(entity** array, int count);
+
+// Updates every live non-null element in index order; destroys dead ones and
+// nulls their slots.
+void update_array(entity** array, int count);

@@ -1,0 +1,48 @@
+// A play screen's world: a circular, doubly linked ring of entities in
+// ascending depth order, the frame time, a camera offset and a score.
+#pragma once
+
+class entity;
+
+class scene {
+public:
+    // An empty ring, score 0, camera at (0, 0), frame time 0, not finished.
+    scene();
+    virtual ~scene();
+    scene(const scene&) = delete;
+    scene& operator=(const scene&) = delete;
+
+    // One frame of the scene's own logic and drawing. The base does nothing
+    // and returns 1.
+    virtual int run_frame();
+
+    // Links `e` into the ring by depth: after every entity of a depth not above
+    // its own when it is the deepest, else before the first entity whose depth
+    // is at least its own. The ring owns it from now on. Null is ignored.
+    void insert(entity* e);
+
+    // Unlinks `e` and destroys it.
+    void remove(entity* e);
+
+    // Removes and destroys every entity; the ring is empty afterwards.
+    void clear();
+
+    // The update pass: every entity present at its start is visited once, in
+    // ring order; live ones update, dead ones are removed.
+    void update_all();
+
+    // The draw pass: every entity draws itself, lowest depth first.
+    void draw_all();
+
+    // The scene's own loop: polls an event a pass into current_event, times the
+    // frame, runs run_frame, draws the cursor and flips, until `finished`.
+    // Returns 1. The game drives its scene from the GUI loop instead.
+    int run();
+
+    int finished = 0;  // ends run(); the game's game-over flag
+    float frame_time = 0.0f;  // seconds since the previous frame
+    float camera_x = 0.0f;
+    float camera_y = 0.0f;
+    int score = 0;
+    entity* ring = nullptr;  // the last (deepest) entity; its next is the first
+};
