@@ -4,6 +4,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "font_builder.h"
 #include "gfx/font.h"
 
 std::vector<bound_call> bound_calls;
@@ -101,24 +102,7 @@ int record_three(int32_t a, int32_t b, int32_t c, intptr_t d) {
     return record(3, a, b, c, d);
 }
 
-block_font::block_font(int body, int height) {
-    // 110 one-pixel marker runs with the glyph bodies between them, and one
-    // plain column at the right so that no run touches the edge.
-    const int runs = 110;
-    const int width = runs * (body + 1) + 1;
-    image = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 8, 0, 0, 0, 0);
-    SDL_Color palette[256];
-    memset(palette, 0, sizeof palette);
-    palette[255].r = 255;
-    palette[255].b = 255;
-    SDL_SetPalette(image, SDL_LOGPAL | SDL_PHYSPAL, palette, 0, 256);
-    Uint8* pixels = static_cast<Uint8*>(image->pixels);
-    for (int x = 0; x < width; ++x) {
-        const bool marker = x < width - 1 && x % (body + 1) == 0;
-        pixels[x] = marker ? 255 : 0;
-        for (int y = 1; y < height; ++y)
-            pixels[y * image->pitch + x] = marker ? 0 : 15;
-    }
+block_font::block_font(int body, int height) : image(make_block_font_image(109, body, height)) {
     font_build(font, image);
 }
 
