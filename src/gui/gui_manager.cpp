@@ -7,6 +7,8 @@
 #include "engine/platform.h"
 #include "gui/button.h"
 #include "gui/label.h"
+#include "gui/list_box.h"
+#include "gui/scrollbar.h"
 
 gui_manager gui;
 
@@ -99,13 +101,14 @@ gui_object* gui_manager::get_image(int index) {
     return lookup_index(index, kind_image, "ERROR: Trying to use non-existing image [%d]\n");
 }
 
-gui_object* gui_manager::get_scrollbar(int index) {
-    return lookup_index(index, kind_scrollbar,
-                        "ERROR: Trying to use non-existing scrollbar [%d]\n");
+scrollbar* gui_manager::get_scrollbar(int index) {
+    return static_cast<scrollbar*>(
+        lookup_index(index, kind_scrollbar, "ERROR: Trying to use non-existing scrollbar [%d]\n"));
 }
 
-gui_object* gui_manager::get_list_box(int index) {
-    return lookup_index(index, kind_list_box, "ERROR: Trying to use non-existing list_box [%d]\n");
+list_box* gui_manager::get_list_box(int index) {
+    return static_cast<list_box*>(
+        lookup_index(index, kind_list_box, "ERROR: Trying to use non-existing list_box [%d]\n"));
 }
 
 gui_object* gui_manager::find_button(const char* name) {

@@ -9,6 +9,8 @@
 
 class button;
 class label;
+class list_box;
+class scrollbar;
 
 enum { gui_slot_count = 500 };
 
@@ -46,8 +48,8 @@ public:
     gui_object* get_check_box(int index);
     gui_object* get_edit_box(int index);
     gui_object* get_image(int index);
-    gui_object* get_scrollbar(int index);
-    gui_object* get_list_box(int index);
+    scrollbar* get_scrollbar(int index);
+    list_box* get_list_box(int index);
 
     // Lookups by name: the lowest-slot object with exactly that name, whatever
     // its kind or `exists` (the kind only picks the message), or null and an

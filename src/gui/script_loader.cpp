@@ -12,6 +12,8 @@
 #include "gui/button.h"
 #include "gui/gui_manager.h"
 #include "gui/label.h"
+#include "gui/list_box.h"
+#include "gui/scrollbar.h"
 
 namespace {
 
@@ -427,6 +429,8 @@ const script_keyword keywords[] = {
     // Widget kinds: one line each, the reader lives in the kind's own unit.
     {"#BUTTON", handle_widget, 0, nullptr, read_button},
     {"#LABEL", handle_widget, 0, nullptr, read_label},
+    {"#SCROLLBAR", handle_widget, 0, nullptr, read_scrollbar},
+    {"#LISTBOX", handle_widget, 0, nullptr, read_list_box},
 };
 
 const script_keyword* find_keyword(const char* token) {

@@ -26,6 +26,11 @@ protected:
                        const char* name = "button");
     label* add_label(int slot, int menu_slot, int x, int y, const char* caption);
 
+    // One pass of the widget part with `event` in the record, or without an
+    // event (type 0, the rest of the record as the last event left it).
+    void pass(const SDL_Event& event);
+    void empty_pass();
+
     fake_platform fake;
 };
 
