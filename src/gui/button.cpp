@@ -74,6 +74,10 @@ int button::fire() {
     return 0;
 }
 
+int button::after_pass() {
+    return fire();
+}
+
 namespace {
 
 const section_words button_words = {

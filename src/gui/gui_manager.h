@@ -9,6 +9,9 @@
 
 class button;
 class label;
+class check_box;
+class edit_box;
+class image;
 
 enum { gui_slot_count = 500 };
 
@@ -42,10 +45,10 @@ public:
     button* get_button(int index);
     label* get_label(int index);
     menu* get_menu(int index);
+    check_box* get_check_box(int index);
+    edit_box* get_edit_box(int index);
+    image* get_image(int index);
     // Kinds whose units come later hand back the base until then.
-    gui_object* get_check_box(int index);
-    gui_object* get_edit_box(int index);
-    gui_object* get_image(int index);
     gui_object* get_scrollbar(int index);
     gui_object* get_list_box(int index);
 

@@ -7,6 +7,10 @@
 #include "gfx/primitives.h"
 #include "gui/gui_manager.h"
 
+int gui_object::after_pass() {
+    return 0;
+}
+
 int gui_object::take_key(char**) {
     return 0;
 }
@@ -126,6 +130,35 @@ void draw_rect(int x, int y, int w, int h, const rgba_color& color, int mode, ui
         area.h = static_cast<Uint16>(h);
         SDL_FillRect(screen, &area, pixel);
     }
+}
+
+void draw_surface(SDL_Surface* picture, int64_t x, int64_t y) {
+    if (!picture || !screen)
+        return;
+    // Only the part that lies on the screen goes to the blit, whose rectangles
+    // have 16-bit fields: a script may place a picture anywhere in the int range.
+    const int64_t left = x > 0 ? x : 0;
+    const int64_t top = y > 0 ? y : 0;
+    const int64_t right = x + picture->w < screen->w ? x + picture->w : screen->w;
+    const int64_t bottom = y + picture->h < screen->h ? y + picture->h : screen->h;
+    if (left >= right || top >= bottom)
+        return;
+    SDL_Rect from;
+    from.x = static_cast<Sint16>(left - x);
+    from.y = static_cast<Sint16>(top - y);
+    from.w = static_cast<Uint16>(right - left);
+    from.h = static_cast<Uint16>(bottom - top);
+    SDL_Rect to;
+    to.x = static_cast<Sint16>(left);
+    to.y = static_cast<Sint16>(top);
+    SDL_BlitSurface(picture, &from, screen, &to);
+}
+
+SDL_Surface* load_bitmap(const char* path) {
+    SDL_RWops* file = SDL_RWFromFile(path ? path : "", "rb");
+    if (!file)
+        return nullptr;
+    return SDL_LoadBMP_RW(file, 1);
 }
 
 void copy_text_field(char* field, size_t size, const char* text) {
