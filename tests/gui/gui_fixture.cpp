@@ -147,16 +147,6 @@ int probe_object::take_key(char** text_out) {
     return key_result;
 }
 
-SDL_Event key_event(SDLKey sym, uint16_t unicode) {
-    SDL_Event key;
-    memset(&key, 0, sizeof key);
-    key.type = SDL_KEYDOWN;
-    key.key.state = SDL_PRESSED;
-    key.key.keysym.sym = sym;
-    key.key.keysym.unicode = unicode;
-    return key;
-}
-
 static int record(int tag, int32_t a, int32_t b, int32_t c, intptr_t d) {
     bound_calls.push_back({tag, a, b, c, d});
     return 0;
