@@ -19,9 +19,12 @@ public:
     // release inside. -1 (state kept) when its menu is hidden or it does not exist.
     int handle_event(int32_t x, int32_t y, int32_t button, int32_t type) override;
 
-    // Called by the loop after draw: in the click pass (state 0) runs the bound
-    // function, then plays the click sound on channel 0. Returns 0.
+    // In the click pass (state 0) runs the bound function, then plays the
+    // click sound on channel 0. Returns 0.
     int fire();
+
+    // The loop's call after draw: the button fires.
+    int after_pass() override;
 
     char caption[gui_caption_size] = {};
 };

@@ -6,6 +6,9 @@
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "gui/button.h"
+#include "gui/check_box.h"
+#include "gui/edit_box.h"
+#include "gui/image.h"
 #include "gui/label.h"
 #include "gui/list_box.h"
 #include "gui/scrollbar.h"
@@ -88,17 +91,19 @@ menu* gui_manager::get_menu(int index) {
         lookup_index(index, kind_menu, "ERROR: Trying to use non-existing menu [%d]\n"));
 }
 
-gui_object* gui_manager::get_check_box(int index) {
-    return lookup_index(index, kind_check_box,
-                        "ERROR: Trying to use non-existing check_box [%d]\n");
+check_box* gui_manager::get_check_box(int index) {
+    return static_cast<check_box*>(
+        lookup_index(index, kind_check_box, "ERROR: Trying to use non-existing check_box [%d]\n"));
 }
 
-gui_object* gui_manager::get_edit_box(int index) {
-    return lookup_index(index, kind_edit_box, "ERROR: Trying to use non-existing edit_box [%d]\n");
+edit_box* gui_manager::get_edit_box(int index) {
+    return static_cast<edit_box*>(
+        lookup_index(index, kind_edit_box, "ERROR: Trying to use non-existing edit_box [%d]\n"));
 }
 
-gui_object* gui_manager::get_image(int index) {
-    return lookup_index(index, kind_image, "ERROR: Trying to use non-existing image [%d]\n");
+image* gui_manager::get_image(int index) {
+    return static_cast<image*>(
+        lookup_index(index, kind_image, "ERROR: Trying to use non-existing image [%d]\n"));
 }
 
 scrollbar* gui_manager::get_scrollbar(int index) {
@@ -247,9 +252,10 @@ void gui_manager::process_frame() {
         // The type is read for every object: hide_all_menus may have cleared it.
         object->handle_event(x, y, button_byte, current_event.type);
         object->draw();
-        if (object->kind == kind_button) {
-            if (button* b = get_button(i))
-                b->fire();
+        // Taken from the slot again, as the object that is there now.
+        if (gui_object* current = objects[i]) {
+            if (current->exists == 1)
+                current->after_pass();
         }
     }
 
@@ -257,7 +263,8 @@ void gui_manager::process_frame() {
     if (pointer_.pressed && focus && focus->state == state_normal)
         focus = nullptr;
 
-    if (focus && focus->kind == kind_edit_box) {
+    // Only a kind that takes typing (the edit box) answers; the others ignore keys.
+    if (focus) {
         char* text = nullptr;
         if (focus->take_key(&text) == 5) {
             fprintf(stderr, "OK [%p]\n", reinterpret_cast<void*>(focus->bound_function));

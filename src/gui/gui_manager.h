@@ -9,6 +9,9 @@
 
 class button;
 class label;
+class check_box;
+class edit_box;
+class image;
 class list_box;
 class scrollbar;
 
@@ -44,10 +47,9 @@ public:
     button* get_button(int index);
     label* get_label(int index);
     menu* get_menu(int index);
-    // Kinds whose units come later hand back the base until then.
-    gui_object* get_check_box(int index);
-    gui_object* get_edit_box(int index);
-    gui_object* get_image(int index);
+    check_box* get_check_box(int index);
+    edit_box* get_edit_box(int index);
+    image* get_image(int index);
     scrollbar* get_scrollbar(int index);
     list_box* get_list_box(int index);
 
@@ -80,7 +82,8 @@ public:
     int run_event_loop();
 
     // The widget part of one pass: every widget of a visible menu handles the
-    // event and draws, buttons fire, then the keyboard focus is served.
+    // event, draws and finishes its pass (after_pass: a button fires), then
+    // the focused object takes the key (take_key) and Return is reported.
     void process_frame();
 
     // Loads a GUI script (see script_loader.h): 0 when read to its end, 1 when

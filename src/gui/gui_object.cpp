@@ -7,6 +7,10 @@
 #include "gfx/primitives.h"
 #include "gui/gui_manager.h"
 
+int gui_object::after_pass() {
+    return 0;
+}
+
 int gui_object::take_key(char**) {
     return 0;
 }
@@ -18,6 +22,21 @@ bool gui_object::contains(int32_t px, int32_t py) const {
     int64_t right = static_cast<int64_t>(x) + width;
     int64_t bottom = static_cast<int64_t>(y) + height;
     return px >= x && px <= right && py >= y && py <= bottom;
+}
+
+int8_t gui_object::pointer_state(int32_t px, int32_t py, int32_t button_byte, int32_t type,
+                                 bool hover) const {
+    if (!contains(px, py))
+        return state_normal;
+    if (button_byte == SDL_BUTTON_LEFT && type == SDL_MOUSEBUTTONUP)
+        return state_click;
+    if (button_byte == SDL_BUTTON_MIDDLE)
+        return state_middle_button;
+    if (button_byte == SDL_BUTTON_RIGHT)
+        return state_right_button;
+    if (button_byte == 0 && !hover)
+        return state_normal;
+    return state_held;
 }
 
 menu* gui_object::visible_menu() const {
@@ -126,6 +145,35 @@ void draw_rect(int x, int y, int w, int h, const rgba_color& color, int mode, ui
         area.h = static_cast<Uint16>(h);
         SDL_FillRect(screen, &area, pixel);
     }
+}
+
+void draw_surface(SDL_Surface* picture, int64_t x, int64_t y) {
+    if (!picture || !screen)
+        return;
+    // Only the part that lies on the screen goes to the blit, whose rectangles
+    // have 16-bit fields: a script may place a picture anywhere in the int range.
+    const int64_t left = x > 0 ? x : 0;
+    const int64_t top = y > 0 ? y : 0;
+    const int64_t right = x + picture->w < screen->w ? x + picture->w : screen->w;
+    const int64_t bottom = y + picture->h < screen->h ? y + picture->h : screen->h;
+    if (left >= right || top >= bottom)
+        return;
+    SDL_Rect from;
+    from.x = static_cast<Sint16>(left - x);
+    from.y = static_cast<Sint16>(top - y);
+    from.w = static_cast<Uint16>(right - left);
+    from.h = static_cast<Uint16>(bottom - top);
+    SDL_Rect to;
+    to.x = static_cast<Sint16>(left);
+    to.y = static_cast<Sint16>(top);
+    SDL_BlitSurface(picture, &from, screen, &to);
+}
+
+SDL_Surface* load_bitmap(const char* path) {
+    SDL_RWops* file = SDL_RWFromFile(path ? path : "", "rb");
+    if (!file)
+        return nullptr;
+    return SDL_LoadBMP_RW(file, 1);
 }
 
 void copy_text_field(char* field, size_t size, const char* text) {

@@ -49,6 +49,11 @@ public:
     // not exist.
     virtual int handle_event(int32_t x, int32_t y, int32_t button, int32_t type) = 0;
 
+    // What the object does once the loop has let it handle the event and draw
+    // itself in a pass (a button fires in its click pass). Kinds with nothing
+    // to do return 0.
+    virtual int after_pass();
+
     // Typing for the object that holds the keyboard focus: applies the key
     // press in current_event and returns 5 when it was Return, pointing *text
     // at the object's text. Kinds that take no typing ignore the key (0).
@@ -74,6 +79,12 @@ public:
 
     // Whether (px, py) lies in the object's rectangle, both far edges included.
     bool contains(int32_t px, int32_t py) const;
+
+    // The state a pointer at (px, py) with this button byte and event type
+    // gives: 4 outside; inside 0 for a left-button release, 2 for the middle
+    // button, 1 for the right one, and 3 for any other byte. Byte 0 (no button)
+    // gives 3 when the kind has a hover look (`hover`), else 4.
+    int8_t pointer_state(int32_t px, int32_t py, int32_t button, int32_t type, bool hover) const;
 
     // The owning menu when it exists and is visible, else null (get_menu
     // reports a missing one). The first check of every handle_event.
@@ -137,6 +148,14 @@ uint32_t map_color(const rgba_color& color);
 // from (x, y) to (x + w, y + h): bevelled in `style` when alpha is exactly 1,
 // plain otherwise. Alpha exactly 0 draws nothing; other modes draw nothing.
 void draw_rect(int x, int y, int w, int h, const rgba_color& color, int mode, uint8_t style = 0);
+
+// Copies the whole `picture` (with its colour key, if any) to the screen with
+// its top-left corner at (x, y), clipped by the screen only.
+void draw_surface(SDL_Surface* picture, int64_t x, int64_t y);
+
+// Loads a BMP file as it is stored: its own pixel format, no colour key, not
+// through the catalogue. Null when it cannot be read; nothing is printed.
+SDL_Surface* load_bitmap(const char* path);
 
 // Copies `text` into a text field of `size` bytes, cut to fit and terminated.
 void copy_text_field(char* field, size_t size, const char* text);

@@ -10,7 +10,10 @@
 
 #include "engine/catalogue.h"
 #include "gui/button.h"
+#include "gui/check_box.h"
+#include "gui/edit_box.h"
 #include "gui/gui_manager.h"
+#include "gui/image.h"
 #include "gui/label.h"
 #include "gui/list_box.h"
 #include "gui/scrollbar.h"
@@ -429,6 +432,9 @@ const script_keyword keywords[] = {
     // Widget kinds: one line each, the reader lives in the kind's own unit.
     {"#BUTTON", handle_widget, 0, nullptr, read_button},
     {"#LABEL", handle_widget, 0, nullptr, read_label},
+    {"#CHECK_BOX", handle_widget, 0, nullptr, read_check_box},
+    {"#EDIT_BOX", handle_widget, 0, nullptr, read_edit_box},
+    {"#IMAGE", handle_widget, 0, nullptr, read_image},
     {"#SCROLLBAR", handle_widget, 0, nullptr, read_scrollbar},
     {"#LISTBOX", handle_widget, 0, nullptr, read_list_box},
 };

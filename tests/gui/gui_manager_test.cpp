@@ -107,6 +107,12 @@ TEST_F(manager_test, get_by_index_wants_the_kind_and_an_existing_object) {
             object = new label;
         } else if (held.kind == kind_menu) {
             object = new menu;
+        } else if (held.kind == kind_check_box) {
+            object = new check_box;
+        } else if (held.kind == kind_edit_box) {
+            object = new edit_box;
+        } else if (held.kind == kind_image) {
+            object = new image;
         } else if (held.kind == kind_scrollbar) {
             object = new scrollbar;
         } else if (held.kind == kind_list_box) {
@@ -558,14 +564,23 @@ TEST_F(manager_test, return_without_a_function_still_reports_and_drops_the_focus
 }
 
 TEST_F(manager_test, only_an_edit_box_in_focus_takes_keys) {
-    probe_object* other = new probe_object(kind_label, -1);
-    other->key_result = 5;
-    gui.objects[0] = other;
-    gui.focus = other;
-    current_event.type = SDL_NOEVENT;
-    stderr_of([] { gui.process_frame(); });
-    EXPECT_EQ(other->keys, 0);
-    EXPECT_EQ(gui.focus, other);
+    // Every other kind ignores typing, Return included: no "OK" line, no
+    // call, and the focus stays where it was put.
+    add_menu(0, "m", false);
+    gui_object* others[] = {add_button(1, 0, 0, 0, 10, 10), add_label(2, 0, 0, 0, "x"),
+                            add_check_box(3, 0, 0, 0, 10, 10), add_image(4, 0, 0, 0, nullptr),
+                            gui.objects[0]};
+    for (gui_object* other : others) {
+        other->bound_function = record_one;
+        for (SDLKey sym : {SDLK_RETURN, SDLK_a}) {
+            current_event = key_event(sym, static_cast<uint16_t>(sym));
+            gui.focus = other;
+            std::string err = stderr_of([] { gui.process_frame(); });
+            EXPECT_EQ(err, "") << other->name;
+            EXPECT_EQ(gui.focus, other) << other->name;
+        }
+    }
+    EXPECT_TRUE(bound_calls.empty());
 }
 
 TEST_F(manager_test, gui_init_empties_the_table_and_the_focus) {

@@ -1,0 +1,123 @@
+#include "gui/check_box.h"
+
+#include <inttypes.h>
+
+#include <new>
+
+#include "engine/engine.h"
+#include "gfx/font.h"
+#include "gui/gui_manager.h"
+#include "gui/script_loader.h"
+
+check_box::~check_box() {
+    if (check_bitmap)
+        SDL_FreeSurface(check_bitmap);
+}
+
+int check_box::handle_event(int32_t px, int32_t py, int32_t button_byte, int32_t type) {
+    if (!visible_menu() || exists != 1)
+        return -1;
+    // Also with no button at all the pointer over the box gives it its hover fill.
+    state = pointer_state(px, py, button_byte, type, true);
+    if (state == state_click)
+        checked = checked ? 0 : 1;
+    return 0;
+}
+
+int check_box::draw() {
+    if (exists == 0 || !menu_slot_occupied())
+        return 1;
+    menu* owner = gui.get_menu(menu_index);
+    if (!owner || !screen)
+        return 1;
+
+    const int fill = state == state_normal ? menu::edit_back_color : menu::edit_back_high_color;
+    draw_rect(x, y, width, height, owner->colors[fill], 0);
+    if (checked == 1 && check_bitmap) {
+        // Centred, also when larger than the box: it then overhangs every side.
+        const int64_t left =
+            static_cast<int64_t>(x) + (static_cast<int64_t>(width) - check_bitmap->w) / 2;
+        const int64_t top =
+            static_cast<int64_t>(y) + (static_cast<int64_t>(height) - check_bitmap->h) / 2;
+        draw_surface(check_bitmap, left, top);
+    }
+
+    // Only the click pass highlights the outline and the caption.
+    const int high = state == state_click ? 1 : 0;
+    draw_rect(x, y, width, height, owner->colors[high ? menu::line_high_color : menu::line_color],
+              1, static_cast<uint8_t>(high));
+    const int64_t text_x = static_cast<int64_t>(x) + width + 5;
+    const int64_t text_y =
+        static_cast<int64_t>(y) + (static_cast<int64_t>(height) - font.height) / 2;
+    set_text_color(owner->colors[high ? menu::text_high_color : menu::text_color]);
+    draw_text(screen, clamp_coordinate(text_x), clamp_coordinate(text_y), caption);
+    return 0;
+}
+
+int check_box::after_pass() {
+    // The script names an on-change function; it hears of every toggle, in
+    // the pass of the click, after the box has drawn its new look.
+    if (state == state_click && bound_function)
+        bound_function(checked, 0, 0, 0);
+    return 0;
+}
+
+SDL_Surface* load_check_bitmap(const char* path) {
+    SDL_Surface* bitmap = load_bitmap(path);
+    if (!bitmap || !bitmap->pixels || bitmap->w <= 0 || bitmap->h <= 0)
+        return bitmap;
+    // For the 8-bit bitmaps this is made for, the first byte is the palette
+    // index of the top-left pixel, which thus becomes transparent.
+    SDL_LockSurface(bitmap);
+    const Uint8 key = static_cast<const Uint8*>(bitmap->pixels)[0];
+    SDL_UnlockSurface(bitmap);
+    SDL_SetColorKey(bitmap, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
+    return bitmap;
+}
+
+namespace {
+
+const section_words check_box_words = {
+    "CHECKBOX %s ... pos [%d]\n",
+    "ERROR: I can't find free postion for new checkbox!\n",
+    "ERROR: Not enought memory for new checkbox [%s]\n",
+    "WARNING: This box isn't assigned to menu!!!\n",
+};
+
+// Paths are script tokens: at most 199 characters.
+enum { path_size = 200 };
+
+// The bitmap line: the path is logged, then whether the bitmap loaded. The
+// surface's address stands in the log as a decimal number, in full.
+bool read_check_bitmap(script_section& section, check_box* box) {
+    char path[path_size] = {};
+    if (!section.value(scan_script(section.script, "%s\n", path, sizeof path)))
+        return false;
+    fprintf(section.log, "  check bitmap [%s] ... ", path);
+    box->check_bitmap = load_check_bitmap(path);
+    if (!box->check_bitmap) {
+        fputs("ERROR\n", section.log);
+        return false;
+    }
+    fprintf(section.log, "Loaded to pos [%" PRIuPTR "]\n",
+            reinterpret_cast<uintptr_t>(box->check_bitmap));
+    return true;
+}
+
+}  // namespace
+
+int read_check_box(gui_manager& manager, const char* name, FILE* script, FILE* log, int menu_slot) {
+    script_section section(manager, name, script, log, menu_slot, check_box_words);
+    if (!section.find_slot())
+        return 1;
+    check_box* created = new (std::nothrow) check_box;
+    if (!section.begin(created, kind_check_box))
+        return 1;
+    // A bitmap that does not load discards the box; its function line is then
+    // left for the main loop, which reads it as an ordinary token.
+    const bool complete = section.read_position_size(created) &&
+                          section.read_caption(created->caption, sizeof created->caption) &&
+                          section.read_font_size(created) && read_check_bitmap(section, created) &&
+                          section.read_function_name(created, "  on_change func. [%s]\n");
+    return section.finish(created, complete);
+}
