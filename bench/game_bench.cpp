@@ -157,6 +157,19 @@ void update_pass_heavy_scene(benchmark::State& state) {
 }
 BENCHMARK(update_pass_heavy_scene);
 
+// The draw pass alone in the same scene: one blit per entity.
+void draw_pass_heavy_scene(benchmark::State& state) {
+    load_data();
+    build_heavy_scene();
+    ratio_timer timer(state);
+    for (auto _ : state) {
+        game.draw_all();
+        benchmark::ClobberMemory();
+    }
+    game.clear();
+}
+BENCHMARK(draw_pass_heavy_scene);
+
 }  // namespace
 
 BENCHMARK_MAIN();

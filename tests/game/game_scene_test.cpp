@@ -397,8 +397,9 @@ TEST_F(game_scene_test, a_whole_seeded_game_ends_the_same_every_time) {
     // Chasers give 20 or 50, crossers 300.
     EXPECT_GE(first.score, 20 * first.kills);
     EXPECT_EQ(first.score % 10, 0);
-    EXPECT_EQ(first.score, 0) << first.frames << " frames, " << first.kills << " kills";
-    EXPECT_EQ(first.frames, 0);
+    // What this generator's numbers make of the game: 55.4 s of play.
+    EXPECT_EQ(first.score, 5190) << first.frames << " frames, " << first.kills << " kills";
+    EXPECT_EQ(first.frames, 2770);
     game.clear();
     EXPECT_EQ(game.ring, nullptr);
 

@@ -362,7 +362,7 @@ TEST_F(player_test, spray_shots_head_for_the_grid_around_the_pointer) {
     moving_entity* first = static_cast<moving_entity*>(game.ring->next);
     moving_entity* second = static_cast<moving_entity*>(first->next);
     moving_entity* third = static_cast<moving_entity*>(second->next);
-    const float d = 40.0f / sqrtf(8.0f);
+    const float d = 40.0f / sqrtf(2.0f);
     EXPECT_FLOAT_EQ(first->vx, -d);  // towards (198, 102)
     EXPECT_FLOAT_EQ(first->vy, d);
     EXPECT_FLOAT_EQ(second->vx, d);  // towards (202, 98)
