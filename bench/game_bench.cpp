@@ -37,8 +37,10 @@ class still_platform : public platform_seam {
 public:
     uint32_t ticks() override { return 100000; }
     uint8_t mouse_state(int* x, int* y) override {
-        if (x) *x = 600;
-        if (y) *y = 40;
+        if (x)
+            *x = 600;
+        if (y)
+            *y = 40;
         return 0;
     }
     const uint8_t* key_state() override { return keys_; }
@@ -55,7 +57,8 @@ still_platform still;
 
 void load_data() {
     static bool loaded = false;
-    if (loaded) return;
+    if (loaded)
+        return;
     loaded = true;
     screen = bench_screen();
     set_platform(&still);
@@ -72,11 +75,14 @@ bool touches_target(float x, float y) {
     probe.x = x;
     probe.y = y;
     probe.radius = 2;
-    if (!game.ring) return false;
+    if (!game.ring)
+        return false;
     entity* e = game.ring->next;
     for (;;) {
-        if (e->kind == kind_target && e->overlaps_circle(probe)) return true;
-        if (e == game.ring) return false;
+        if (e->kind == kind_target && e->overlaps_circle(probe))
+            return true;
+        if (e == game.ring)
+            return false;
         e = e->next;
     }
 }
@@ -97,21 +103,27 @@ void build_heavy_scene() {
     add_crosser(game, 80, 60);
     add_crosser(game, 560, 420);
     add_crosser(game, 80, 420);
-    for (int i = 0; i < 20; ++i) add_bonus(game, 40 + (i * 157) % 560, 30 + (i * 89) % 420, i % 5 ? 1 : 0);
+    for (int i = 0; i < 20; ++i)
+        add_bonus(game, 40 + (i * 157) % 560, 30 + (i * 89) % 420, i % 5 ? 1 : 0);
     // Shots everywhere a target is not, so none of them dies.
     int shots = 0;
     for (int k = 0; shots < 500; ++k) {
         const int x = 5 + (k * 37) % 630;
         const int y = 5 + (k * 101) % 470;
-        if (touches_target(x, y)) continue;
-        if (add_shot(game, x, y, x + 1, y + 1, 40, 500)) ++shots;
+        if (touches_target(x, y))
+            continue;
+        if (add_shot(game, x, y, x + 1, y + 1, 40, 500))
+            ++shots;
     }
-    for (int i = 0; i < 4; ++i) drop_bomb(game, 150 + i * 110, 460);
+    for (int i = 0; i < 4; ++i)
+        drop_bomb(game, 150 + i * 110, 460);
 }
 
 int ring_size() {
     int n = 0;
-    for (entity* e = game.ring ? game.ring->next : nullptr; e; e = e == game.ring ? nullptr : e->next) ++n;
+    for (entity* e = game.ring ? game.ring->next : nullptr; e;
+         e = e == game.ring ? nullptr : e->next)
+        ++n;
     return n;
 }
 
@@ -139,7 +151,8 @@ void game_pass_heavy_scene(benchmark::State& state) {
         }
     }
     state.counters["entities"] = ring_size();
-    if (ring_size() != before) state.SkipWithError("the scene did not hold still");
+    if (ring_size() != before)
+        state.SkipWithError("the scene did not hold still");
     game.clear();
 }
 BENCHMARK(game_pass_heavy_scene);

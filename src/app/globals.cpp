@@ -15,7 +15,9 @@ score_table high_scores(10, "...");
 
 namespace {
 
-void release_high_scores() { high_scores.release(); }
+void release_high_scores() {
+    high_scores.release();
+}
 
 // Registered right after the table is built, so it runs after SDL_Quit (which
 // start-up registers later): at-exit actions run in reverse order.

@@ -53,7 +53,8 @@ public:
     int variant = 0;  // the game's sub-type; the engine never reads it
     uint32_t birth_time = 0;
     int alive = 1;
-    int kind = kind_plain;  // fixed from insert on: the ring keeps its targets apart by it
+    // Fixed from insert on: the ring keeps its kind-2 entities apart by it.
+    int kind = kind_plain;
     int depth = 0;  // ring order key
     scene* owner = nullptr;
     entity* next = nullptr;

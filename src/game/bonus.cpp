@@ -16,10 +16,12 @@ const float health_gain = 50.0f;
 }  // namespace
 
 int bonus::update() {
-    if (!overlaps_circle(player)) return 1;
+    if (!overlaps_circle(player))
+        return 1;
     if (variant == health_bonus && player.energy < full_health) {
         player.energy += health_gain;
-        if (player.energy >= full_health) player.energy = full_health;
+        if (player.energy >= full_health)
+            player.energy = full_health;
         alive = 0;
         play_sound(sounds[snd_health_bonus], bonus_channel);
     } else if (variant == bomb_bonus && player.bombs < max_bombs) {
@@ -32,7 +34,8 @@ int bonus::update() {
 
 bonus* add_bonus(scene& s, float x, float y, int variant) {
     bonus* b = new (std::nothrow) bonus;
-    if (!b) return nullptr;
+    if (!b)
+        return nullptr;
     b->strip = images[img_bonus];
     b->variant = variant;
     b->frame = variant;

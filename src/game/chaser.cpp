@@ -45,7 +45,8 @@ int chaser::update() {
 
 chaser* add_chaser(scene& s, float x, float y, int variant) {
     chaser* c = new (std::nothrow) chaser;
-    if (!c) return nullptr;
+    if (!c)
+        return nullptr;
     c->x = x;
     c->y = y;
     c->variant = variant;

@@ -43,7 +43,8 @@ int crosser::update() {
 
 crosser* add_crosser(scene& s, float x, float y) {
     crosser* c = new (std::nothrow) crosser;
-    if (!c) return nullptr;
+    if (!c)
+        return nullptr;
     c->frame = 0;
     c->frame_count = 3;
     c->strip = images[img_crosser];

@@ -43,7 +43,8 @@ void draw_hud(const game_scene& g) {
 
     // An empty icon slot shows no bombs: there is no icon to space them by.
     SDL_Surface* icon = images[img_bomb_icon];
-    if (!icon) return;
+    if (!icon)
+        return;
     for (int i = 0; i < player.bombs; ++i) {
         SDL_Rect where;
         where.x = static_cast<Sint16>(20 + i * icon->h);
@@ -77,13 +78,15 @@ int game_scene::reset_game(int* new_row) {
     player.bombs = start_bombs;
 
     enemy_count = 0;
-    if (new_row) *new_row = -1;
+    if (new_row)
+        *new_row = -1;
     return 1;
 }
 
 int game_scene::run_frame() {
     // An empty background slot leaves the screen as the last frame left it.
-    if (images[img_playfield]) SDL_BlitSurface(images[img_playfield], nullptr, screen, nullptr);
+    if (images[img_playfield])
+        SDL_BlitSurface(images[img_playfield], nullptr, screen, nullptr);
     update_all();
     player.update();
     spawn_enemies(*this);

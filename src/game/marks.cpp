@@ -14,10 +14,12 @@ namespace {
 // very long frame carried thousands of pixels away would otherwise wrap
 // around onto the field (or overflow the conversion).
 void paint(SDL_Surface* source, SDL_Rect* part, SDL_Surface* target, float left, float top) {
-    if (!source || !target) return;
+    if (!source || !target)
+        return;
     const int w = part ? part->w : source->w;
     const int h = part ? part->h : source->h;
-    if (!(left > -w && left < target->w && top > -h && top < target->h)) return;
+    if (!(left > -w && left < target->w && top > -h && top < target->h))
+        return;
     SDL_Rect where;
     where.x = static_cast<Sint16>(static_cast<int>(left));
     where.y = static_cast<Sint16>(static_cast<int>(top));
@@ -30,7 +32,8 @@ void paint(SDL_Surface* source, SDL_Rect* part, SDL_Surface* target, float left,
 
 void paint_death_mark(const entity& dead, int frame) {
     SDL_Surface* strip = dead.strip;
-    if (!strip) return;
+    if (!strip)
+        return;
     const int s = strip->h;
     SDL_Rect part;
     part.x = static_cast<Sint16>(frame * s);

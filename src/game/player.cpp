@@ -13,12 +13,12 @@
 namespace {
 
 enum {
-    walk_speed = 150,      // pixels per second while a key is held
-    slow_down = 5,         // taken off the speed every frame
-    spray_period = 10,     // ms between sprays
-    bomb_period = 500,     // ms after a bomb before the next spray or bomb
-    shot_speed = 40,       // pixels per second
-    shot_lifetime = 500,   // ms
+    walk_speed = 150,     // pixels per second while a key is held
+    slow_down = 5,        // taken off the speed every frame
+    spray_period = 10,    // ms between sprays
+    bomb_period = 500,    // ms after a bomb before the next spray or bomb
+    shot_speed = 40,      // pixels per second
+    shot_lifetime = 500,  // ms
     shots_per_spray = 10,
     blast_radius = 25,
     blast_duration = 500,  // ms for the blast's four frames
@@ -37,9 +37,12 @@ const uint8_t right_only = 4;
 
 // One axis of the per-frame slow-down: 5 off towards 0, and 0 once below 5.
 float slow(float v) {
-    if (v > 0) v -= slow_down;
-    if (v < 0) v += slow_down;
-    if (abs(static_cast<int>(v)) < slow_down) v = 0;
+    if (v > 0)
+        v -= slow_down;
+    if (v < 0)
+        v += slow_down;
+    if (abs(static_cast<int>(v)) < slow_down)
+        v = 0;
     return v;
 }
 
@@ -47,28 +50,35 @@ float slow(float v) {
 // at the centre, half at the edges; panned from 128/28 at the left edge to
 // 29/127 at the right one. The loop starts once and plays while spraying.
 void follow_with_spray_sound(int mx) {
-    if (audio_ok != 1) return;
+    if (audio_ok != 1)
+        return;
     const int w = screen->w;
     const int half = w / 2;
     const int c = mx * 100 / w;
     // Mix_VolumeChunk reads the chunk: an empty slot gets no volume and no loop.
-    if (sounds[snd_spray]) platform().volume_chunk(sounds[snd_spray], 128 - abs(mx - half) * 64 / half);
-    platform().set_panning(spray_channel, static_cast<uint8_t>(128 - c), static_cast<uint8_t>(c + 28));
-    if (!platform().channel_playing(spray_channel)) play_sound(sounds[snd_spray], spray_channel, -1);
+    if (sounds[snd_spray])
+        platform().volume_chunk(sounds[snd_spray], 128 - abs(mx - half) * 64 / half);
+    platform().set_panning(spray_channel, static_cast<uint8_t>(128 - c),
+                           static_cast<uint8_t>(c + 28));
+    if (!platform().channel_playing(spray_channel))
+        play_sound(sounds[snd_spray], spray_channel, -1);
 }
 
 }  // namespace
 
 int direction_frame(float x, float y, int mx, int my) {
     // Truncated toward zero: straight above comes out as 89, below as -89.
-    const double degrees = -atan2(static_cast<double>(my - y), static_cast<double>(mx - x)) * 180.0 / pi_single;
+    const double degrees =
+        -atan2(static_cast<double>(my - y), static_cast<double>(mx - x)) * 180.0 / pi_single;
     int angle = static_cast<int>(degrees);
-    if (angle < 0) angle += 360;
+    if (angle < 0)
+        angle += 360;
     return (angle + 7) % 360 / 15;
 }
 
 int player_entity::update() {
-    if (!owner) return 1;
+    if (!owner)
+        return 1;
     scene& world = *owner;
     const float dt = world.frame_time;
     const int w = screen->w;
@@ -76,10 +86,14 @@ int player_entity::update() {
 
     // Tested in this order, so S wins over W and A over D.
     const uint8_t* keys = platform().key_state();
-    if (keys[SDLK_w]) vy = -walk_speed;
-    if (keys[SDLK_s]) vy = walk_speed;
-    if (keys[SDLK_d]) vx = walk_speed;
-    if (keys[SDLK_a]) vx = -walk_speed;
+    if (keys[SDLK_w])
+        vy = -walk_speed;
+    if (keys[SDLK_s])
+        vy = walk_speed;
+    if (keys[SDLK_d])
+        vx = walk_speed;
+    if (keys[SDLK_a])
+        vx = -walk_speed;
 
     int mx = 0, my = 0;
     const uint8_t buttons = platform().mouse_state(&mx, &my) & 0xff;
@@ -87,7 +101,8 @@ int player_entity::update() {
     const uint32_t spray_now = platform().ticks();
     const float dx = mx - x;
     const float dy = my - y;
-    if (buttons == left_only && next_fire_time < spray_now && sqrtf(dx * dx + dy * dy) > spray_min_distance) {
+    if (buttons == left_only && next_fire_time < spray_now &&
+        sqrtf(dx * dx + dy * dy) > spray_min_distance) {
         next_fire_time = spray_now + spray_period;
         follow_with_spray_sound(mx);
         spray(world, mx, my);
@@ -109,15 +124,20 @@ int player_entity::update() {
     x += vx * dt;
     y += vy * dt;
 
-    if (x < radius) x = radius;
-    if (y < radius) y = radius;
-    if (x > w - radius) x = w - radius;
-    if (y > h - radius) y = h - radius;
+    if (x < radius)
+        x = radius;
+    if (y < radius)
+        y = radius;
+    if (x > w - radius)
+        x = w - radius;
+    if (y > h - radius)
+        y = h - radius;
     return 1;
 }
 
 int player_entity::draw() {
-    if (!strip) return 1;
+    if (!strip)
+        return 1;
     int mx = 0, my = 0;
     platform().mouse_state(&mx, &my);
     const int s = strip->h;
@@ -147,10 +167,12 @@ int spray(scene& s, int mx, int my) {
 }
 
 int add_shot(scene& s, int x0, int y0, int tx, int ty, int speed, int lifetime) {
-    if (tx == x0 && ty == y0) return 0;
+    if (tx == x0 && ty == y0)
+        return 0;
     // Out of memory the shot is simply not fired; the game goes on.
     moving_entity* shot = new (std::nothrow) moving_entity;
-    if (!shot) return 0;
+    if (!shot)
+        return 0;
     shot->x = x0;
     shot->y = y0;
     shot->aim_at(tx, ty);
@@ -171,7 +193,8 @@ int drop_bomb(scene& s, int bx, int by) {
     // Out of memory there is no blast, and no damage either: the blast's own
     // circle is what the damage test uses.
     animation_entity* blast = new (std::nothrow) animation_entity;
-    if (!blast) return 1;
+    if (!blast)
+        return 1;
     blast->x = bx;
     blast->y = by;
     blast->strip = images[img_blast];
@@ -188,7 +211,8 @@ int drop_bomb(scene& s, int bx, int by) {
     for (;;) {
         if (e->kind == kind_target && e->overlaps_circle(*blast))
             static_cast<target_entity*>(e)->energy -= bomb_damage;
-        if (e == s.ring) break;
+        if (e == s.ring)
+            break;
         e = e->next;
     }
     return 1;

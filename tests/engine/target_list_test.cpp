@@ -21,11 +21,14 @@ protected:
 // The ring's kind-2 entities, walked the long way.
 std::vector<entity*> targets_in_ring(const scene& s) {
     std::vector<entity*> out;
-    if (!s.ring) return out;
+    if (!s.ring)
+        return out;
     entity* e = s.ring->next;
     for (;;) {
-        if (e->kind == kind_target) out.push_back(e);
-        if (e == s.ring) return out;
+        if (e->kind == kind_target)
+            out.push_back(e);
+        if (e == s.ring)
+            return out;
         e = e->next;
     }
 }
@@ -133,7 +136,8 @@ TEST_F(target_list_test, a_shot_hits_the_first_touching_target_in_ring_order) {
     s.insert(shot);
     EXPECT_EQ(shot->update(), 0);
     // Depths of the odd ones: 2 (i = 1), 0 (i = 3), 2 (i = 5): i = 3 comes first.
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(targets[i]->energy, i == 3 ? 40.0f : 50.0f) << i;
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(targets[i]->energy, i == 3 ? 40.0f : 50.0f) << i;
 }
 
 }  // namespace

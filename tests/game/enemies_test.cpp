@@ -15,22 +15,27 @@ class enemies_test : public game_test {
 protected:
     int chasers() const {
         int n = 0;
-        if (!game.ring) return 0;
+        if (!game.ring)
+            return 0;
         entity* e = game.ring->next;
         for (;;) {
             n += dynamic_cast<chaser*>(e) != nullptr;
-            if (e == game.ring) break;
+            if (e == game.ring)
+                break;
             e = e->next;
         }
         return n;
     }
     template <typename T>
     T* first_of() const {
-        if (!game.ring) return nullptr;
+        if (!game.ring)
+            return nullptr;
         entity* e = game.ring->next;
         for (;;) {
-            if (T* t = dynamic_cast<T*>(e)) return t;
-            if (e == game.ring) return nullptr;
+            if (T* t = dynamic_cast<T*>(e))
+                return t;
+            if (e == game.ring)
+                return nullptr;
             e = e->next;
         }
     }
@@ -57,8 +62,11 @@ TEST_P(chaser_quota, grows_with_the_score_one_per_frame) {
 
 INSTANTIATE_TEST_SUITE_P(cases, chaser_quota,
                          ::testing::Values(quota_case{0, 1}, quota_case{99, 1}, quota_case{100, 2},
-                                           quota_case{199, 2}, quota_case{200, 3}, quota_case{2000, 21}),
-                         [](const auto& info) { return "score_" + std::to_string(info.param.score); });
+                                           quota_case{199, 2}, quota_case{200, 3},
+                                           quota_case{2000, 21}),
+                         [](const auto& info) {
+                             return "score_" + std::to_string(info.param.score);
+                         });
 
 TEST_F(enemies_test, killed_chasers_are_replaced) {
     chaser* c = add_chaser(100, 100);
@@ -284,7 +292,8 @@ TEST_F(enemies_test, crosser_comes_above_500_every_30_seconds) {
 TEST_F(enemies_test, crosser_takes_fourteen_bombs) {
     crosser* cr = add_crosser(500, 300);
     game.frame_time = 0.0f;
-    for (int i = 0; i < 13; ++i) drop_bomb(game, 500, 300);
+    for (int i = 0; i < 13; ++i)
+        drop_bomb(game, 500, 300);
     EXPECT_EQ(cr->energy, 50.0f);
     game.update_all();
     EXPECT_EQ(cr->alive, 1);

@@ -19,9 +19,10 @@ struct slot_shape {
     int slot, w, h;
 };
 const slot_shape shapes[] = {
-    {img_playfield, 640, 480}, {img_player, 1190, 40}, {img_shot, 5, 5},     {img_bonus, 36, 18},
-    {img_bite_mark, 12, 12},   {img_chaser, 60, 30},   {img_chaser + 1, 60, 30}, {img_blast, 256, 64},
-    {img_bomb_icon, 16, 16},   {img_crosser, 270, 90},
+    {img_playfield, 640, 480}, {img_player, 1190, 40},  {img_shot, 5, 5},
+    {img_bonus, 36, 18},       {img_bite_mark, 12, 12}, {img_chaser, 60, 30},
+    {img_chaser + 1, 60, 30},  {img_blast, 256, 64},    {img_bomb_icon, 16, 16},
+    {img_crosser, 270, 90},
 };
 
 void fill(SDL_Surface* s, int x, int w, test_color c) {
@@ -45,7 +46,8 @@ void game_test::SetUp() {
     fake.clock = 1000;
     saved_audio_ok_ = audio_ok;
     audio_ok = 1;
-    for (const slot_shape& shape : shapes) images[shape.slot] = make_surface(shape.w, shape.h, 16);
+    for (const slot_shape& shape : shapes)
+        images[shape.slot] = make_surface(shape.w, shape.h, 16);
     fill(images[img_playfield], 0, 640, color_playfield);
     paint_player_strip(images[img_player]);
     fill(images[img_shot], 0, 5, color_shot);
@@ -61,7 +63,8 @@ void game_test::SetUp() {
     fill(images[img_crosser], 0, 90, color_crosser_left);
     fill(images[img_crosser], 90, 90, color_crosser_right);
     fill(images[img_crosser], 180, 90, color_crosser_mark);
-    for (int i = 0; i < sound_slot_count; ++i) sounds[i] = &chunks[i];
+    for (int i = 0; i < sound_slot_count; ++i)
+        sounds[i] = &chunks[i];
 
     // The timers run on across games; each test starts them afresh, with no
     // bonus due, so that nothing random lands on the field unasked.
@@ -78,18 +81,23 @@ void game_test::TearDown() {
     game.clear();
     player.strip = nullptr;
     for (int i = 0; i < image_slot_count; ++i) {
-        if (images[i]) SDL_FreeSurface(images[i]);
+        if (images[i])
+            SDL_FreeSurface(images[i]);
         images[i] = nullptr;
     }
-    for (int i = 0; i < sound_slot_count; ++i) sounds[i] = nullptr;
+    for (int i = 0; i < sound_slot_count; ++i)
+        sounds[i] = nullptr;
     audio_ok = saved_audio_ok_;
 }
 
-uint32_t game_test::color(test_color c) { return SDL_MapRGB(screen->format, rgb[c][0], rgb[c][1], rgb[c][2]); }
+uint32_t game_test::color(test_color c) {
+    return SDL_MapRGB(screen->format, rgb[c][0], rgb[c][1], rgb[c][2]);
+}
 
 int game_test::column_of(SDL_Surface* s, int x, int y) {
     const uint32_t p = read_pixel(s, x, y);
-    if ((p & 0x1f) != 0x1f) return -1;
+    if ((p & 0x1f) != 0x1f)
+        return -1;
     return static_cast<int>((p >> 11) + 32 * ((p >> 5) & 0x3f));
 }
 
@@ -100,12 +108,15 @@ void game_test::frame(uint32_t ms) {
 }
 
 int game_test::count_kind(int kind) const {
-    if (!game.ring) return 0;
+    if (!game.ring)
+        return 0;
     int n = 0;
     entity* e = game.ring->next;
     for (;;) {
-        if (e->kind == kind) ++n;
-        if (e == game.ring) break;
+        if (e->kind == kind)
+            ++n;
+        if (e == game.ring)
+            break;
         e = e->next;
     }
     return n;
@@ -113,7 +124,8 @@ int game_test::count_kind(int kind) const {
 
 int game_test::slot_of(Mix_Chunk* chunk) {
     for (int i = 0; i < sound_slot_count; ++i) {
-        if (sounds[i] && sounds[i] == chunk) return i;
+        if (sounds[i] && sounds[i] == chunk)
+            return i;
     }
     return -1;
 }
@@ -121,12 +133,15 @@ int game_test::slot_of(Mix_Chunk* chunk) {
 int game_test::plays_of(int slot, int channel) const {
     int n = 0;
     for (const auto& p : fake.plays) {
-        if (p.channel == channel && slot_of(p.chunk) == slot) ++n;
+        if (p.channel == channel && slot_of(p.chunk) == slot)
+            ++n;
     }
     return n;
 }
 
-chaser* game_test::add_chaser(float x, float y, int variant) { return ::add_chaser(game, x, y, variant); }
+chaser* game_test::add_chaser(float x, float y, int variant) {
+    return ::add_chaser(game, x, y, variant);
+}
 
 crosser* game_test::add_crosser(float x, float y, float vx) {
     crosser* c = ::add_crosser(game, x, y);
@@ -135,4 +150,6 @@ crosser* game_test::add_crosser(float x, float y, float vx) {
     return c;
 }
 
-bonus* game_test::add_bonus(float x, float y, int variant) { return ::add_bonus(game, x, y, variant); }
+bonus* game_test::add_bonus(float x, float y, int variant) {
+    return ::add_bonus(game, x, y, variant);
+}

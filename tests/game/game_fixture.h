@@ -25,10 +25,10 @@ enum test_color {
     color_bonus_health,
     color_bonus_bomb,
     color_bite,
-    color_chaser_walk,    // variant 0, frame 0
-    color_chaser_mark,    // variant 0, frame 1
-    color_violet_walk,    // variant 1, frame 0
-    color_violet_mark,    // variant 1, frame 1
+    color_chaser_walk,  // variant 0, frame 0
+    color_chaser_mark,  // variant 0, frame 1
+    color_violet_walk,  // variant 1, frame 0
+    color_violet_mark,  // variant 1, frame 1
     color_blast,
     color_bomb_icon,
     color_crosser_left,

@@ -23,7 +23,8 @@ protected:
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
                 const uint32_t p = read_pixel(screen, x, y);
-                if (p != color(color_playfield)) return p;
+                if (p != color(color_playfield))
+                    return p;
             }
         return 0;
     }
@@ -95,7 +96,8 @@ TEST_P(game_ending, ends_at_zero_health) {
     EXPECT_EQ(plays_of(snd_game_over, 2), c.over ? 1 : 0);
     EXPECT_EQ(fake.clock, c.over ? 1020u + 1500u : 1020u);
     for (int y = 12; y < 22; ++y) {
-        for (int x = 80; x < c.bar_end; ++x) ASSERT_EQ(read_pixel(screen, x, y), green()) << x << "," << y;
+        for (int x = 80; x < c.bar_end; ++x)
+            ASSERT_EQ(read_pixel(screen, x, y), green()) << x << "," << y;
         EXPECT_NE(read_pixel(screen, c.bar_end, y), green());
         EXPECT_NE(read_pixel(screen, 79, y), green());
     }
@@ -255,13 +257,14 @@ TEST_F(game_scene_test, a_new_game_after_game_over_or_escape_runs_normally) {
 // A missing data file leaves its slot empty: the game goes on without the
 // picture or the sound.
 TEST_F(game_scene_test, empty_slots_never_stop_a_frame) {
-    const int used[] = {img_playfield, img_player, img_shot,  img_bonus,     img_bite_mark,
+    const int used[] = {img_playfield, img_player,     img_shot,  img_bonus,     img_bite_mark,
                         img_chaser,    img_chaser + 1, img_blast, img_bomb_icon, img_crosser};
     for (int slot : used) {
         SDL_FreeSurface(images[slot]);
         images[slot] = nullptr;
     }
-    for (int i = 0; i < sound_slot_count; ++i) sounds[i] = nullptr;
+    for (int i = 0; i < sound_slot_count; ++i)
+        sounds[i] = nullptr;
     game.reset_game(nullptr);
     const uint32_t backdrop = SDL_MapRGB(screen->format, 10, 20, 30);
     SDL_FillRect(screen, nullptr, backdrop);
@@ -278,7 +281,8 @@ TEST_F(game_scene_test, empty_slots_never_stop_a_frame) {
         // Sprays, then three bombs 520 ms apart, then sprays again.
         fake.mouse_buttons = i == 10 || i == 36 || i == 62 ? 4 : 1;
         frame();
-        for (int k = 0; k < 5; ++k) seen[k] = seen[k] || count_kind(k) > 0;
+        for (int k = 0; k < 5; ++k)
+            seen[k] = seen[k] || count_kind(k) > 0;
         // No picture anywhere: the screen keeps what was there, but the bar.
         ASSERT_EQ(read_pixel(screen, 320, 240), backdrop) << i;
         ASSERT_EQ(read_pixel(screen, 20, 40), backdrop) << i;
@@ -303,7 +307,8 @@ TEST_F(game_scene_test, very_long_frames_move_far_but_never_crash) {
     game.score = 2600;
     next_bonus_time = 0;
     add_crosser(840, 100);
-    for (int i = 0; i < 5; ++i) add_chaser(-80, 50.0f * i);
+    for (int i = 0; i < 5; ++i)
+        add_chaser(-80, 50.0f * i);
     fake.mouse_x = 600;
     fake.mouse_y = 50;
     fake.mouse_buttons = 1;
@@ -325,12 +330,14 @@ TEST_F(game_scene_test, marks_far_off_the_field_are_not_painted) {
     // 65636 would wrap to 100 in SDL's 16-bit rectangle and land on the field.
     game.frame_time = 0;
     const float far_x[] = {65536.0f + 115.0f, -65536.0f + 115.0f, 1e9f, -1e9f, NAN};
-    for (float x : far_x) add_chaser(x, 240)->energy = -1;
+    for (float x : far_x)
+        add_chaser(x, 240)->energy = -1;
     game.update_all();
     EXPECT_EQ(game.score, 100);
     for (int y = 0; y < 480; y += 5)
         for (int x = 0; x < 640; x += 5)
-            ASSERT_EQ(read_pixel(images[img_playfield], x, y), color(color_playfield)) << x << "," << y;
+            ASSERT_EQ(read_pixel(images[img_playfield], x, y), color(color_playfield))
+                << x << "," << y;
 }
 
 // A whole game, frame by frame on the fake clock: the pointer held on the
@@ -367,7 +374,8 @@ game_result play_whole_game(fake_platform& p) {
                         best = d;
                     }
                 }
-                if (e == game.ring) break;
+                if (e == game.ring)
+                    break;
                 e = e->next;
             }
         }
@@ -382,7 +390,8 @@ game_result play_whole_game(fake_platform& p) {
         game.run_frame();
         ++r.frames;
     }
-    for (const auto& play : p.plays) r.kills += play.channel == 4 && play.chunk == sounds[snd_enemy_death];
+    for (const auto& play : p.plays)
+        r.kills += play.channel == 4 && play.chunk == sounds[snd_enemy_death];
     r.score = game.score;
     r.finished = game.finished;
     r.health = player.energy;

@@ -15,7 +15,8 @@ class player_test : public game_test {
 protected:
     // Random numbers for `sprays` sprays whose offsets are all (-2, -2).
     void no_centre_offsets(int sprays = 1) {
-        for (int i = 0; i < 20 * sprays; ++i) fake.random_values.push_back(0);
+        for (int i = 0; i < 20 * sprays; ++i)
+            fake.random_values.push_back(0);
     }
     void point(int x, int y, uint8_t buttons) {
         fake.mouse_x = x;
@@ -24,7 +25,8 @@ protected:
     }
     int halts_of(int channel) const {
         int n = 0;
-        for (int c : fake.halts) n += c == channel;
+        for (int c : fake.halts)
+            n += c == channel;
         return n;
     }
 };
@@ -37,7 +39,8 @@ struct spray_distance_case {
     int mouse_x, mouse_y;
     int shots;
 };
-class spray_distance : public player_test, public ::testing::WithParamInterface<spray_distance_case> {};
+class spray_distance : public player_test,
+                       public ::testing::WithParamInterface<spray_distance_case> {};
 
 TEST_P(spray_distance, sprays_only_beyond_70_pixels) {
     const spray_distance_case& c = GetParam();
@@ -55,13 +58,14 @@ TEST_P(spray_distance, sprays_only_beyond_70_pixels) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, spray_distance,
-                         ::testing::Values(spray_distance_case{"exactly_70", 320.0f, 390, 240, 0},
-                                           spray_distance_case{"at_70_5", 319.5f, 390, 240, 10},
-                                           spray_distance_case{"diagonal_42_56_is_70", 320.0f, 362, 296, 0},
-                                           spray_distance_case{"on_the_figure", 320.0f, 320, 240, 0},
-                                           spray_distance_case{"far_away", 320.0f, 20, 20, 10}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    cases, spray_distance,
+    ::testing::Values(spray_distance_case{"exactly_70", 320.0f, 390, 240, 0},
+                      spray_distance_case{"at_70_5", 319.5f, 390, 240, 10},
+                      spray_distance_case{"diagonal_42_56_is_70", 320.0f, 362, 296, 0},
+                      spray_distance_case{"on_the_figure", 320.0f, 320, 240, 0},
+                      spray_distance_case{"far_away", 320.0f, 20, 20, 10}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Only the left button alone sprays, only the right one alone bombs; every
 // other mask does nothing and silences the spray loop.
@@ -84,7 +88,8 @@ TEST_P(button_mask, fires_only_for_one_button_alone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, button_mask,
-                         ::testing::Values(mask_case{"none", 0, 0, 0, 3, 1}, mask_case{"left", 1, 10, 0, 3, 0},
+                         ::testing::Values(mask_case{"none", 0, 0, 0, 3, 1},
+                                           mask_case{"left", 1, 10, 0, 3, 0},
                                            mask_case{"middle", 2, 0, 0, 3, 1},
                                            mask_case{"left_and_middle", 3, 0, 0, 3, 1},
                                            mask_case{"right", 4, 0, 1, 2, 1},
@@ -123,17 +128,16 @@ TEST_P(fire_gate, waits_for_the_previous_weapon) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    cases, fire_gate,
-    ::testing::Values(gate_case{"spray_after_spray_10ms", 1, 1, 10, false},
-                      gate_case{"spray_after_spray_11ms", 1, 1, 11, true},
-                      gate_case{"bomb_after_spray_10ms", 1, 4, 10, false},
-                      gate_case{"bomb_after_spray_11ms", 1, 4, 11, true},
-                      gate_case{"spray_after_bomb_500ms", 4, 1, 500, false},
-                      gate_case{"spray_after_bomb_501ms", 4, 1, 501, true},
-                      gate_case{"bomb_after_bomb_500ms", 4, 4, 500, false},
-                      gate_case{"bomb_after_bomb_501ms", 4, 4, 501, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(cases, fire_gate,
+                         ::testing::Values(gate_case{"spray_after_spray_10ms", 1, 1, 10, false},
+                                           gate_case{"spray_after_spray_11ms", 1, 1, 11, true},
+                                           gate_case{"bomb_after_spray_10ms", 1, 4, 10, false},
+                                           gate_case{"bomb_after_spray_11ms", 1, 4, 11, true},
+                                           gate_case{"spray_after_bomb_500ms", 4, 1, 500, false},
+                                           gate_case{"spray_after_bomb_501ms", 4, 1, 501, true},
+                                           gate_case{"bomb_after_bomb_500ms", 4, 4, 500, false},
+                                           gate_case{"bomb_after_bomb_501ms", 4, 4, 501, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(player_test, fire_gate_needs_the_clock_strictly_past_it) {
     // next_fire_time is not reset between games: at the same tick nothing fires.
@@ -180,7 +184,8 @@ class walking : public player_test, public ::testing::WithParamInterface<key_cas
 
 TEST_P(walking, later_keys_win) {
     const key_case& c = GetParam();
-    for (SDLKey k : c.keys) fake.keys[k] = 1;
+    for (SDLKey k : c.keys)
+        fake.keys[k] = 1;
     player.update();
     EXPECT_EQ(player.vx, c.vx);
     EXPECT_EQ(player.vy, c.vy);
@@ -189,8 +194,10 @@ TEST_P(walking, later_keys_win) {
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, walking,
-                         ::testing::Values(key_case{"none", {}, 0, 0}, key_case{"w", {SDLK_w}, 0, -145},
-                                           key_case{"s", {SDLK_s}, 0, 145}, key_case{"d", {SDLK_d}, 145, 0},
+                         ::testing::Values(key_case{"none", {}, 0, 0},
+                                           key_case{"w", {SDLK_w}, 0, -145},
+                                           key_case{"s", {SDLK_s}, 0, 145},
+                                           key_case{"d", {SDLK_d}, 145, 0},
                                            key_case{"a", {SDLK_a}, -145, 0},
                                            key_case{"w_and_s_go_down", {SDLK_w, SDLK_s}, 0, 145},
                                            key_case{"a_and_d_go_left", {SDLK_d, SDLK_a}, -145, 0},
@@ -200,7 +207,8 @@ INSTANTIATE_TEST_SUITE_P(cases, walking,
 TEST_F(player_test, glides_after_the_key_is_released) {
     // One second of D at 50 frames a second: 145 pixels.
     fake.keys[SDLK_d] = 1;
-    for (int i = 0; i < 50; ++i) player.update();
+    for (int i = 0; i < 50; ++i)
+        player.update();
     EXPECT_NEAR(player.x, 320.0f + 145.0f, 1e-3);
 
     // Then 140, 135, ... 5 for 28 frames, and standing still from the 29th.
@@ -227,8 +235,10 @@ TEST_F(player_test, stays_on_the_screen) {
     struct {
         float x, y, vx, vy, want_x, want_y;
     } cases[] = {
-        {12, 12, -150, -150, 10, 10},     {628, 468, 150, 150, 630, 470},
-        {-50, 900, 0, 0, 10, 470},        {5000, -5000, 0, 0, 630, 10},
+        {12, 12, -150, -150, 10, 10},
+        {628, 468, 150, 150, 630, 470},
+        {-50, 900, 0, 0, 10, 470},
+        {5000, -5000, 0, 0, 630, 10},
     };
     for (const auto& c : cases) {
         player.x = c.x;
@@ -268,7 +278,8 @@ TEST_P(facing, draws_the_frame_towards_the_pointer) {
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, facing,
-                         ::testing::Values(angle_case{"right", 100, 0, 0}, angle_case{"straight_above", 0, -100, 6},
+                         ::testing::Values(angle_case{"right", 100, 0, 0},
+                                           angle_case{"straight_above", 0, -100, 6},
                                            angle_case{"left", -100, 0, 12},
                                            angle_case{"straight_below", 0, 100, 18},
                                            angle_case{"at_353_degrees", 100, 13, 0},
@@ -309,8 +320,11 @@ TEST_P(spray_sound, follows_the_pointer) {
 
 INSTANTIATE_TEST_SUITE_P(cases, spray_sound,
                          ::testing::Values(sound_case{0, 64, 128, 28}, sound_case{320, 128, 78, 78},
-                                           sound_case{639, 65, 29, 127}, sound_case{160, 96, 103, 53}),
-                         [](const auto& info) { return "x_" + std::to_string(info.param.mouse_x); });
+                                           sound_case{639, 65, 29, 127},
+                                           sound_case{160, 96, 103, 53}),
+                         [](const auto& info) {
+                             return "x_" + std::to_string(info.param.mouse_x);
+                         });
 
 TEST_F(player_test, spray_loop_starts_once_and_stops_with_the_spray) {
     no_centre_offsets(2);
@@ -408,8 +422,10 @@ TEST_P(bomb_reach, hurts_chasers_within_35_pixels) {
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, bomb_reach,
-                         ::testing::Values(reach_case{"at_34", 34.0f, true}, reach_case{"at_34_9", 34.9f, true},
-                                           reach_case{"at_35", 35.0f, false}, reach_case{"on_top", 0.0f, true}),
+                         ::testing::Values(reach_case{"at_34", 34.0f, true},
+                                           reach_case{"at_34_9", 34.9f, true},
+                                           reach_case{"at_35", 35.0f, false},
+                                           reach_case{"on_top", 0.0f, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(player_test, bomb_hurts_every_target_in_reach_once) {
