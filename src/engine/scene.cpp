@@ -18,8 +18,6 @@ int scene::run_frame() {
 void scene::insert(entity* e) {
     if (!e)
         return;
-    // Not part of a pass that is already running: its first visit is the next pass.
-    e->update_pending = 0;
     if (!ring) {
         e->next = e;
         e->prev = e;

@@ -32,9 +32,10 @@ public:
 
     // The update pass: every entity present at its start is visited once, in
     // ring order; live ones update, dead ones are removed. An update may
-    // remove other entities or clear the ring; entities inserted during the
-    // pass are first visited by the next one. A call from inside a running
-    // pass does nothing.
+    // remove other entities or clear the ring (which destroys the updating
+    // entity too: it must not touch itself afterwards); entities inserted
+    // during the pass are first visited by the next one. A call from inside a
+    // running pass does nothing.
     void update_all();
 
     // The draw pass: every entity draws itself, lowest depth first.

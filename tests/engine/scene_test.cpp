@@ -31,11 +31,14 @@ public:
     ~probe() override { journal.push_back("x" + std::to_string(variant)); }
     int update() override {
         journal.push_back("u" + std::to_string(variant));
-        if (on_update)
-            on_update(this);
         if (dies)
             alive = 0;
-        return alive;
+        const int result = alive;
+        // The action may destroy this probe (clearing the ring): nothing
+        // after it touches the object.
+        if (on_update)
+            on_update(this);
+        return result;
     }
     int draw() override {
         journal.push_back("d" + std::to_string(variant));
@@ -263,6 +266,10 @@ void clear_owner(probe* self) {
     self->owner->clear();
 }
 
+void nested_pass(probe* self) {
+    self->owner->update_all();
+}
+
 TEST_F(scene_test, removing_the_next_entity_during_the_pass_skips_it_safely) {
     add(1, 0)->on_update = remove_successor;
     add(2, 1);
@@ -310,6 +317,15 @@ TEST_F(scene_test, clearing_the_ring_from_an_update_ends_the_pass) {
     add(3);
     s.update_all();
     EXPECT_EQ(journal, std::vector<std::string>({"u3"})) << "the next pass starts clean";
+}
+
+TEST_F(scene_test, an_update_pass_started_from_an_update_does_nothing) {
+    add(1, 0);
+    add(2, 1)->on_update = nested_pass;
+    add(3, 2, 1);
+    s.update_all();
+    EXPECT_EQ(journal, std::vector<std::string>({"u1", "u2", "u3"}));
+    EXPECT_EQ(ring_ids(s), std::vector<int>({1, 2, 3}));
 }
 
 TEST_F(scene_test, a_long_frame_moves_far_but_the_ring_holds) {
