@@ -1,5 +1,6 @@
 // Chasers, crossers and bonuses: spawning, walking, biting, dying with their
 // marks and points, and the bonus rules.
+#include <ostream>
 #include <vector>
 
 #include "engine/engine.h"
@@ -47,6 +48,9 @@ struct quota_case {
     int score;
     int chasers;
 };
+void PrintTo(const quota_case& c, std::ostream* os) {
+    *os << "score " << c.score;
+}
 class chaser_quota : public enemies_test, public ::testing::WithParamInterface<quota_case> {};
 
 TEST_P(chaser_quota, grows_with_the_score_one_per_frame) {
@@ -89,6 +93,9 @@ struct entry_case {
     float x, y;
     int variant;
 };
+void PrintTo(const entry_case& c, std::ostream* os) {
+    *os << c.name;
+}
 class chaser_entry : public enemies_test, public ::testing::WithParamInterface<entry_case> {};
 
 TEST_P(chaser_entry, enters_beyond_an_edge) {
@@ -133,6 +140,9 @@ struct death_case {
     bool dies;
     int points;
 };
+void PrintTo(const death_case& c, std::ostream* os) {
+    *os << c.name;
+}
 class chaser_death : public enemies_test, public ::testing::WithParamInterface<death_case> {};
 
 TEST_P(chaser_death, dies_below_zero) {
@@ -217,6 +227,9 @@ struct turn_case {
     float x, vx;
     bool turns;
 };
+void PrintTo(const turn_case& c, std::ostream* os) {
+    *os << c.name;
+}
 class crosser_turn : public enemies_test, public ::testing::WithParamInterface<turn_case> {};
 
 TEST_P(crosser_turn, turns_beyond_200_pixels) {
@@ -331,6 +344,9 @@ struct bonus_case {
     float health_after;
     int bombs_after;
 };
+void PrintTo(const bonus_case& c, std::ostream* os) {
+    *os << c.name;
+}
 class bonus_rules : public enemies_test, public ::testing::WithParamInterface<bonus_case> {};
 
 TEST_P(bonus_rules, gives_what_the_player_can_use) {

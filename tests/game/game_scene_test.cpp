@@ -2,6 +2,7 @@
 // one, empty catalogue slots, very long frames, and a whole seeded game.
 #include <math.h>
 
+#include <ostream>
 #include <vector>
 
 #include "engine/engine.h"
@@ -85,6 +86,9 @@ struct ending_case {
     bool over;
     int bar_end;  // first column after the bar (80: no bar)
 };
+void PrintTo(const ending_case& c, std::ostream* os) {
+    *os << c.name;
+}
 class game_ending : public game_scene_test, public ::testing::WithParamInterface<ending_case> {};
 
 TEST_P(game_ending, ends_at_zero_health) {
@@ -132,6 +136,9 @@ struct icon_case {
     int icon_size, bombs;
     std::vector<int> xs;
 };
+void PrintTo(const icon_case& c, std::ostream* os) {
+    *os << c.name;
+}
 class bomb_icons : public game_scene_test, public ::testing::WithParamInterface<icon_case> {};
 
 TEST_P(bomb_icons, one_per_bomb) {

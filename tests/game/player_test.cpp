@@ -2,6 +2,7 @@
 // their reach, and the direction frame it draws.
 #include <math.h>
 
+#include <ostream>
 #include <vector>
 
 #include "engine/engine.h"
@@ -39,6 +40,9 @@ struct spray_distance_case {
     int mouse_x, mouse_y;
     int shots;
 };
+void PrintTo(const spray_distance_case& c, std::ostream* os) {
+    *os << c.name;
+}
 class spray_distance : public player_test,
                        public ::testing::WithParamInterface<spray_distance_case> {};
 
@@ -74,6 +78,9 @@ struct mask_case {
     uint8_t mask;
     int shots, blasts, bombs_left, spray_halts;
 };
+void PrintTo(const mask_case& c, std::ostream* os) {
+    *os << c.name;
+}
 class button_mask : public player_test, public ::testing::WithParamInterface<mask_case> {};
 
 TEST_P(button_mask, fires_only_for_one_button_alone) {
@@ -104,6 +111,9 @@ struct gate_case {
     uint32_t gap;           // ms between them
     bool second_fires;
 };
+void PrintTo(const gate_case& c, std::ostream* os) {
+    *os << c.name;
+}
 class fire_gate : public player_test, public ::testing::WithParamInterface<gate_case> {};
 
 TEST_P(fire_gate, waits_for_the_previous_weapon) {
@@ -180,6 +190,9 @@ struct key_case {
     std::vector<SDLKey> keys;
     float vx, vy;
 };
+void PrintTo(const key_case& c, std::ostream* os) {
+    *os << c.name;
+}
 class walking : public player_test, public ::testing::WithParamInterface<key_case> {};
 
 TEST_P(walking, later_keys_win) {
@@ -259,6 +272,9 @@ struct angle_case {
     int dx, dy;  // pointer relative to the figure's centre
     int frame;
 };
+void PrintTo(const angle_case& c, std::ostream* os) {
+    *os << c.name;
+}
 class facing : public player_test, public ::testing::WithParamInterface<angle_case> {};
 
 TEST_P(facing, draws_the_frame_towards_the_pointer) {
@@ -303,6 +319,9 @@ struct sound_case {
     int mouse_x;
     int volume, left, right;
 };
+void PrintTo(const sound_case& c, std::ostream* os) {
+    *os << "x " << c.mouse_x;
+}
 class spray_sound : public player_test, public ::testing::WithParamInterface<sound_case> {};
 
 TEST_P(spray_sound, follows_the_pointer) {
@@ -412,6 +431,9 @@ struct reach_case {
     float distance;
     bool hit;
 };
+void PrintTo(const reach_case& c, std::ostream* os) {
+    *os << c.name;
+}
 class bomb_reach : public player_test, public ::testing::WithParamInterface<reach_case> {};
 
 TEST_P(bomb_reach, hurts_chasers_within_35_pixels) {
