@@ -1,0 +1,13 @@
+// A pick-up on the playfield: variant 0 restores health, variant 1 gives a
+// bomb. It stays until the player walks over it and can use it.
+#pragma once
+
+#include "engine/entity.h"
+
+class bonus : public entity {
+public:
+    // Touching the player: a health bonus below full health adds 50 (at most
+    // 100), a bomb bonus below 5 bombs adds one; either then dies with its
+    // sound. Otherwise nothing. Returns 1.
+    int update() override;
+};
