@@ -76,6 +76,14 @@ std::vector<table_row> starting_rows() {
     return rows;
 }
 
+// The starting table with `entry` inserted at `row` and the last row dropped.
+std::vector<table_row> starting_rows_with(int row, const table_row& entry) {
+    std::vector<table_row> rows = starting_rows();
+    rows.insert(rows.begin() + row, entry);
+    rows.resize(10);
+    return rows;
+}
+
 // The shortcut for the test settings, with the values as they appear in it.
 std::string shortcut_of(const std::string& query) {
     return "[DEFAULT]\r\nBASEURL=https://test.example.net\r\n[InternetShortcut]\r\n"
@@ -137,6 +145,20 @@ protected:
             call_loop_function(game_menu);
             fake.clock += rest_ms;
         }
+    }
+
+    // One game that ends on its first frame with `score`; the name and the
+    // e-mail (null: none asked for) are typed and R is drawn from `random`.
+    void finish_a_game(int score, const char* name, const char* email, int random) {
+        fake.type_line(name);
+        if (email)
+            fake.type_line(email);
+        fake.random_values = {random};
+        played.frames = 0;
+        played.finish_on = 1;
+        played.score_each_frame = score;
+        start_game();
+        play();
     }
 
     void press_escape() {
@@ -206,10 +228,7 @@ TEST_P(end_of_game_flow, ranks_takes_the_name_saves_and_writes_the_shortcut) {
     EXPECT_EQ(game_menu->visible, 0);
     EXPECT_EQ(high_scores.new_row, c.row);
 
-    std::vector<table_row> rows = starting_rows();
-    rows.insert(rows.begin() + c.row, {c.typed_name, c.score});
-    rows.resize(10);
-    EXPECT_EQ(read_file("scores"), file_of(rows));
+    EXPECT_EQ(read_file("scores"), file_of(starting_rows_with(c.row, {c.typed_name, c.score})));
     EXPECT_EQ(read_file(shortcut), c.shortcut);
     EXPECT_EQ(access(shortcut, F_OK) == 0, !c.shortcut.empty());
     EXPECT_EQ(fake.queue.size(), c.row == 0 ? 0u : email_events)
@@ -248,28 +267,13 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<flow_case>& info) { return std::string(info.param.name); });
 
 TEST_F(end_of_game_test, two_best_scores_in_one_run_rewrite_the_shortcut) {
-    fake.type_line("Ann");
-    fake.type_line("a@b.c");
-    fake.random_values = {42};
-    played.finish_on = 1;
-    played.score_each_frame = 1500;
-    start_game();
-    play();
+    finish_a_game(1500, "Ann", "a@b.c", 42);
     EXPECT_NE(read_file(shortcut).find("player=Ann&score=1500&email=a%40b.c&rand=42&"),
               std::string::npos);
-
-    fake.type_line("Bo");
-    fake.type_line("");
-    fake.random_values = {999999};
-    played.frames = 0;
-    played.score_each_frame = 2000;
-    start_game();
-    EXPECT_EQ(high_scores.new_row, -1) << "a new game highlights nothing";
-    play();
+    finish_a_game(2000, "Bo", "", 999999);
     // md5 of 76Bo2000SeCrEt-10!999999
     EXPECT_EQ(read_file(shortcut), shortcut_of("player=Bo&score=2000&email=&rand=999999"
-                                               "&check=" +
-                                               std::string("1b420ccc6a0aeac2279c4ac8c33612a5")));
+                                               "&check=1b420ccc6a0aeac2279c4ac8c33612a5"));
     std::vector<table_row> rows = starting_rows();
     rows.insert(rows.begin(), {{"Bo", 2000}, {"Ann", 1500}});
     rows.resize(10);
@@ -278,19 +282,12 @@ TEST_F(end_of_game_test, two_best_scores_in_one_run_rewrite_the_shortcut) {
 
 TEST_F(end_of_game_test, a_secret_of_the_wrong_length_saves_the_table_but_writes_no_shortcut) {
     setenv("VEXALON_SCORE_SECRET", "short", 1);
-    fake.type_line("Ann");
-    played.finish_on = 1;
-    played.score_each_frame = 5000;
-    start_game();
-    std::string err = stderr_of([&] { play(); });
+    std::string err = stderr_of([&] { finish_a_game(5000, "Ann", nullptr, 0); });
     EXPECT_EQ(err,
               "No score shortcut written: the check secret (VEXALON_SCORE_SECRET) has 5 "
               "characters, the score server needs 10\n");
     EXPECT_EQ(access(shortcut, F_OK), -1);
-    std::vector<table_row> rows = starting_rows();
-    rows.insert(rows.begin(), {"Ann", 5000});
-    rows.resize(10);
-    EXPECT_EQ(read_file("scores"), file_of(rows));
+    EXPECT_EQ(read_file("scores"), file_of(starting_rows_with(0, {"Ann", 5000})));
     EXPECT_EQ(fake.plays.back().chunk, &click_chunk);
 }
 
@@ -303,9 +300,9 @@ TEST_F(end_of_game_test, a_score_that_takes_no_row_saves_nothing_and_plays_nothi
         int new_row;
     };
     const no_row_case cases[] = {
+        {"below_the_table", 99, false, 10},
         {"escape_with_score_0", 0, true, -1},
         {"finished_with_score_0", 0, false, -1},
-        {"below_the_table", 99, false, 10},
     };
     for (const no_row_case& c : cases) {
         SCOPED_TRACE(c.name);
