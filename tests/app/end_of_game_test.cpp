@@ -395,6 +395,17 @@ TEST_F(end_of_game_test, the_first_game_times_its_first_frame_from_tick_zero) {
         ::testing::ExitedWithCode(0), "first frame 1.250");
 }
 
+TEST_F(end_of_game_test, a_click_on_the_game_button_starts_a_game_with_both_sounds) {
+    current_event = mouse_event(SDL_MOUSEBUTTONDOWN, 20, 20, SDL_BUTTON_LEFT, SDL_PRESSED);
+    gui.process_frame();
+    current_event = mouse_event(SDL_MOUSEBUTTONUP, 20, 20, SDL_BUTTON_LEFT, SDL_RELEASED);
+    gui.process_frame();
+    EXPECT_EQ(game_menu->visible, 1);
+    EXPECT_EQ(main_menu->visible, 0);
+    EXPECT_EQ(plays(),
+              (std::vector<std::pair<int, Mix_Chunk*>>{{2, &start_chunk}, {0, &click_chunk}}));
+}
+
 TEST_F(end_of_game_test, key_repeat_is_off_after_a_game_starts) {
     SDL_EnableKeyRepeat(SDL_DEFAULT_REPEAT_DELAY, SDL_DEFAULT_REPEAT_INTERVAL);
     start_game();
