@@ -90,47 +90,14 @@ void build_heavy_scene() {
 
     for (int i = 0; i < 60; ++i) {
         // Two rings around the player, outside its reach.
-        chaser* c = new chaser;
         const float a = i * 0.1047f;
         const float r = i % 2 ? 120.0f : 200.0f;
-        c->x = 320 + r * cosf(a);
-        c->y = 240 + r * sinf(a) * 0.9f;
-        c->variant = i % 2;
-        c->strip = images[img_chaser + c->variant];
-        c->frame_count = 2;
-        c->radius = 10;
-        c->energy = 20;
-        c->owner = &game;
-        c->depth = 2;
-        game.insert(c);
+        add_chaser(game, 320 + r * cosf(a), 240 + r * sinf(a) * 0.9f, i % 2);
     }
-    enemy_count = 60;
-    const float crossers[3][2] = {{80, 60}, {560, 420}, {80, 420}};
-    for (const auto& p : crossers) {
-        crosser* c = new crosser;
-        c->x = p[0];
-        c->y = p[1];
-        c->vx = -150;
-        c->strip = images[img_crosser];
-        c->frame_count = 3;
-        c->radius = 40;
-        c->energy = 2000;
-        c->owner = &game;
-        c->depth = 3;
-        game.insert(c);
-    }
-    for (int i = 0; i < 20; ++i) {
-        bonus* b = new bonus;
-        b->x = 40 + (i * 157) % 560;
-        b->y = 30 + (i * 89) % 420;
-        b->variant = i % 5 ? 1 : 0;
-        b->frame = b->variant;
-        b->strip = images[img_bonus];
-        b->frame_count = 2;
-        b->radius = 5;
-        b->owner = &game;
-        game.insert(b);
-    }
+    add_crosser(game, 80, 60);
+    add_crosser(game, 560, 420);
+    add_crosser(game, 80, 420);
+    for (int i = 0; i < 20; ++i) add_bonus(game, 40 + (i * 157) % 560, 30 + (i * 89) % 420, i % 5 ? 1 : 0);
     // Shots everywhere a target is not, so none of them dies.
     int shots = 0;
     for (int k = 0; shots < 500; ++k) {

@@ -1,7 +1,10 @@
 #include "game/bonus.h"
 
+#include <new>
+
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/scene.h"
 #include "game/player.h"
 
 namespace {
@@ -25,4 +28,20 @@ int bonus::update() {
         play_sound(sounds[snd_bomb_bonus], bonus_channel);
     }
     return 1;
+}
+
+bonus* add_bonus(scene& s, float x, float y, int variant) {
+    bonus* b = new (std::nothrow) bonus;
+    if (!b) return nullptr;
+    b->strip = images[img_bonus];
+    b->variant = variant;
+    b->frame = variant;
+    b->radius = 5;
+    b->frame_count = 2;
+    b->owner = &s;
+    b->x = x;
+    b->y = y;
+    b->depth = 0;
+    s.insert(b);
+    return b;
 }

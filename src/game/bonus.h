@@ -4,6 +4,8 @@
 
 #include "engine/entity.h"
 
+class scene;
+
 class bonus : public entity {
 public:
     // Touching the player: a health bonus below full health adds 50 (at most
@@ -11,3 +13,7 @@ public:
     // sound. Otherwise nothing. Returns 1.
     int update() override;
 };
+
+// Inserts a bonus of `variant` at (x, y) into the scene's ring, as the
+// spawner makes it. Null when it cannot be allocated.
+bonus* add_bonus(scene& s, float x, float y, int variant);

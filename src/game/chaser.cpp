@@ -1,5 +1,7 @@
 #include "game/chaser.h"
 
+#include <new>
+
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
@@ -39,4 +41,22 @@ int chaser::update() {
     x += vx * walk_speed * dt;
     y += vy * walk_speed * dt;
     return 1;
+}
+
+chaser* add_chaser(scene& s, float x, float y, int variant) {
+    chaser* c = new (std::nothrow) chaser;
+    if (!c) return nullptr;
+    c->x = x;
+    c->y = y;
+    c->variant = variant;
+    c->strip = images[img_chaser + variant];
+    c->frame_count = 2;
+    c->frame = 0;
+    c->radius = 10;
+    c->energy = 20 + 10 * variant;
+    c->owner = &s;
+    c->depth = 2;
+    s.insert(c);
+    ++enemy_count;
+    return c;
 }

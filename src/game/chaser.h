@@ -4,6 +4,8 @@
 
 #include "engine/entity.h"
 
+class scene;
+
 class chaser : public target_entity {
 public:
     // Dies below 0 energy (score, chaser count, death mark, sound); else bites
@@ -12,3 +14,8 @@ public:
     // 0 once dead, else 1.
     int update() override;
 };
+
+// Inserts a chaser of `variant` (0 or 1) at (x, y) into the scene's ring, as
+// the spawner makes it, and counts it in enemy_count. Null (and nothing
+// counted) when it cannot be allocated.
+chaser* add_chaser(scene& s, float x, float y, int variant);

@@ -1,5 +1,7 @@
 #include "game/crosser.h"
 
+#include <new>
+
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
@@ -37,4 +39,21 @@ int crosser::update() {
         frame = vx > 0 ? 1 : 0;
     }
     return 1;
+}
+
+crosser* add_crosser(scene& s, float x, float y) {
+    crosser* c = new (std::nothrow) crosser;
+    if (!c) return nullptr;
+    c->frame = 0;
+    c->frame_count = 3;
+    c->strip = images[img_crosser];
+    c->energy = 2000;
+    c->radius = 40;
+    c->x = x;
+    c->y = y;
+    c->vx = -150;
+    c->owner = &s;
+    c->depth = 3;
+    s.insert(c);
+    return c;
 }

@@ -4,6 +4,8 @@
 
 #include "engine/entity.h"
 
+class scene;
+
 class crosser : public target_entity {
 public:
     // Dies below 0 energy (300 points, death mark, sound); else bites a
@@ -12,3 +14,7 @@ public:
     // else 1.
     int update() override;
 };
+
+// Inserts a crosser at (x, y) moving left into the scene's ring, as the
+// spawner makes it. Null when it cannot be allocated.
+crosser* add_crosser(scene& s, float x, float y);

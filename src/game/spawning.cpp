@@ -1,7 +1,5 @@
 #include "game/spawning.h"
 
-#include <new>
-
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
@@ -32,46 +30,24 @@ enum {
 void spawn_chaser(scene& s) {
     const int w = screen->w;
     const int h = screen->h;
-    // Out of memory the chaser comes in a later frame.
-    chaser* c = new (std::nothrow) chaser;
-    if (!c) return;
+    float x, y;
     // Odd: along the top or bottom edge; even: along the left or right one.
     if (platform().random() % 2 != 0) {
-        c->x = platform().random() % w;
-        c->y = platform().random() % 2 != 0 ? -entry_margin : h + entry_margin;
+        x = platform().random() % w;
+        y = platform().random() % 2 != 0 ? -entry_margin : h + entry_margin;
     } else {
-        c->y = platform().random() % h;
-        c->x = platform().random() % 2 != 0 ? -entry_margin : w + entry_margin;
+        y = platform().random() % h;
+        x = platform().random() % 2 != 0 ? -entry_margin : w + entry_margin;
     }
     int kinds = s.score / points_per_variant + 1;
     if (kinds > variant_count) kinds = variant_count;
     // Drawn even when only one kind can come, so the sequence stays the same.
-    c->variant = platform().random() % kinds;
-    c->strip = images[img_chaser + c->variant];
-    c->frame_count = 2;
-    c->frame = 0;
-    c->radius = 10;
-    c->energy = 20 + 10 * c->variant;
-    c->owner = &s;
-    c->depth = 2;
-    s.insert(c);
-    ++enemy_count;
+    // Out of memory the chaser comes in a later frame.
+    add_chaser(s, x, y, platform().random() % kinds);
 }
 
 void spawn_crosser(scene& s) {
-    crosser* c = new (std::nothrow) crosser;
-    if (!c) return;
-    c->frame = 0;
-    c->frame_count = 3;
-    c->strip = images[img_crosser];
-    c->energy = 2000;
-    c->radius = 40;
-    c->x = screen->w + crosser_margin;
-    c->y = platform().random() % screen->h;
-    c->vx = -150;
-    c->owner = &s;
-    c->depth = 3;
-    s.insert(c);
+    if (!add_crosser(s, screen->w + crosser_margin, platform().random() % screen->h)) return;
     play_sound(sounds[snd_crosser_arrives], enemy_channel);
     next_crosser_time = platform().ticks() + crosser_period;
 }
@@ -87,19 +63,11 @@ int spawn_enemies(scene& s) {
 
 void spawn_bonus(scene& s) {
     if (platform().ticks() <= next_bonus_time) return;
-    bonus* b = new (std::nothrow) bonus;
-    if (b) {
-        b->strip = images[img_bonus];
-        b->variant = platform().random() % 5 != 0 ? 1 : 0;
-        b->frame = b->variant;
-        b->radius = 5;
-        b->frame_count = 2;
-        b->owner = &s;
-        b->x = platform().random() % screen->w;
-        b->y = platform().random() % screen->h;
-        b->depth = 0;
-        s.insert(b);
-    }
+    // Drawn in this order: kind, x, y.
+    const int variant = platform().random() % 5 != 0 ? 1 : 0;
+    const float x = platform().random() % screen->w;
+    const float y = platform().random() % screen->h;
+    add_bonus(s, x, y, variant);
     next_bonus_time = platform().ticks() + bonus_period;
     play_sound(sounds[snd_bonus_arrives], bonus_channel);
 }

@@ -126,48 +126,13 @@ int game_test::plays_of(int slot, int channel) const {
     return n;
 }
 
-chaser* game_test::add_chaser(float x, float y, int variant) {
-    chaser* c = new chaser;
-    c->x = x;
-    c->y = y;
-    c->variant = variant;
-    c->strip = images[img_chaser + variant];
-    c->frame_count = 2;
-    c->radius = 10;
-    c->energy = 20.0f + 10.0f * variant;
-    c->owner = &game;
-    c->depth = 2;
-    game.insert(c);
-    ++enemy_count;
-    return c;
-}
+chaser* game_test::add_chaser(float x, float y, int variant) { return ::add_chaser(game, x, y, variant); }
 
 crosser* game_test::add_crosser(float x, float y, float vx) {
-    crosser* c = new crosser;
-    c->x = x;
-    c->y = y;
+    crosser* c = ::add_crosser(game, x, y);
     c->vx = vx;
     c->frame = vx > 0 ? 1 : 0;
-    c->strip = images[img_crosser];
-    c->frame_count = 3;
-    c->radius = 40;
-    c->energy = 2000.0f;
-    c->owner = &game;
-    c->depth = 3;
-    game.insert(c);
     return c;
 }
 
-bonus* game_test::add_bonus(float x, float y, int variant) {
-    bonus* b = new bonus;
-    b->x = x;
-    b->y = y;
-    b->variant = variant;
-    b->frame = variant;
-    b->strip = images[img_bonus];
-    b->frame_count = 2;
-    b->radius = 5;
-    b->owner = &game;
-    game.insert(b);
-    return b;
-}
+bonus* game_test::add_bonus(float x, float y, int variant) { return ::add_bonus(game, x, y, variant); }

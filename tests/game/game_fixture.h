@@ -10,6 +10,9 @@
 #include "engine/catalogue.h"
 #include "engine/entity.h"
 #include "fake_platform.h"
+#include "game/bonus.h"
+#include "game/chaser.h"
+#include "game/crosser.h"
 #include "game/game_scene.h"
 #include "game/player.h"
 #include "sdl_fixture.h"
@@ -56,10 +59,11 @@ protected:
     // How many times sound `slot` was played on `channel`.
     int plays_of(int slot, int channel) const;
 
-    // A chaser of the given variant at (x, y), as the spawner makes it, inserted.
-    class chaser* add_chaser(float x, float y, int variant = 0);
-    class crosser* add_crosser(float x, float y, float vx = -150.0f);
-    class bonus* add_bonus(float x, float y, int variant);
+    // Enemies and bonuses as the spawners make them, inserted into the game;
+    // the crosser moving at vx and facing that way.
+    chaser* add_chaser(float x, float y, int variant = 0);
+    crosser* add_crosser(float x, float y, float vx = -150.0f);
+    bonus* add_bonus(float x, float y, int variant);
 
     fake_platform fake;
     Mix_Chunk chunks[sound_slot_count] = {};
