@@ -2,7 +2,8 @@
 // fresh table in a folder that holds the log directory and one texture, so
 // that "#back_img" lines naming it load for real. Every loaded menu is then
 // shown and the widgets get a few passes of events, so that whatever values
-// the script gave are drawn (with a small font) and hit-tested too. Every run
+// the script gave are drawn (with a small font) and hit-tested too, and a
+// few keys are typed for an edit box that a click focused. Every run
 // deletes what it created (gui_clear), so nothing carries over or leaks
 // between runs.
 // Each run works in that folder and returns to the fuzzer's own working
@@ -59,6 +60,16 @@ void pass(uint8_t type, int x, int y, uint8_t button, uint8_t state) {
     gui.process_frame();
 }
 
+// One pass with a key press (sym and Unicode value), for a focused edit box.
+void key_pass(SDLKey sym, Uint16 unicode) {
+    memset(&current_event, 0, sizeof current_event);
+    current_event.type = SDL_KEYDOWN;
+    current_event.key.state = SDL_PRESSED;
+    current_event.key.keysym.sym = sym;
+    current_event.key.keysym.unicode = unicode;
+    gui.process_frame();
+}
+
 bool prepare() {
     if (!getcwd(home, sizeof home))
         return false;
@@ -99,6 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pass(SDL_MOUSEBUTTONDOWN, 20, 20, SDL_BUTTON_LEFT, SDL_PRESSED);
     pass(SDL_MOUSEBUTTONUP, 20, 20, SDL_BUTTON_LEFT, SDL_RELEASED);
     pass(SDL_NOEVENT, 20, 20, SDL_BUTTON_LEFT, SDL_RELEASED);
+    // A click may have focused an edit box: type into it, erase, confirm.
+    key_pass(SDLK_a, 'a');
+    key_pass(SDLK_BACKSPACE, 8);
+    key_pass(SDLK_RETURN, 13);
     pass(SDL_MOUSEMOTION, 0, 0, 0, 0);
     gui.gui_clear();
     if (chdir(home) != 0)

@@ -1,6 +1,7 @@
 #include "gui_fixture.h"
 
 #include <string.h>
+#include <sys/stat.h>
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
@@ -17,6 +18,7 @@ void gui_test::SetUp() {
     click_sound = nullptr;
     cursor_sprite = nullptr;
     bound_calls.clear();
+    probe_object::journal.clear();
 }
 
 void gui_test::TearDown() {
@@ -62,20 +64,79 @@ label* gui_test::add_label(int slot, int menu_slot, int x, int y, const char* ca
     return l;
 }
 
+check_box* gui_test::add_check_box(int slot, int menu_slot, int x, int y, int w, int h,
+                                   SDL_Surface* bitmap) {
+    check_box* box = new check_box;
+    place(box, slot, kind_check_box, menu_slot, x, y);
+    box->width = w;
+    box->height = h;
+    box->check_bitmap = bitmap;
+    return box;
+}
+
+image* gui_test::add_image(int slot, int menu_slot, int x, int y, SDL_Surface* picture) {
+    image* widget = new image;
+    place(widget, slot, kind_image, menu_slot, x, y);
+    widget->picture = picture;
+    return widget;
+}
+
+edit_box* gui_test::add_edit_box(int slot, int menu_slot, int x, int y, int w, int h,
+                                 const char* text) {
+    edit_box* box = new edit_box;
+    place(box, slot, kind_edit_box, menu_slot, x, y);
+    box->width = w;
+    box->height = h;
+    copy_text_field(box->caption, sizeof box->caption, text);
+    box->cursor_position = static_cast<int32_t>(strlen(box->caption)) - 1;
+    return box;
+}
+
+void script_test::SetUp() {
+    gui_test::SetUp();
+    scratch_ = std::make_unique<in_scratch_dir>();
+    mkdir("LOGs", 0755);
+}
+
+void script_test::TearDown() {
+    scratch_.reset();
+    gui_test::TearDown();
+}
+
+int script_test::load(const std::string& text) {
+    write_file("test.gui", text);
+    int result = -1;
+    err = stderr_of([&] { result = gui.load_script("test.gui"); });
+    return result;
+}
+
+std::string script_test::log() {
+    return read_file("LOGs/load-test.gui.log");
+}
+
 probe_object::probe_object(uint8_t kind_code, int8_t owner) {
     kind = kind_code;
     exists = 1;
     menu_index = owner;
 }
 
+std::vector<std::string> probe_object::journal;
+
 int probe_object::handle_event(int32_t px, int32_t py, int32_t button_byte, int32_t type) {
+    journal.push_back(std::string(name) + ":handle");
     events.push_back({px, py, button_byte, type});
     state = contains(px, py) ? state_held : state_normal;
     return 0;
 }
 
 int probe_object::draw() {
+    journal.push_back(std::string(name) + ":draw");
     ++draws;
+    return 0;
+}
+
+int probe_object::after_pass() {
+    journal.push_back(std::string(name) + ":after");
     return 0;
 }
 
@@ -84,6 +145,16 @@ int probe_object::take_key(char** text_out) {
     key_syms.push_back(current_event.key.keysym.sym);
     *text_out = text;
     return key_result;
+}
+
+SDL_Event key_event(SDLKey sym, uint16_t unicode) {
+    SDL_Event key;
+    memset(&key, 0, sizeof key);
+    key.type = SDL_KEYDOWN;
+    key.key.state = SDL_PRESSED;
+    key.key.keysym.sym = sym;
+    key.key.keysym.unicode = unicode;
+    return key;
 }
 
 static int record(int tag, int32_t a, int32_t b, int32_t c, intptr_t d) {

@@ -5,12 +5,16 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fake_platform.h"
 #include "gui/button.h"
+#include "gui/check_box.h"
+#include "gui/edit_box.h"
 #include "gui/gui_manager.h"
+#include "gui/image.h"
 #include "gui/label.h"
 #include "sdl_fixture.h"
 
@@ -25,8 +29,34 @@ protected:
     button* add_button(int slot, int menu_slot, int x, int y, int w, int h,
                        const char* name = "button");
     label* add_label(int slot, int menu_slot, int x, int y, const char* caption);
+    // A check box at x, y, w, h; it owns `bitmap` (may be null).
+    check_box* add_check_box(int slot, int menu_slot, int x, int y, int w, int h,
+                             SDL_Surface* bitmap = nullptr);
+    // An image widget at x, y; it owns `picture` (may be null).
+    image* add_image(int slot, int menu_slot, int x, int y, SDL_Surface* picture);
+    // An edit box at x, y, w, h holding `text`, its cursor on the last character.
+    edit_box* add_edit_box(int slot, int menu_slot, int x, int y, int w, int h,
+                           const char* text = "");
 
     fake_platform fake;
+};
+
+// A gui_test that runs in a scratch folder of its own with a "LOGs" folder,
+// for loading scripts.
+class script_test : public gui_test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Writes `text` to "test.gui", loads it, and keeps what went to stderr.
+    int load(const std::string& text);
+    // The load log of "test.gui".
+    std::string log();
+
+    std::string err;
+
+private:
+    std::unique_ptr<in_scratch_dir> scratch_;
 };
 
 // An object of any kind code that records what the manager does with it.
@@ -37,8 +67,14 @@ public:
     // Records the call; the state becomes 4 outside the rectangle, else 3.
     int handle_event(int32_t x, int32_t y, int32_t button, int32_t type) override;
     int draw() override;
+    // Records the call in the journal.
+    int after_pass() override;
     // Answers with `key_result` and points at `text`.
     int take_key(char** text_out) override;
+
+    // Every handle_event, draw and after_pass of every probe, in order, as
+    // "<name>:handle", "<name>:draw" and "<name>:after".
+    static std::vector<std::string> journal;
 
     struct call {
         int32_t x, y, button, type;
@@ -77,6 +113,8 @@ int record_one(int32_t a, int32_t b, int32_t c, intptr_t d);
 int record_two(int32_t a, int32_t b, int32_t c, intptr_t d);
 int record_three(int32_t a, int32_t b, int32_t c, intptr_t d);
 
+// A key press record as the platform delivers it.
+SDL_Event key_event(SDLKey sym, uint16_t unicode = 0);
 
 // Runs `action` and returns what it wrote to the standard error stream.
 template <typename F>

@@ -151,37 +151,13 @@ TEST(scan_script_test, tokens_are_cut_to_their_field_and_the_rest_is_consumed) {
 
 // --- load_script -------------------------------------------------------------
 
-class loader_test : public gui_test {
+class loader_test : public script_test {
 protected:
-    void SetUp() override {
-        gui_test::SetUp();
-        scratch_ = std::make_unique<in_scratch_dir>();
-        mkdir("LOGs", 0755);
-    }
-    void TearDown() override {
-        scratch_.reset();
-        gui_test::TearDown();
-    }
-
-    // Writes `text` to "test.gui", loads it, and keeps what went to stderr.
-    int load(const std::string& text) {
-        write_file("test.gui", text);
-        int result = -1;
-        err = stderr_of([&] { result = gui.load_script("test.gui"); });
-        return result;
-    }
-    std::string log() { return read_file("LOGs/load-test.gui.log"); }
-
     // Fills slots [first, last] with plain objects.
     void fill(int first, int last) {
         for (int i = first; i <= last; ++i)
             gui.objects[i] = new probe_object(kind_label, -1);
     }
-
-    std::string err;
-
-private:
-    std::unique_ptr<in_scratch_dir> scratch_;
 };
 
 const char* const sample_script =
