@@ -10,6 +10,8 @@
 #include "gui/edit_box.h"
 #include "gui/image.h"
 #include "gui/label.h"
+#include "gui/list_box.h"
+#include "gui/scrollbar.h"
 
 gui_manager gui;
 
@@ -104,13 +106,14 @@ image* gui_manager::get_image(int index) {
         lookup_index(index, kind_image, "ERROR: Trying to use non-existing image [%d]\n"));
 }
 
-gui_object* gui_manager::get_scrollbar(int index) {
-    return lookup_index(index, kind_scrollbar,
-                        "ERROR: Trying to use non-existing scrollbar [%d]\n");
+scrollbar* gui_manager::get_scrollbar(int index) {
+    return static_cast<scrollbar*>(
+        lookup_index(index, kind_scrollbar, "ERROR: Trying to use non-existing scrollbar [%d]\n"));
 }
 
-gui_object* gui_manager::get_list_box(int index) {
-    return lookup_index(index, kind_list_box, "ERROR: Trying to use non-existing list_box [%d]\n");
+list_box* gui_manager::get_list_box(int index) {
+    return static_cast<list_box*>(
+        lookup_index(index, kind_list_box, "ERROR: Trying to use non-existing list_box [%d]\n"));
 }
 
 gui_object* gui_manager::find_button(const char* name) {

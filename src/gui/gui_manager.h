@@ -12,6 +12,8 @@ class label;
 class check_box;
 class edit_box;
 class image;
+class list_box;
+class scrollbar;
 
 enum { gui_slot_count = 500 };
 
@@ -48,9 +50,8 @@ public:
     check_box* get_check_box(int index);
     edit_box* get_edit_box(int index);
     image* get_image(int index);
-    // Kinds whose units come later hand back the base until then.
-    gui_object* get_scrollbar(int index);
-    gui_object* get_list_box(int index);
+    scrollbar* get_scrollbar(int index);
+    list_box* get_list_box(int index);
 
     // Lookups by name: the lowest-slot object with exactly that name, whatever
     // its kind or `exists` (the kind only picks the message), or null and an

@@ -15,6 +15,8 @@
 #include "gui/gui_manager.h"
 #include "gui/image.h"
 #include "gui/label.h"
+#include "gui/list_box.h"
+#include "gui/scrollbar.h"
 
 namespace {
 
@@ -433,6 +435,8 @@ const script_keyword keywords[] = {
     {"#CHECK_BOX", handle_widget, 0, nullptr, read_check_box},
     {"#EDIT_BOX", handle_widget, 0, nullptr, read_edit_box},
     {"#IMAGE", handle_widget, 0, nullptr, read_image},
+    {"#SCROLLBAR", handle_widget, 0, nullptr, read_scrollbar},
+    {"#LISTBOX", handle_widget, 0, nullptr, read_list_box},
 };
 
 const script_keyword* find_keyword(const char* token) {

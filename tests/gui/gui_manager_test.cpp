@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "gui/list_box.h"
+#include "gui/scrollbar.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -111,6 +113,10 @@ TEST_F(manager_test, get_by_index_wants_the_kind_and_an_existing_object) {
             object = new edit_box;
         } else if (held.kind == kind_image) {
             object = new image;
+        } else if (held.kind == kind_scrollbar) {
+            object = new scrollbar;
+        } else if (held.kind == kind_list_box) {
+            object = new list_box;
         } else {
             object = new probe_object(held.kind);
         }
