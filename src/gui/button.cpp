@@ -11,20 +11,8 @@
 int button::handle_event(int32_t px, int32_t py, int32_t button_byte, int32_t type) {
     if (!visible_menu() || exists != 1)
         return -1;
-    if (!contains(px, py)) {
-        state = state_normal;
-    } else if (button_byte == SDL_BUTTON_LEFT && type == SDL_MOUSEBUTTONUP) {
-        state = state_click;
-    } else if (button_byte == SDL_BUTTON_MIDDLE) {
-        state = state_middle_button;
-    } else if (button_byte == SDL_BUTTON_RIGHT) {
-        state = state_right_button;
-    } else if (button_byte == 0) {
-        // No hover look: without a mouse button a button stays normal.
-        state = state_normal;
-    } else {
-        state = state_held;
-    }
+    // No hover look: without a mouse button a button stays normal.
+    state = pointer_state(px, py, button_byte, type, false);
     return 0;
 }
 

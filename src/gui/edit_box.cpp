@@ -13,18 +13,9 @@
 int edit_box::handle_event(int32_t px, int32_t py, int32_t button_byte, int32_t type) {
     if (!visible_menu() || exists != 1)
         return -1;
-    if (!contains(px, py)) {
-        state = state_normal;
-    } else if (button_byte == SDL_BUTTON_LEFT && type == SDL_MOUSEBUTTONUP) {
-        state = state_click;
+    state = pointer_state(px, py, button_byte, type, true);
+    if (state == state_click)
         gui.focus = this;
-    } else if (button_byte == SDL_BUTTON_MIDDLE) {
-        state = state_middle_button;
-    } else if (button_byte == SDL_BUTTON_RIGHT) {
-        state = state_right_button;
-    } else {
-        state = state_held;
-    }
     return 0;
 }
 

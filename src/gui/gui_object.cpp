@@ -24,6 +24,21 @@ bool gui_object::contains(int32_t px, int32_t py) const {
     return px >= x && px <= right && py >= y && py <= bottom;
 }
 
+int8_t gui_object::pointer_state(int32_t px, int32_t py, int32_t button_byte, int32_t type,
+                                 bool hover) const {
+    if (!contains(px, py))
+        return state_normal;
+    if (button_byte == SDL_BUTTON_LEFT && type == SDL_MOUSEBUTTONUP)
+        return state_click;
+    if (button_byte == SDL_BUTTON_MIDDLE)
+        return state_middle_button;
+    if (button_byte == SDL_BUTTON_RIGHT)
+        return state_right_button;
+    if (button_byte == 0 && !hover)
+        return state_normal;
+    return state_held;
+}
+
 menu* gui_object::visible_menu() const {
     menu* owner = gui.get_menu(menu_index);
     if (!owner || owner->visible != 1)

@@ -80,6 +80,12 @@ public:
     // Whether (px, py) lies in the object's rectangle, both far edges included.
     bool contains(int32_t px, int32_t py) const;
 
+    // The state a pointer at (px, py) with this button byte and event type
+    // gives: 4 outside; inside 0 for a left-button release, 2 for the middle
+    // button, 1 for the right one, and 3 for any other byte. Byte 0 (no button)
+    // gives 3 when the kind has a hover look (`hover`), else 4.
+    int8_t pointer_state(int32_t px, int32_t py, int32_t button, int32_t type, bool hover) const;
+
     // The owning menu when it exists and is visible, else null (get_menu
     // reports a missing one). The first check of every handle_event.
     menu* visible_menu() const;
