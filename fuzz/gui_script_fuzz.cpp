@@ -1,9 +1,10 @@
 // Fuzzes the GUI script loader: arbitrary bytes as a script, loaded into a
-// fresh table in a folder that holds the log directory and one texture, so
-// that "#back_img" lines naming it load for real. Every loaded menu is then
-// shown and the widgets get a few passes of events, so that whatever values
-// the script gave are drawn (with a small font) and hit-tested too, and a
-// few keys are typed for an edit box that a click focused. Every run
+// fresh table in a folder that holds the log directory, one texture and the
+// arrow glyphs, so that "#back_img" and arrow image lines naming them load
+// for real. Every loaded menu is then shown and the widgets get a few passes
+// of events, so that whatever values the script gave are drawn (with a small
+// font) and hit-tested too, and a few keys are typed for an edit box that a
+// click focused. Every run
 // deletes what it created (gui_clear), so nothing carries over or leaks
 // between runs.
 // Each run works in that folder and returns to the fuzzer's own working
@@ -84,6 +85,13 @@ bool prepare() {
     SDL_FillRect(texture, nullptr, 0x1234);
     SDL_SaveBMP(texture, "t.bmp");
     SDL_FreeSurface(texture);
+    // Arrow glyphs, 8-bit as the game ships them: named by scroll bars, and
+    // loaded by every list box that makes a bar of its own.
+    SDL_Surface* arrows = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 8, 0, 0, 0, 0);
+    SDL_Rect ink = {2, 2, 4, 4};
+    SDL_FillRect(arrows, &ink, 1);
+    SDL_SaveBMP(arrows, "arrow.bmp");
+    SDL_FreeSurface(arrows);
     make_font();
     return chdir(home) == 0;
 }

@@ -19,16 +19,6 @@ protected:
         b = add_button(1, 0, bx, by, bw, bh, "bt");
     }
 
-    // One pass of the widget part with `event` in the record.
-    void pass(const SDL_Event& event) {
-        current_event = event;
-        gui.process_frame();
-    }
-    void empty_pass() {
-        current_event.type = SDL_NOEVENT;
-        gui.process_frame();
-    }
-
     static const int bx = 100, by = 200, bw = 50, bh = 20;
     menu* owner = nullptr;
     button* b = nullptr;

@@ -114,6 +114,16 @@ std::string script_test::log() {
     return read_file("LOGs/load-test.gui.log");
 }
 
+void gui_test::pass(const SDL_Event& event) {
+    current_event = event;
+    gui.process_frame();
+}
+
+void gui_test::empty_pass() {
+    current_event.type = SDL_NOEVENT;
+    gui.process_frame();
+}
+
 probe_object::probe_object(uint8_t kind_code, int8_t owner) {
     kind = kind_code;
     exists = 1;

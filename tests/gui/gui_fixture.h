@@ -38,6 +38,11 @@ protected:
     edit_box* add_edit_box(int slot, int menu_slot, int x, int y, int w, int h,
                            const char* text = "");
 
+    // One pass of the widget part with `event` in the record, or without an
+    // event (type 0, the rest of the record as the last event left it).
+    void pass(const SDL_Event& event);
+    void empty_pass();
+
     fake_platform fake;
 };
 

@@ -149,8 +149,7 @@ TEST_F(list_box_test, the_scroll_bar_is_made_at_the_first_draw_that_needs_it_and
 
     // The loop serves it like any scroll bar of the menu: a press on its track.
     bar->bound_function = record_one;
-    current_event = mouse_event(SDL_MOUSEBUTTONDOWN, bx + bw - 8, by + 16 + 67, 1, 1);
-    gui.process_frame();
+    pass(mouse_event(SDL_MOUSEBUTTONDOWN, bx + bw - 8, by + 16 + 67, 1, 1));
     EXPECT_EQ(bar->state, state_click);
     EXPECT_EQ(bar->position, 6);
     EXPECT_EQ(box->state, state_normal);  // the strip is not part of the box

@@ -405,10 +405,8 @@ TEST_F(list_script_test, screenshot_of_a_menu_with_a_scroll_bar_and_a_list_box) 
     show(gui.objects[0]);
     SDL_FillRect(screen, nullptr, 0);
     // A click on the third row, then a pass without an event draws the bar's thumb.
-    current_event = mouse_event(SDL_MOUSEBUTTONUP, 60, 100 + 2 * font.height + 3, 1, 0);
-    gui.process_frame();
-    current_event = mouse_event(SDL_MOUSEMOTION, 0, 0, 0, 0);
-    gui.process_frame();
+    pass(mouse_event(SDL_MOUSEBUTTONUP, 60, 100 + 2 * font.height + 3, 1, 0));
+    pass(mouse_event(SDL_MOUSEMOTION, 0, 0, 0, 0));
     list_box* box = gui.get_list_box(3);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->selected_line, 2);

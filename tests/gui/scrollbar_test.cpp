@@ -73,15 +73,6 @@ protected:
         return b;
     }
 
-    void pass(const SDL_Event& event) {
-        current_event = event;
-        gui.process_frame();
-    }
-    void empty_pass() {
-        current_event.type = SDL_NOEVENT;
-        gui.process_frame();
-    }
-
     menu* owner = nullptr;
     scrollbar* bar = nullptr;
 };
