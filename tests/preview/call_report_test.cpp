@@ -17,16 +17,6 @@ protected:
     void name_function(gui_object* object, const char* function) {
         copy_text_field(object->function_name, sizeof object->function_name, function);
     }
-    edit_box* add_edit_box(int slot, int menu_slot, const char* text, const char* function) {
-        edit_box* box = new edit_box;
-        box->kind = kind_edit_box;
-        box->exists = 1;
-        box->menu_index = static_cast<int8_t>(menu_slot);
-        copy_text_field(box->caption, sizeof box->caption, text);
-        name_function(box, function);
-        gui.objects[slot] = box;
-        return box;
-    }
 
     caught_reports reports;
 };
@@ -78,8 +68,10 @@ TEST_F(call_report_test, a_full_table_of_names_reports_every_name_by_its_own_fun
 
 TEST_F(call_report_test, the_address_of_an_edit_box_text_is_shown_as_the_text) {
     add_menu(0, "[menu]");
-    edit_box* box = add_edit_box(1, 0, "typed words", "on_text");
-    edit_box* other = add_edit_box(2, 0, "", "on_text");
+    edit_box* box = add_edit_box(1, 0, 0, 0, 10, 10, "typed words");
+    name_function(box, "on_text");
+    edit_box* other = add_edit_box(2, 0, 0, 0, 10, 10, "");
+    name_function(other, "on_text");
     bind_reporters();
     const intptr_t text = reinterpret_cast<intptr_t>(box->caption);
     box->bound_function(0, 0, 0, text);
