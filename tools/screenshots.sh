@@ -80,10 +80,11 @@ done
 game_pid=$!
 
 # find_window <title> <stderr file>: sets $window to the window with that
-# title, or shows the program's standard error and stops.
+# title, or shows the program's standard error and stops. A busy machine may
+# take a while to start a program, so it waits up to 30 seconds.
 find_window() {
     window=""
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         window=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
         [ -n "$window" ] && return
         sleep 0.1
