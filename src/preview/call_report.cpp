@@ -58,6 +58,22 @@ const char* edit_box_text_at(intptr_t address) {
     return nullptr;
 }
 
+// Writes the text of a quoted value. An edit box takes control characters
+// too (Ctrl with a letter types one), so they, the quote and the backslash
+// are written as escapes: a call stays on one line, and its text can be told
+// apart from the quotes around it.
+void write_quoted(FILE* out, const char* text) {
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+        if (*p == '"' || *p == '\\') {
+            fprintf(out, "\\%c", *p);
+        } else if (*p < 32 || *p == 127) {
+            fprintf(out, "\\x%02x", *p);
+        } else {
+            fputc(*p, out);
+        }
+    }
+}
+
 }  // namespace
 
 int bind_reporters() {
@@ -79,7 +95,9 @@ void set_report_stream(FILE* stream) {
 void report_call(const char* name, int32_t a, int32_t b, int32_t c, intptr_t d) {
     FILE* out = report_stream ? report_stream : stdout;
     if (const char* text = edit_box_text_at(d)) {
-        fprintf(out, "%s(%d, %d, %d, \"%s\")\n", name, a, b, c, text);
+        fprintf(out, "%s(%d, %d, %d, \"", name, a, b, c);
+        write_quoted(out, text);
+        fputs("\")\n", out);
     } else {
         fprintf(out, "%s(%d, %d, %d, %lld)\n", name, a, b, c, static_cast<long long>(d));
     }

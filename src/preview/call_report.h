@@ -15,5 +15,6 @@ void set_report_stream(FILE* stream);
 
 // Writes "name(a, b, c, d)" and flushes it at once. When d is the address of
 // the text of an edit box in the table (the call of its Return key), the text
-// stands in quotes in place of d.
+// stands in quotes in place of d, with \" for a quote, \\ for a backslash and
+// \xNN for a control character.
 void report_call(const char* name, int32_t a, int32_t b, int32_t c, intptr_t d);

@@ -92,6 +92,29 @@ TEST_F(call_report_test, the_address_of_an_edit_box_text_is_shown_as_the_text) {
                   std::to_string(elsewhere) + ")\n");
 }
 
+TEST_F(call_report_test, a_text_is_written_on_one_line_with_its_quotes_and_controls_escaped) {
+    add_menu(0, "[menu]");
+    edit_box* box = add_edit_box(1, 0, 0, 0, 10, 10, "");
+    name_function(box, "on_text");
+    bind_reporters();
+    const struct {
+        const char* typed;
+        const char* written;
+    } cases[] = {
+        {"say \"hi\"", "say \\\"hi\\\""},
+        {"back\\slash", "back\\\\slash"},
+        {"two\nlines\r\t\x1b\x7f", "two\\x0alines\\x0d\\x09\\x1b\\x7f"},
+        {"\xe8\xed\xf8 stay", "\xe8\xed\xf8 stay"},  // letters of the font's code page
+    };
+    std::string expected;
+    for (const auto& c : cases) {
+        copy_text_field(box->caption, sizeof box->caption, c.typed);
+        box->bound_function(0, 0, 0, reinterpret_cast<intptr_t>(box->caption));
+        expected += std::string("on_text(0, 0, 0, \"") + c.written + "\")\n";
+    }
+    EXPECT_EQ(reports.text(), expected);
+}
+
 TEST_F(call_report_test, binding_again_forgets_the_names_of_the_last_table) {
     button* b = add_button(0, -1, 0, 0, 1, 1);
     name_function(b, "old_name");
