@@ -5,6 +5,9 @@
 #include <time.h>
 
 #include <string>
+#include <vector>
+
+#include "font_builder.h"
 
 namespace {
 
@@ -20,24 +23,12 @@ SDL_Surface* video = nullptr;
 SDL_Surface* backdrop = nullptr;
 SDL_Surface* font_image = nullptr;
 
+// 109 glyphs 6 wide between 2-pixel runs, the last run at the right edge;
+// each body a block of rows 3 to 14 of 18.
 SDL_Surface* stand_in_font() {
-    const int glyphs = 109, body = 6, run = 2, height = 18;
-    const int width = (glyphs + 1) * run + glyphs * body;
-    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 8, 0, 0, 0, 0);
-    SDL_Color pal[256] = {};
-    pal[255].r = 255;
-    pal[255].b = 255;
-    SDL_SetPalette(s, SDL_LOGPAL | SDL_PHYSPAL, pal, 0, 256);
-    SDL_FillRect(s, nullptr, 0);
-    for (int k = 0; k <= glyphs; ++k) {
-        SDL_Rect marker = {static_cast<Sint16>(k * (run + body)), 0, run, 1};
-        SDL_FillRect(s, &marker, 255);
-        if (k == glyphs)
-            break;
-        SDL_Rect block = {static_cast<Sint16>(marker.x + run), 3, body, height - 6};
-        SDL_FillRect(s, &block, 15);
-    }
-    return s;
+    const int height = 18;
+    std::vector<marker_run> runs = uniform_runs(109, 6, 2);
+    return build_font_image({runs.back().stop, height, runs, palette_plain, 3, height - 3, false});
 }
 
 }  // namespace

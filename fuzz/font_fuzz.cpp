@@ -14,6 +14,7 @@
 
 #include <string>
 
+#include "font_builder.h"
 #include "gfx/font.h"
 
 namespace {
@@ -50,20 +51,10 @@ SDL_Surface* make_image(int w, int h, int bpp) {
         case 24:
         case 32:
             return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, bpp, 0xFF0000, 0x00FF00, 0x0000FF, 0);
-        default: {
-            SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 8, 0, 0, 0, 0);
-            if (!s)
-                return nullptr;
-            // Greys, with the marker colour at 255 so that runs are easy to find.
-            SDL_Color pal[256];
-            for (int i = 0; i < 256; ++i) {
-                pal[i].r = pal[i].g = pal[i].b = static_cast<Uint8>(i);
-                pal[i].unused = 0;
-            }
-            pal[255].g = 0;
-            SDL_SetPalette(s, SDL_LOGPAL | SDL_PHYSPAL, pal, 0, 256);
-            return s;
-        }
+        default:
+            // Greys, with the marker colour at 255 so that runs are easy to
+            // find; the pixels come from the input.
+            return build_font_image({w, h, {}, palette_greys, 0, 0, false});
     }
 }
 

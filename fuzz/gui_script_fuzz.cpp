@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include "engine/engine.h"
+#include "font_builder.h"
 #include "gfx/font.h"
 #include "gui/gui_manager.h"
 
@@ -28,26 +29,13 @@ namespace {
 char home[4096];
 char scratch[] = "/tmp/vexalon-gui-script-fuzz-XXXXXX";
 
-// A font of 20 glyphs, each a 2-pixel block 4 rows tall, so captions draw.
+// A font of 19 glyphs, each a 2-pixel block 4 rows tall, so captions draw.
 SDL_Surface* font_image = nullptr;
 
 void make_font() {
-    const int width = 20 * 3 + 1;
-    font_image = SDL_CreateRGBSurface(SDL_SWSURFACE, width, 5, 8, 0, 0, 0, 0);
-    if (!font_image)
-        return;
-    SDL_Color palette[256] = {};
-    palette[255].r = 255;
-    palette[255].b = 255;
-    SDL_SetPalette(font_image, SDL_LOGPAL | SDL_PHYSPAL, palette, 0, 256);
-    Uint8* pixels = static_cast<Uint8*>(font_image->pixels);
-    for (int x = 0; x < width; ++x) {
-        const bool marker = x < width - 1 && x % 3 == 0;
-        pixels[x] = marker ? 255 : 0;
-        for (int y = 1; y < 5; ++y)
-            pixels[y * font_image->pitch + x] = marker ? 0 : 15;
-    }
-    font_build(font, font_image);
+    font_image = make_block_font_image(19, 2, 5);
+    if (font_image)
+        font_build(font, font_image);
 }
 
 // One pass of the widget part with a mouse event of `type` at (x, y).

@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "gfx/font.h"
+#include "gfx/primitives.h"
 
 SDL_Surface* images[image_slot_count];
 Mix_Chunk* sounds[sound_slot_count];
@@ -20,23 +21,6 @@ enum { line_buffer_size = 100 };
 bool is_empty_slot_line(const char* line) { return line[0] == '\n' || line[0] == ' '; }
 
 bool is_section_line(const char* line) { return line[0] == '#'; }
-
-// Top-left pixel value of a surface for 1 to 4 bytes per pixel.
-uint32_t top_left_pixel(SDL_Surface* s) {
-    const Uint8* p = static_cast<const Uint8*>(s->pixels);
-    switch (s->format->BytesPerPixel) {
-        case 1:
-            return p[0];
-        case 2:
-            return *reinterpret_cast<const Uint16*>(p);
-        case 3:
-            // The three bytes as the surface stores them, low byte first.
-            return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                   (static_cast<uint32_t>(p[2]) << 16);
-        default:
-            return *reinterpret_cast<const Uint32*>(p);
-    }
-}
 
 // Fills one slot from its catalogue line; a null line leaves the slot empty.
 typedef void (*slot_filler)(int slot, const char* line);
@@ -121,7 +105,7 @@ SDL_Surface* load_image_file(const char* path, int key_mode) {
     }
     if (key_mode != 0 && loaded->w > 0 && loaded->h > 0 && loaded->pixels) {
         SDL_LockSurface(loaded);
-        uint32_t key = top_left_pixel(loaded);
+        uint32_t key = pixel_value(loaded, 0, 0);
         SDL_UnlockSurface(loaded);
         SDL_SetColorKey(loaded, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
     }

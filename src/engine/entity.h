@@ -27,7 +27,9 @@ public:
     entity& operator=(const entity&) = delete;
 
     // Blits frame `frame` of the strip centred on (x, y) less the owner's
-    // camera, clipped to the screen. Returns 1. No strip: nothing is drawn.
+    // camera, clipped to the screen. Returns 1. Nothing is drawn without a
+    // strip, a screen or frames, for a frame outside 0 .. frame_count - 1, or
+    // when the entity lies wholly off screen.
     virtual int draw();
 
     // Advances the entity one frame: 1 while it lives, 0 once it has died.
@@ -56,6 +58,9 @@ public:
     scene* owner = nullptr;
     entity* next = nullptr;
     entity* prev = nullptr;
+    // Bookkeeping of the scene's update pass: 1 while this entity still waits
+    // for its visit in the pass that is running. Only the scene touches it.
+    int update_pending = 0;
 };
 
 class moving_entity : public entity {
@@ -64,10 +69,12 @@ public:
 
     // Straight motion over the owner's frame time; dies off screen, at the end
     // of its lifetime (energy, in ms) or on hitting the first kind-2 entity of
-    // the ring, which loses frame_time x 20 energy.
+    // the ring other than itself, which loses frame_time x 20 energy. Without
+    // an owner it stands still; without a screen there are no edges.
     int update() override;
 
-    // Sets vx, vy to the unit vector from the centre towards (px, py).
+    // Sets vx, vy to the unit vector from the centre towards (px, py); 0, 0
+    // when that point is the centre itself.
     void aim_at(int px, int py);
 
     float vx = 0.0f;  // pixels per second
@@ -90,7 +97,8 @@ public:
     animation_entity();
 
     // Shows frame (ticks since birth) x frame_count / duration; dies once that
-    // reaches frame_count. Returns 1.
+    // reaches frame_count (frame then stays at frame_count, which draws
+    // nothing). No frames or a duration of 0 or less: dies at once. Returns 1.
     int update() override;
 
     int duration = 1;  // milliseconds for the whole strip
@@ -100,5 +108,5 @@ public:
 void draw_array(entity** array, int count);
 
 // Updates every live non-null element in index order; destroys dead ones and
-// nulls their slots.
+// nulls their slots. The array owns its entities, made with plain new.
 void update_array(entity** array, int count);

@@ -18,17 +18,24 @@ public:
 
     // Links `e` into the ring by depth: after every entity of a depth not above
     // its own when it is the deepest, else before the first entity whose depth
-    // is at least its own. The ring owns it from now on. Null is ignored.
+    // is at least its own. The ring owns it from now on (made with plain new;
+    // remove and clear delete it). Null is ignored.
     void insert(entity* e);
 
-    // Unlinks `e` and destroys it.
+    // Unlinks `e` and destroys it. `e` must be in this ring; null is ignored.
+    // An entity should not remove itself from its own update: it sets `alive`
+    // to 0 and the next pass removes it.
     void remove(entity* e);
 
     // Removes and destroys every entity; the ring is empty afterwards.
     void clear();
 
     // The update pass: every entity present at its start is visited once, in
-    // ring order; live ones update, dead ones are removed.
+    // ring order; live ones update, dead ones are removed. An update may
+    // remove other entities or clear the ring (which destroys the updating
+    // entity too: it must not touch itself afterwards); entities inserted
+    // during the pass are first visited by the next one. A call from inside a
+    // running pass does nothing.
     void update_all();
 
     // The draw pass: every entity draws itself, lowest depth first.
@@ -39,10 +46,18 @@ public:
     // Returns 1. The game drives its scene from the GUI loop instead.
     int run();
 
-    int finished = 0;  // ends run(); the game's game-over flag
+    int finished = 0;         // ends run(); the game's game-over flag
     float frame_time = 0.0f;  // seconds since the previous frame
     float camera_x = 0.0f;
     float camera_y = 0.0f;
     int score = 0;
     entity* ring = nullptr;  // the last (deepest) entity; its next is the first
+
+private:
+    // The running update pass: where its walk goes on and how many entities of
+    // its start still wait for their visit. remove() keeps both right, so an
+    // update may remove other entities (or clear the ring) safely.
+    entity* pass_next_ = nullptr;
+    int pass_pending_ = 0;
+    int in_update_pass_ = 0;
 };

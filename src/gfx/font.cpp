@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "gfx/primitives.h"
+
 bitmap_font font;
 
 // Czech letters of Windows-1250, in glyph order 127..141; the line feed ends
@@ -71,33 +73,19 @@ uint32_t GetPixel(SDL_Surface* surface, int x, int y) {
         printf("FONT ERROR: x too big in GetPixel. Report this to %s\n", maintainer_contact);
         return 0xFFFFFFFFu;
     }
-    // Rows outside the image have no pixel either; nobody asks for them, and
-    // reading them would leave the image's memory.
-    if (y < 0 || y >= surface->h)
-        return 0xFFFFFFFFu;
-
-    const SDL_PixelFormat* fmt = surface->format;
-    const Uint8* p =
-        static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * fmt->BytesPerPixel;
-    switch (fmt->BytesPerPixel) {
-        case 1:
-            return *p;
-        case 2: {
-            Uint16 v;
-            memcpy(&v, p, sizeof v);
-            return v;
-        }
-        case 3:
-            return SDL_MapRGB(surface->format, p[fmt->Rshift / 8], p[fmt->Gshift / 8],
-                              p[fmt->Bshift / 8]);
-        case 4: {
-            Uint32 v;
-            memcpy(&v, p, sizeof v);
-            return v;
-        }
-        default:
+    // A 3-byte image is read channel by channel through its format, so that a
+    // marker pixel equals SDL_MapRGB of the marker colour whatever the masks
+    // (that value carries the alpha mask too); other sizes give the raw value.
+    // Rows outside the image have no pixel and read as all bits set.
+    if (surface->format->BytesPerPixel == 3) {
+        const Uint8* p = pixel_address(surface, x, y);
+        if (!p)
             return 0xFFFFFFFFu;
+        const SDL_PixelFormat* fmt = surface->format;
+        return SDL_MapRGB(surface->format, p[fmt->Rshift / 8], p[fmt->Gshift / 8],
+                          p[fmt->Bshift / 8]);
     }
+    return pixel_value(surface, x, y);
 }
 
 bool font_build(bitmap_font& f, SDL_Surface* surface) {

@@ -30,7 +30,9 @@ void font_init(SDL_Surface* surface);
 // for a null surface. font_init is this plus the exit.
 bool font_build(bitmap_font& f, SDL_Surface* surface);
 
-// Raw pixel value at (x, y) for 1 to 4 bytes per pixel.
+// Pixel value at (x, y) for 1 to 4 bytes per pixel (pixel_value; 3 bytes are
+// mapped through the format's channel shifts). A column outside the image
+// prints "FONT ERROR: x too small/big in GetPixel..." and reads all bits set.
 uint32_t GetPixel(SDL_Surface* surface, int x, int y);
 
 // Glyph index 0..255 of a character: the extra letters map to 127..141.

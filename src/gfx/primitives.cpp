@@ -11,30 +11,8 @@ bool inside(const SDL_Surface* s, int x, int y) {
     return x >= 0 && x < s->w && y >= 0 && y < s->h;
 }
 
-uint8_t* address_of(SDL_Surface* s, int x, int y) {
+uint8_t* address_of(const SDL_Surface* s, int x, int y) {
     return static_cast<uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-}
-
-// The pixel's own value, for the depths put_pixel stores (3 bytes low first).
-uint32_t load_pixel(const uint8_t* p, int bytes) {
-    switch (bytes) {
-        case 1:
-            return *p;
-        case 2: {
-            uint16_t v;
-            memcpy(&v, p, sizeof v);
-            return v;
-        }
-        case 3:
-            return p[0] | (p[1] << 8) | (static_cast<uint32_t>(p[2]) << 16);
-        case 4: {
-            uint32_t v;
-            memcpy(&v, p, sizeof v);
-            return v;
-        }
-        default:
-            return 0;
-    }
 }
 
 // Floor division by 256 of a signed product.
@@ -86,9 +64,33 @@ uint8_t* pixel_address(SDL_Surface* surface, int x, int y) {
     return address_of(surface, x, y);
 }
 
+uint32_t pixel_value(const SDL_Surface* surface, int x, int y) {
+    if (!surface || !inside(surface, x, y))
+        return 0xFFFFFFFFu;
+    const uint8_t* p = address_of(surface, x, y);
+    // memcpy: rows of 2- and 4-byte pixels need not be aligned for a word read.
+    switch (surface->format->BytesPerPixel) {
+        case 1:
+            return *p;
+        case 2: {
+            uint16_t v;
+            memcpy(&v, p, sizeof v);
+            return v;
+        }
+        case 3:
+            return p[0] | (p[1] << 8) | (static_cast<uint32_t>(p[2]) << 16);
+        case 4: {
+            uint32_t v;
+            memcpy(&v, p, sizeof v);
+            return v;
+        }
+        default:
+            return 0xFFFFFFFFu;
+    }
+}
+
 void blend_pixel(SDL_Surface* surface, int x, int y, uint32_t color, uint8_t alpha) {
-    uint8_t* p = pixel_address(surface, x, y);
-    if (!p)
+    if (!pixel_address(surface, x, y))
         return;
     const SDL_PixelFormat* fmt = surface->format;
     const int bytes = fmt->BytesPerPixel;
@@ -101,7 +103,7 @@ void blend_pixel(SDL_Surface* surface, int x, int y, uint32_t color, uint8_t alp
         case 4: {
             // Scales by alpha / 256, so 255 stops just short of the colour;
             // bits outside the three channels become 0.
-            const uint32_t d = load_pixel(p, bytes);
+            const uint32_t d = pixel_value(surface, x, y);
             const uint32_t mixed = mix_channel(d, color, fmt->Rmask, alpha) |
                                    mix_channel(d, color, fmt->Gmask, alpha) |
                                    mix_channel(d, color, fmt->Bmask, alpha);
@@ -114,14 +116,13 @@ void blend_pixel(SDL_Surface* surface, int x, int y, uint32_t color, uint8_t alp
 }
 
 void blend_pixel_rgb(SDL_Surface* surface, int x, int y, uint32_t color, uint8_t alpha) {
-    uint8_t* p = pixel_address(surface, x, y);
-    if (!p)
+    if (!pixel_address(surface, x, y))
         return;
     const int bytes = surface->format->BytesPerPixel;
     if (bytes < 1 || bytes > 4)
         return;
     Uint8 dr, dg, db, cr, cg, cb;
-    SDL_GetRGB(load_pixel(p, bytes), surface->format, &dr, &dg, &db);
+    SDL_GetRGB(pixel_value(surface, x, y), surface->format, &dr, &dg, &db);
     SDL_GetRGB(color, surface->format, &cr, &cg, &cb);
     // alpha / 255: 255 gives exactly the colour.
     const double a = alpha / 255.0;

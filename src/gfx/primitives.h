@@ -11,6 +11,12 @@ void put_pixel(SDL_Surface* surface, int x, int y, uint32_t pixel);
 // Address of the first byte of the pixel at (x, y), or null outside.
 uint8_t* pixel_address(SDL_Surface* surface, int x, int y);
 
+// The raw value of the pixel at (x, y), the one put_pixel stores: the byte,
+// the 16-bit or the 32-bit word, or for 3 bytes per pixel the three bytes low
+// byte first. All bits set (0xFFFFFFFF) outside the surface or for any other
+// pixel size. The one pixel reader of the game and its tests.
+uint32_t pixel_value(const SDL_Surface* surface, int x, int y);
+
 // Mixes `color` into the pixel at (x, y) by an 8-bit alpha (0 keeps it).
 void blend_pixel(SDL_Surface* surface, int x, int y, uint32_t color, uint8_t alpha);
 

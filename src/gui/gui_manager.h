@@ -82,7 +82,8 @@ public:
     int run_event_loop();
 
     // The widget part of one pass: every widget of a visible menu handles the
-    // event and draws, buttons fire, then the keyboard focus is served.
+    // event, draws and finishes its pass (after_pass: a button fires), then
+    // the focused object takes the key (take_key) and Return is reported.
     void process_frame();
 
     // Loads a GUI script (see script_loader.h): 0 when read to its end, 1 when

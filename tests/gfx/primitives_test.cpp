@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "gfx/font.h"
 #include "sdl_fixture.h"
 
 namespace {
@@ -127,6 +128,81 @@ TEST(pixel_address, points_at_the_first_byte_of_the_pixel) {
         EXPECT_EQ(pixel_address(s, 8, 6), nullptr);
         SDL_FreeSurface(s);
     }
+}
+
+TEST(pixel_value, reads_only_the_bytes_of_its_pixel_at_every_size) {
+    // The pixel's bytes in memory order, its value, and the channels the
+    // format reads from that value: 3-byte pixels come in both byte orders,
+    // the value stays the bytes low first and SDL finds red where the masks say.
+    struct read_case {
+        int bpp;
+        Uint32 masks[3];  // red, green, blue
+        uint8_t bytes[4];
+        uint32_t value;
+        Uint8 rgb[3];
+        const char* note;
+    };
+    const read_case cases[] = {
+        {8, {0, 0, 0}, {0xA7}, 0xA7, {0xA7, 0xA7, 0xA7}, "palette index (grey palette)"},
+        {16, {0xF800, 0x07E0, 0x001F}, {0xEF, 0xBE}, 0xBEEF, {0xBD, 0xDF, 0x7B}, "5-6-5"},
+        {24,
+         {0xFF0000, 0xFF00, 0xFF},
+         {0xEE, 0xFF, 0xC0},
+         0xC0FFEE,
+         {0xC0, 0xFF, 0xEE},
+         "3 bytes, blue first in memory"},
+        {24,
+         {0xFF, 0xFF00, 0xFF0000},
+         {0xEE, 0xFF, 0xC0},
+         0xC0FFEE,
+         {0xEE, 0xFF, 0xC0},
+         "3 bytes, red first in memory"},
+        {32,
+         {0xFF0000, 0xFF00, 0xFF},
+         {0xEF, 0xBE, 0xAD, 0xDE},
+         0xDEADBEEF,
+         {0xAD, 0xBE, 0xEF},
+         "4 bytes, the top byte kept"},
+    };
+    for (const read_case& c : cases) {
+        SCOPED_TRACE(c.note);
+        SDL_Surface* s =
+            SDL_CreateRGBSurface(SDL_SWSURFACE, 5, 3, c.bpp, c.masks[0], c.masks[1], c.masks[2], 0);
+        ASSERT_NE(s, nullptr);
+        if (c.bpp == 8) {
+            SDL_Color greys[256];
+            for (int i = 0; i < 256; ++i)
+                greys[i].r = greys[i].g = greys[i].b = static_cast<Uint8>(i);
+            SDL_SetPalette(s, SDL_LOGPAL | SDL_PHYSPAL, greys, 0, 256);
+        }
+        // Every other byte (neighbours and row padding) holds 0x5A, so a
+        // reader that takes a byte too many or too few shows it.
+        memset(s->pixels, 0x5A, static_cast<size_t>(s->pitch) * s->h);
+        const int bytes = s->format->BytesPerPixel;
+        ASSERT_EQ(bytes, c.bpp / 8);
+        memcpy(static_cast<uint8_t*>(s->pixels) + 2 * s->pitch + 3 * bytes, c.bytes, bytes);
+
+        EXPECT_EQ(pixel_value(s, 3, 2), c.value);
+        const uint32_t filler = 0x5A5A5A5Au & (bytes == 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1);
+        EXPECT_EQ(pixel_value(s, 2, 2), filler);
+        EXPECT_EQ(pixel_value(s, 4, 2), filler);
+        Uint8 r, g, b;
+        SDL_GetRGB(pixel_value(s, 3, 2), s->format, &r, &g, &b);
+        EXPECT_EQ(r, c.rgb[0]);
+        EXPECT_EQ(g, c.rgb[1]);
+        EXPECT_EQ(b, c.rgb[2]);
+        // What put_pixel stores, pixel_value reads back unchanged.
+        put_pixel(s, 0, 0, c.value);
+        EXPECT_EQ(pixel_value(s, 0, 0), c.value);
+        // The font's reader agrees on every size, both 3-byte orders included.
+        EXPECT_EQ(GetPixel(s, 3, 2), c.value);
+        // Outside the surface there is no pixel: all bits set.
+        const point outside[] = {{-1, 0}, {5, 0}, {0, -1}, {0, 3}, {INT_MIN, INT_MAX}};
+        for (const point& p : outside)
+            EXPECT_EQ(pixel_value(s, p.first, p.second), 0xFFFFFFFFu) << p.first << "," << p.second;
+        SDL_FreeSurface(s);
+    }
+    EXPECT_EQ(pixel_value(nullptr, 0, 0), 0xFFFFFFFFu);
 }
 
 TEST(draw_outline, covers_both_rows_and_columns_but_not_the_far_corner) {

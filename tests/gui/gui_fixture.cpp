@@ -5,6 +5,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "font_builder.h"
 #include "gfx/font.h"
 
 std::vector<bound_call> bound_calls;
@@ -64,6 +65,16 @@ label* gui_test::add_label(int slot, int menu_slot, int x, int y, const char* ca
     return l;
 }
 
+void gui_test::pass(const SDL_Event& event) {
+    current_event = event;
+    gui.process_frame();
+}
+
+void gui_test::empty_pass() {
+    current_event.type = SDL_NOEVENT;
+    gui.process_frame();
+}
+
 check_box* gui_test::add_check_box(int slot, int menu_slot, int x, int y, int w, int h,
                                    SDL_Surface* bitmap) {
     check_box* box = new check_box;
@@ -114,16 +125,6 @@ std::string script_test::log() {
     return read_file("LOGs/load-test.gui.log");
 }
 
-void gui_test::pass(const SDL_Event& event) {
-    current_event = event;
-    gui.process_frame();
-}
-
-void gui_test::empty_pass() {
-    current_event.type = SDL_NOEVENT;
-    gui.process_frame();
-}
-
 probe_object::probe_object(uint8_t kind_code, int8_t owner) {
     kind = kind_code;
     exists = 1;
@@ -157,16 +158,6 @@ int probe_object::take_key(char** text_out) {
     return key_result;
 }
 
-SDL_Event key_event(SDLKey sym, uint16_t unicode) {
-    SDL_Event key;
-    memset(&key, 0, sizeof key);
-    key.type = SDL_KEYDOWN;
-    key.key.state = SDL_PRESSED;
-    key.key.keysym.sym = sym;
-    key.key.keysym.unicode = unicode;
-    return key;
-}
-
 static int record(int tag, int32_t a, int32_t b, int32_t c, intptr_t d) {
     bound_calls.push_back({tag, a, b, c, d});
     return 0;
@@ -182,24 +173,7 @@ int record_three(int32_t a, int32_t b, int32_t c, intptr_t d) {
     return record(3, a, b, c, d);
 }
 
-block_font::block_font(int body, int height) {
-    // 110 one-pixel marker runs with the glyph bodies between them, and one
-    // plain column at the right so that no run touches the edge.
-    const int runs = 110;
-    const int width = runs * (body + 1) + 1;
-    image = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 8, 0, 0, 0, 0);
-    SDL_Color palette[256];
-    memset(palette, 0, sizeof palette);
-    palette[255].r = 255;
-    palette[255].b = 255;
-    SDL_SetPalette(image, SDL_LOGPAL | SDL_PHYSPAL, palette, 0, 256);
-    Uint8* pixels = static_cast<Uint8*>(image->pixels);
-    for (int x = 0; x < width; ++x) {
-        const bool marker = x < width - 1 && x % (body + 1) == 0;
-        pixels[x] = marker ? 255 : 0;
-        for (int y = 1; y < height; ++y)
-            pixels[y * image->pitch + x] = marker ? 0 : 15;
-    }
+block_font::block_font(int body, int height) : image(make_block_font_image(109, body, height)) {
     font_build(font, image);
 }
 

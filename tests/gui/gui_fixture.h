@@ -118,9 +118,6 @@ int record_one(int32_t a, int32_t b, int32_t c, intptr_t d);
 int record_two(int32_t a, int32_t b, int32_t c, intptr_t d);
 int record_three(int32_t a, int32_t b, int32_t c, intptr_t d);
 
-// A key press record as the platform delivers it.
-SDL_Event key_event(SDLKey sym, uint16_t unicode = 0);
-
 // Runs `action` and returns what it wrote to the standard error stream.
 template <typename F>
 std::string stderr_of(F action) {

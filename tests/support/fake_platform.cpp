@@ -80,13 +80,7 @@ int fake_platform::set_panning(int channel, uint8_t left, uint8_t right) {
 void fake_platform::push(const SDL_Event& event) { queue.push_back(event); }
 
 void fake_platform::push_key_down(SDLKey sym, uint16_t unicode) {
-    SDL_Event e;
-    memset(&e, 0, sizeof e);
-    e.type = SDL_KEYDOWN;
-    e.key.state = SDL_PRESSED;
-    e.key.keysym.sym = sym;
-    e.key.keysym.unicode = unicode;
-    push(e);
+    push(key_event(sym, unicode));
 }
 
 void fake_platform::push_key_up(SDLKey sym) {
@@ -96,6 +90,16 @@ void fake_platform::push_key_up(SDLKey sym) {
     e.key.state = SDL_RELEASED;
     e.key.keysym.sym = sym;
     push(e);
+}
+
+SDL_Event key_event(SDLKey sym, uint16_t unicode) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.unicode = unicode;
+    return e;
 }
 
 SDL_Event mouse_event(uint8_t type, int x, int y, uint8_t button, uint8_t state) {

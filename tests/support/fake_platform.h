@@ -15,6 +15,9 @@
 // for a button event the button number, with `state` pressed or released.
 SDL_Event mouse_event(uint8_t type, int x, int y, uint8_t button, uint8_t state);
 
+// A key press record with its key code and Unicode value.
+SDL_Event key_event(SDLKey sym, uint16_t unicode = 0);
+
 class fake_platform : public platform_seam {
 public:
     // Installs itself as the seam in force; the destructor restores SDL.

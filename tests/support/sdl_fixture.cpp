@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "gfx/primitives.h"
 #include "test_files.h"
 
 void start_headless_video(int width, int height, int bpp) {
@@ -57,20 +58,8 @@ SDL_Surface* make_surface(int width, int height, int bpp) {
 }
 
 uint32_t read_pixel(SDL_Surface* s, int x, int y) {
-    const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-    switch (s->format->BytesPerPixel) {
-        case 1:
-            return *p;
-        case 2:
-            return *reinterpret_cast<const Uint16*>(p);
-        case 3:
-            return p[0] | (p[1] << 8) | (p[2] << 16);
-        default:
-            return *reinterpret_cast<const Uint32*>(p);
-    }
+    return pixel_value(s, x, y);
 }
-
-
 
 void write_file(const std::string& path, const std::string& text) {
     make_parent_dirs(path);

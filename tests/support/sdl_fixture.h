@@ -21,7 +21,7 @@ protected:
 // of greys). Caller frees it.
 SDL_Surface* make_surface(int width, int height, int bpp);
 
-// Raw pixel value at (x, y) of a 1 to 4 byte surface.
+// Raw pixel value at (x, y) of a 1 to 4 byte surface (the game's pixel_value).
 uint32_t read_pixel(SDL_Surface* surface, int x, int y);
 
 // Moves the test into a fresh scratch folder named after the running test for

@@ -29,7 +29,7 @@ std::string address(const void* p) {
     return text;
 }
 
-class widget_script_test : public script_test {
+class check_image_edit_script_test : public script_test {
 protected:
     void SetUp() override {
         script_test::SetUp();
@@ -42,7 +42,7 @@ const char* const menu_log =
     "new menu [options] ... pos [0]\n-----------------\n"
     "-edit area background color [0.000000,0.000000,0.000000,1.000000]\n";
 
-TEST_F(widget_script_test, each_kind_loads_with_its_log_lines) {
+TEST_F(check_image_edit_script_test, each_kind_loads_with_its_log_lines) {
     EXPECT_EQ(load(std::string(menu_head) + "#CHECK_BOX cb_sound\n"
                                             "40,60,16,16\n"
                                             "Sound\n"
@@ -119,7 +119,7 @@ TEST_F(widget_script_test, each_kind_loads_with_its_log_lines) {
     EXPECT_EQ(name->bound_function, record_two);
 }
 
-TEST_F(widget_script_test, a_missing_check_bitmap_discards_the_box_and_loading_goes_on) {
+TEST_F(check_image_edit_script_test, a_missing_check_bitmap_discards_the_box_and_loading_goes_on) {
     EXPECT_EQ(
         load(std::string(menu_head) + "#CHECK_BOX cb\n10,10,16,16\nMusic\n12\nnope.bmp\na_music\n"
                                       "#CHECK_BOX ok\n10,40,16,16\nSound\n12\ncheck.bmp\na_ok\n"),
@@ -144,7 +144,7 @@ TEST_F(widget_script_test, a_missing_check_bitmap_discards_the_box_and_loading_g
     stderr_of([] { EXPECT_EQ(gui.bind_function("a_music", record_one), 1); });
 }
 
-TEST_F(widget_script_test, a_missing_picture_leaves_the_image_placed_without_one) {
+TEST_F(check_image_edit_script_test, a_missing_picture_leaves_the_image_placed_without_one) {
     EXPECT_EQ(load(std::string(menu_head) + "#IMAGE gone\n5,6,7,8\n1,1,1,1\nnope.bmp\n"), 0);
     EXPECT_EQ(err, "");
     EXPECT_EQ(log(), std::string(menu_log) +
@@ -159,7 +159,7 @@ TEST_F(widget_script_test, a_missing_picture_leaves_the_image_placed_without_one
     EXPECT_EQ(gone->draw(), 1);
 }
 
-TEST_F(widget_script_test, an_image_colour_written_with_spaces_stops_after_its_first_number) {
+TEST_F(check_image_edit_script_test, an_image_colour_written_with_spaces_stops_after_its_first_number) {
     EXPECT_EQ(load(std::string(menu_head) + "#IMAGE spaced\n5,6,7,8\n0.5 0.5 0.5 1\nlogo.bmp\n"
                                             "#IMAGE next\n1,2,3,4\n0,0,0,0\nlogo.bmp\n"),
               0);
@@ -185,7 +185,7 @@ TEST_F(widget_script_test, an_image_colour_written_with_spaces_stops_after_its_f
     EXPECT_EQ(next->color.a, 0.0f);
 }
 
-TEST_F(widget_script_test, a_section_cut_off_by_the_end_of_the_file_places_nothing) {
+TEST_F(check_image_edit_script_test, a_section_cut_off_by_the_end_of_the_file_places_nothing) {
     const std::string end = "Error : Unexpected end of gui script!\n";
     struct row {
         const char* section;
@@ -228,7 +228,7 @@ TEST_F(widget_script_test, a_section_cut_off_by_the_end_of_the_file_places_nothi
     }
 }
 
-TEST_F(widget_script_test, widgets_before_any_menu_are_placed_with_their_warnings) {
+TEST_F(check_image_edit_script_test, widgets_before_any_menu_are_placed_with_their_warnings) {
     EXPECT_EQ(load("#CHECK_BOX c 1,2,3,4 On 12 check.bmp f\n"
                    "#IMAGE i 1,2,3,4 1,1,1,1 logo.bmp\n"
                    "#EDIT_BOX e 1,2,3,4 x 12 f\n"),
@@ -250,7 +250,7 @@ TEST_F(widget_script_test, widgets_before_any_menu_are_placed_with_their_warning
     }
 }
 
-TEST_F(widget_script_test, a_full_table_skips_each_kind_with_its_own_line) {
+TEST_F(check_image_edit_script_test, a_full_table_skips_each_kind_with_its_own_line) {
     for (int i = 1; i < gui_slot_count; ++i)
         gui.objects[i] = new probe_object(kind_label, -1);
     EXPECT_EQ(load("#MENU [m]\n"
@@ -269,7 +269,7 @@ TEST_F(widget_script_test, a_full_table_skips_each_kind_with_its_own_line) {
               "\nERROR: I can't find free postion for new editbox!\n");
 }
 
-TEST_F(widget_script_test, long_texts_and_paths_are_cut_to_their_fields) {
+TEST_F(check_image_edit_script_test, long_texts_and_paths_are_cut_to_their_fields) {
     const std::string text(150, 't');
     const std::string path(250, 'p');
     EXPECT_EQ(load(std::string(menu_head) + "#EDIT_BOX e 1,2,3,4 " + text + " 12 f\n" +

@@ -17,7 +17,7 @@
 
 namespace {
 
-class list_script_test : public gui_test {
+class scroll_list_script_test : public gui_test {
 protected:
     void SetUp() override {
         gui_test::SetUp();
@@ -54,7 +54,7 @@ const char* const menu_log =
     "new menu [list_menu] ... pos [0]\n-----------------\n"
     "-line color [1.000000,1.000000,1.000000,1.000000]\n";
 
-TEST_F(list_script_test, a_scroll_bar_and_a_list_box_load_with_their_exact_log) {
+TEST_F(scroll_list_script_test, a_scroll_bar_and_a_list_box_load_with_their_exact_log) {
     block_font glyphs(4, 20);
     save_bmp8("arrows.bmp", 24, 24);
     const std::string script = std::string(menu_head) +
@@ -134,7 +134,7 @@ TEST_F(list_script_test, a_scroll_bar_and_a_list_box_load_with_their_exact_log) 
     EXPECT_EQ(used_slots(), 3);
 }
 
-TEST_F(list_script_test, the_bar_rectangle_splits_into_track_and_buttons_by_orientation) {
+TEST_F(scroll_list_script_test, the_bar_rectangle_splits_into_track_and_buttons_by_orientation) {
     struct row {
         const char* section;
         int32_t x, y, w, h;  // the track
@@ -180,7 +180,7 @@ TEST_F(list_script_test, the_bar_rectangle_splits_into_track_and_buttons_by_orie
     }
 }
 
-TEST_F(list_script_test, visible_lines_is_the_box_height_in_rows_less_one) {
+TEST_F(scroll_list_script_test, visible_lines_is_the_box_height_in_rows_less_one) {
     struct row {
         int font_height;  // 0: no font loaded
         int box_height, visible;
@@ -206,7 +206,7 @@ TEST_F(list_script_test, visible_lines_is_the_box_height_in_rows_less_one) {
     }
 }
 
-TEST_F(list_script_test, block_lines_braces_control_bytes_letters_and_long_lines) {
+TEST_F(scroll_list_script_test, block_lines_braces_control_bytes_letters_and_long_lines) {
     const std::string long_line(250, 'L');
     struct row {
         const char* what;
@@ -242,7 +242,7 @@ TEST_F(list_script_test, block_lines_braces_control_bytes_letters_and_long_lines
         std::string::npos);
 }
 
-TEST_F(list_script_test, a_101st_line_discards_the_box_with_its_log_line_only) {
+TEST_F(scroll_list_script_test, a_101st_line_discards_the_box_with_its_log_line_only) {
     std::string block;
     for (int k = 0; k < 101; ++k)
         block += "line" + std::to_string(k) + "\n";
@@ -263,7 +263,7 @@ TEST_F(list_script_test, a_101st_line_discards_the_box_with_its_log_line_only) {
     EXPECT_EQ(used_slots(), 2);
 }
 
-TEST_F(list_script_test, sections_cut_short_by_the_end_of_the_file_leave_no_widget) {
+TEST_F(scroll_list_script_test, sections_cut_short_by_the_end_of_the_file_leave_no_widget) {
     const std::string end = "Error : Unexpected end of gui script!\n";
     const std::string bar_head = "\nSCROLLBAR s ... pos [1]\n";
     const std::string box_head = "\nLISTBOX l ... pos [1]\n";
@@ -315,7 +315,7 @@ TEST_F(list_script_test, sections_cut_short_by_the_end_of_the_file_leave_no_widg
     }
 }
 
-TEST_F(list_script_test, no_slot_and_no_menu_lines_of_both_kinds) {
+TEST_F(scroll_list_script_test, no_slot_and_no_menu_lines_of_both_kinds) {
     const std::string sections =
         "#SCROLLBAR s 1,2,3,4 5,6 0,9,1 3 X none.bmp f\n#LISTBOX l 1,2,3,4 5,6 7 { a\n}\nf\n";
     ASSERT_EQ(load(sections), 0);
@@ -379,7 +379,7 @@ private:
     std::unique_ptr<block_font> blocks_;
 };
 
-TEST_F(list_script_test, screenshot_of_a_menu_with_a_scroll_bar_and_a_list_box) {
+TEST_F(scroll_list_script_test, screenshot_of_a_menu_with_a_scroll_bar_and_a_list_box) {
     screenshot_art art;
     const std::string arrows = read_file("arrow.bmp").empty() ? "none.bmp" : "arrow.bmp";
     std::string script =

@@ -1,0 +1,199 @@
+#include "engine/entity.h"
+
+#include <math.h>
+#include <stdint.h>
+
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "engine/scene.h"
+
+entity::entity() : birth_time(platform().ticks()) {}
+
+entity::~entity() = default;
+
+int entity::draw() {
+    // Nothing to show: an empty catalogue slot, a strip without frames, a
+    // frame index outside the strip, or no screen to draw on. Skipping an
+    // out-of-range frame also keeps the last columns of a strip whose width
+    // is not a multiple of the frame count from showing as a sliver.
+    if (!strip || !screen || frame_count < 1 || frame < 0 || frame >= frame_count)
+        return 1;
+    const int fw = strip->w / frame_count;
+    const int fh = strip->h;
+    if (fw <= 0 || fh <= 0 || screen->w <= 0 || screen->h <= 0)
+        return 1;
+
+    // The halves are integer divisions; the sum is truncated toward zero, so
+    // -0.7 lands on 0, not -1.
+    float camera_x = 0.0f;
+    float camera_y = 0.0f;
+    if (owner) {
+        camera_x = owner->camera_x;
+        camera_y = owner->camera_y;
+    }
+    const double left = trunc(static_cast<double>(x - camera_x - static_cast<float>(fw / 2)));
+    const double top = trunc(static_cast<double>(y - camera_y - static_cast<float>(fh / 2)));
+    // Wholly off screen (a long frame can throw an entity far away, even to
+    // infinity or NaN): nothing to blit, and SDL's 16-bit rectangle would
+    // wrap such a position back onto the screen.
+    if (!(left < screen->w && left + fw > 0 && top < screen->h && top + fh > 0))
+        return 1;
+    if (left < INT16_MIN || top < INT16_MIN || fw > UINT16_MAX || fh > UINT16_MAX)
+        return 1;
+
+    SDL_Rect from;
+    const long source_left = static_cast<long>(fw) * frame;
+    if (source_left > INT16_MAX)
+        return 1;
+    from.x = static_cast<Sint16>(source_left);
+    from.y = 0;
+    from.w = static_cast<Uint16>(fw);
+    from.h = static_cast<Uint16>(fh);
+    SDL_Rect to;
+    to.x = static_cast<Sint16>(left);
+    to.y = static_cast<Sint16>(top);
+    SDL_BlitSurface(strip, &from, screen, &to);
+    return 1;
+}
+
+int entity::update() {
+    return 1;
+}
+
+int entity::overlaps_circle(const entity& other) const {
+    const float dx = x - other.x;
+    const float dy = y - other.y;
+    const float d =
+        static_cast<float>(sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+    // In double, so huge radii cannot overflow the sum.
+    return static_cast<double>(radius) + other.radius > d ? 1 : 0;
+}
+
+int entity::overlaps_box(const entity& other) const {
+    const double reach = static_cast<double>(radius) + other.radius;
+    // Truncated in double: a float far beyond int range has no int to become.
+    const double dx = trunc(fabs(static_cast<double>(x) - other.x));
+    const double dy = trunc(fabs(static_cast<double>(y) - other.y));
+    return dx < reach && dy < reach ? 1 : 0;
+}
+
+moving_entity::moving_entity() {
+    kind = kind_moving;
+}
+
+int moving_entity::update() {
+    // Without an owner there is no frame time and no ring to hit: the entity
+    // stands still and only its lifetime can end it.
+    const float dt = owner ? owner->frame_time : 0.0f;
+    energy -= dt;
+    x += vx * dt;
+    y += vy * dt;
+
+    // Edges count as inside. Without a screen there are no edges to leave.
+    if (screen && (x < 0 || x > screen->w || y < 0 || y > screen->h)) {
+        alive = 0;
+        return 0;
+    }
+    // energy is the remaining lifetime in ms. The sum is taken in double:
+    // float would lose whole milliseconds once the tick count passes 2^24
+    // (4.6 hours).
+    if (static_cast<double>(platform().ticks()) >
+        static_cast<double>(birth_time) + static_cast<double>(energy)) {
+        alive = 0;
+        return 0;
+    }
+
+    if (!owner || !owner->ring)
+        return 1;
+    entity* first = owner->ring->next;
+    entity* e = first;
+    do {
+        // Never itself: a target running this update would otherwise hit
+        // itself on the spot.
+        if (e != this && e->kind == kind_target && overlaps_circle(*e)) {
+            // kind is a plain field; only a real moving entity has energy.
+            moving_entity* target = dynamic_cast<moving_entity*>(e);
+            if (target) {
+                target->energy -= dt * 20.0f;
+                alive = 0;
+                return 0;
+            }
+        }
+        e = e->next;
+    } while (e != first);
+    return 1;
+}
+
+void moving_entity::aim_at(int px, int py) {
+    const float dx = static_cast<float>(px) - x;
+    const float dy = static_cast<float>(py) - y;
+    const float len =
+        static_cast<float>(sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
+    // Aimed at its own centre there is no direction: it stops rather than
+    // getting a NaN velocity.
+    if (!(len > 0.0f) || isinf(len)) {
+        vx = 0.0f;
+        vy = 0.0f;
+        return;
+    }
+    vx = dx / len;
+    vy = dy / len;
+}
+
+target_entity::target_entity() {
+    kind = kind_target;
+}
+
+actor_entity::actor_entity() {
+    kind = kind_actor;
+}
+
+animation_entity::animation_entity() {
+    kind = kind_animation;
+}
+
+int animation_entity::update() {
+    // A strip without frames or a duration of 0 or less has nothing to play:
+    // it ends on its first update instead of dividing by zero.
+    if (frame_count < 1 || duration <= 0) {
+        frame = frame_count > 0 ? frame_count : 0;
+        alive = 0;
+        return 1;
+    }
+    // Unsigned difference (right across the counter's wrap), multiplied in 64
+    // bits so that long lives and many frames cannot overflow.
+    const uint32_t age = platform().ticks() - birth_time;
+    const int64_t shown = static_cast<int64_t>(age) * frame_count / duration;
+    if (shown >= frame_count) {
+        frame = frame_count;
+        alive = 0;
+    } else {
+        frame = static_cast<int>(shown);
+    }
+    return 1;
+}
+
+void draw_array(entity** array, int count) {
+    if (!array)
+        return;
+    for (int i = 0; i < count; ++i) {
+        if (array[i])
+            array[i]->draw();
+    }
+}
+
+void update_array(entity** array, int count) {
+    if (!array)
+        return;
+    for (int i = 0; i < count; ++i) {
+        entity* e = array[i];
+        if (!e)
+            continue;
+        if (e->alive) {
+            e->update();
+        } else {
+            delete e;
+            array[i] = nullptr;
+        }
+    }
+}

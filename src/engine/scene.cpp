@@ -1,0 +1,143 @@
+#include "engine/scene.h"
+
+#include "engine/engine.h"
+#include "engine/entity.h"
+#include "engine/platform.h"
+
+scene::scene() = default;
+
+// The ring owns its entities, so a scene that goes away takes them along.
+scene::~scene() {
+    clear();
+}
+
+int scene::run_frame() {
+    return 1;
+}
+
+void scene::insert(entity* e) {
+    if (!e)
+        return;
+    if (!ring) {
+        e->next = e;
+        e->prev = e;
+        ring = e;
+        return;
+    }
+    entity* first = ring->next;
+    if (ring->depth <= e->depth) {
+        // Appended after the last entity: equal depths keep insertion order.
+        e->prev = ring;
+        e->next = first;
+        ring->next = e;
+        first->prev = e;
+        ring = e;
+        return;
+    }
+    // The last entity is deeper, so this walk stops at `ring` at the latest.
+    entity* at = first;
+    while (at->depth < e->depth)
+        at = at->next;
+    e->next = at;
+    e->prev = at->prev;
+    at->prev->next = e;
+    at->prev = e;
+}
+
+void scene::remove(entity* e) {
+    if (!e)
+        return;
+    if (e->next == e) {
+        ring = nullptr;
+        pass_next_ = nullptr;
+    } else {
+        e->prev->next = e->next;
+        e->next->prev = e->prev;
+        if (ring == e)
+            ring = e->prev;
+        if (pass_next_ == e)
+            pass_next_ = e->next;
+    }
+    if (e->update_pending) {
+        e->update_pending = 0;
+        --pass_pending_;
+    }
+    e->next = nullptr;
+    e->prev = nullptr;
+    delete e;
+}
+
+void scene::clear() {
+    while (ring)
+        remove(ring);
+}
+
+void scene::update_all() {
+    if (!ring || in_update_pass_)
+        return;
+    in_update_pass_ = 1;
+    // Mark who is here now; the walk visits exactly these, skipping entities
+    // that updates insert on the way.
+    pass_pending_ = 0;
+    entity* e = ring;
+    do {
+        e->update_pending = 1;
+        ++pass_pending_;
+        e = e->next;
+    } while (e != ring);
+    pass_next_ = ring->next;
+
+    while (pass_pending_ > 0 && pass_next_) {
+        entity* current = pass_next_;
+        // pass_pending_ > 0 means a marked entity is still in the ring, so
+        // this stops within one round.
+        while (!current->update_pending)
+            current = current->next;
+        current->update_pending = 0;
+        --pass_pending_;
+        // Set before the update: remove() moves it on when an update removes
+        // the successor.
+        pass_next_ = current->next;
+        if (current->alive)
+            current->update();
+        else
+            remove(current);
+    }
+    pass_next_ = nullptr;
+    pass_pending_ = 0;
+    in_update_pass_ = 0;
+}
+
+void scene::draw_all() {
+    if (!ring)
+        return;
+    entity* e = ring->next;
+    for (;;) {
+        const bool last = e == ring;
+        entity* following = e->next;
+        e->draw();
+        if (last)
+            break;
+        e = following;
+    }
+}
+
+int scene::run() {
+    finished = 0;
+    uint32_t start = platform().ticks();
+    while (finished == 0) {
+        if (!platform().poll_event(&current_event))
+            current_event.type = SDL_NOEVENT;
+        // The pass that takes the quit event still runs its frame.
+        if (current_event.type == SDL_QUIT)
+            finished = 1;
+        // Unsigned difference: right across the tick counter's wrap too.
+        frame_time = static_cast<float>((platform().ticks() - start) / 1000.0);
+        start = platform().ticks();
+        run_frame();
+        draw_cursor_sprite();
+        if (screen)
+            SDL_Flip(screen);
+    }
+    return 1;
+}
