@@ -12,7 +12,6 @@ build=$(cd "${1:?usage: tools/screenshots.sh <build directory> [output directory
 out=${2:-$(cd "$(dirname "$0")/.." && pwd)/docs}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-display=:99
 
 for tool in Xvfb xdotool import perl; do
     command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (tools/setup.sh)" >&2; exit 1; }
@@ -68,6 +67,16 @@ perl -e '
                 ["Zuzana", 310], ["Honza", 120]);
     print pack("Z20 l<", @$_) for @rows;' > "$work/data/scores"
 
+# A display of its own: several people (or test runs) on one machine must not
+# draw into each other's X server or lose it when the other one ends.
+display=""
+for n in $(seq 100 140); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+        display=":$n"
+        break
+    fi
+done
+[ -n "$display" ] || { echo "screenshots: no free X display" >&2; exit 1; }
 Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
