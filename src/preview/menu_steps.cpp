@@ -1,7 +1,6 @@
 #include "preview/menu_steps.h"
 
 #include <SDL.h>
-#include <string.h>
 
 #include <string>
 

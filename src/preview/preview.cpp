@@ -1,6 +1,5 @@
 #include "preview/preview.h"
 
-#include <SDL.h>
 #include <stdio.h>
 
 #include <string>
@@ -26,8 +25,12 @@ int run_preview(int argc, char** argv) {
     start_engine_and_catalogue();
     gui.gui_init();
     make_log_folder(script);
+    // A log of an earlier run would be reported as this one's when the script
+    // cannot be opened now (the loader then leaves the log alone).
+    const std::string log_path = script_log_path(script);
+    remove(log_path.c_str());
     gui.load_script(script);
-    report_log_problems(script_log_path(script).c_str(), stderr);
+    report_log_problems(log_path.c_str(), stderr);
 
     const int start = menu_name ? menu_slot_named(menu_name) : first_menu_slot();
     if (start < 0) {

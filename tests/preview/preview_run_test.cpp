@@ -112,6 +112,8 @@ TEST(preview_run, a_script_without_the_menu_to_show_ends_at_once) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
         std::string dir = data_folder("gui/two.gui", c.script);
+        // The log of an earlier run is not taken for this one's.
+        write_file(dir + "/LOGs/load-gui/none.gui.log", "WARNING: from an earlier run\n");
         game_process preview(dir, {}, PREVIEW_BINARY, c.args);
         EXPECT_EQ(preview.wait_exit(), c.status);
         EXPECT_EQ(preview.err(), c.message);
