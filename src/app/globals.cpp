@@ -1,15 +1,23 @@
-// The program-wide objects that exist before main runs, in this order. The
-// game scene and the player join them here once the game exists.
+// The program-wide objects that exist before main runs, in this order: the
+// game scene, the player, the high-score table.
 #include <stdlib.h>
 
 #include "app/score_table.h"
+#include "game/game_scene.h"
+#include "game/player.h"
+
+// The one game scene and its player; reset_game sets them up for each game.
+game_scene game;
+player_entity player;
 
 // Ten rows of "..." with 0, until "scores" is read at start-up.
 score_table high_scores(10, "...");
 
 namespace {
 
-void release_high_scores() { high_scores.release(); }
+void release_high_scores() {
+    high_scores.release();
+}
 
 // Registered right after the table is built, so it runs after SDL_Quit (which
 // start-up registers later): at-exit actions run in reverse order.

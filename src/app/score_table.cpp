@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "gfx/font.h"
+#include "score/file_replace.h"
 
 namespace {
 
@@ -19,6 +20,12 @@ void encode_row(const score_entry& row, unsigned char* out) {
 }
 
 }  // namespace
+
+const char* entry_name(const score_entry& row, char* out) {
+    memcpy(out, row.name, name_bytes);
+    out[name_bytes] = '\0';
+    return out;
+}
 
 score_table::score_table(int row_count, const char* default_name) {
     count = row_count > 0 ? row_count : 0;
@@ -70,18 +77,17 @@ int score_table::load_scores(const char* path) {
 }
 
 int score_table::save_scores(const char* path) {
-    FILE* file = fopen(path, "wb");
-    if (!file) {
+    // The whole table goes to the file in one replacement, so a failed save
+    // leaves the previous file as it was.
+    unsigned char* raw = static_cast<unsigned char*>(malloc(count > 0 ? count * row_bytes : 1));
+    if (!raw) {
         fprintf(stderr, "Error-%s wasn't found\n", path);
         return 0;
     }
-    for (int i = 0; i < count; ++i) {
-        unsigned char raw[row_bytes];
-        encode_row(entries[i], raw);
-        fwrite(raw, 1, row_bytes, file);
-    }
-    fclose(file);
-    return 1;
+    for (int i = 0; i < count; ++i) encode_row(entries[i], raw + i * row_bytes);
+    int written = replace_file(path, raw, static_cast<size_t>(count) * row_bytes);
+    free(raw);
+    return written;
 }
 
 int score_table::insert_score(int score) {
@@ -109,9 +115,10 @@ void score_table::draw_scores(SDL_Surface* surface, int x, int y) {
         const int top = y + i * h;
         set_text_color(i == new_row ? red : white);
         char text[16];
+        char name[name_bytes + 1];
         snprintf(text, sizeof text, "%d.", i + 1);
         draw_text(surface, x - 25, top, text);
-        draw_text(surface, x, top, entries[i].name);
+        draw_text(surface, x, top, entry_name(entries[i], name));
         snprintf(text, sizeof text, "%d", entries[i].score);
         draw_text(surface, x + 150 - text_width(text), top, text);
     }

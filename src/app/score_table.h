@@ -13,6 +13,10 @@ struct score_entry {
 };
 static_assert(sizeof(score_entry) == 24, "a row is 24 bytes in the file");
 
+// The row's name as a terminated string in `out` (room for 21 bytes): a name
+// field without its NUL is read no further than its 20 bytes. Returns `out`.
+const char* entry_name(const score_entry& row, char* out);
+
 class score_table {
 public:
     // `row_count` rows named `default_name` (cut to 19 characters), all 0.
@@ -25,7 +29,8 @@ public:
     // what it holds. 1 read, 0 not found (with a message).
     int load_scores(const char* path);
 
-    // Writes all rows to the file. 1 written, 0 not opened (with a message).
+    // Writes all rows to the file by way of a temporary one renamed over it.
+    // 1 written; 0 on any failure (with a message), the old file unchanged.
     int save_scores(const char* path);
 
     // Ranks a score: the row it took (its name emptied), or -1 when it took

@@ -7,10 +7,20 @@
 #include "app/score_table.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/platform.h"
+#include "game/game_scene.h"
 #include "gfx/font.h"
 #include "gui/gui_manager.h"
+#include "score/score_shortcut.h"
+
+game_scene* game_screen_scene = &game;
 
 namespace {
+
+// Tick reading taken before the last game frame ran; 0 at program start and
+// never reset, so a game's first frame measures the time since the previous
+// game's last frame (or since SDL started).
+uint32_t last_frame_ticks = 0;
 
 // The stream of "english.txt", opened by the first pass of the authors screen
 // and kept open for the rest of the run.
@@ -25,6 +35,42 @@ void draw_menu_background() {
         SDL_Rect at = {0, 0, 0, 0};
         SDL_BlitSurface(images[img_menu_background], nullptr, screen, &at);
     }
+}
+
+// Hides every menu and shows the one named `name`; null (with the lookup's
+// message) when the script has no such menu.
+gui_object* show_only(const char* name) {
+    gui.hide_all_menus();
+    gui_object* target = gui.find_menu(name);
+    if (target) show(target);
+    return target;
+}
+
+void flip_screen() {
+    if (screen) SDL_Flip(screen);
+}
+
+// Back on the main menu the score is ranked; a score that takes a row gets its
+// name typed in where the table shows it, the table is saved, and a new best
+// score is offered to the score server.
+void end_of_game() {
+    gui_object* main_menu = show_only("[main_menu]");
+    const int row = high_scores.insert_score(game_screen_scene->score);
+    if (row == -1) return;
+    play_sound(sounds[snd_high_score], 1);
+    // The table with the new row in red and an empty name, on both pages of
+    // the screen; the menu's widgets wait until the loop runs again.
+    if (main_menu) {
+        call_loop_function(main_menu);
+        flip_screen();
+        call_loop_function(main_menu);
+    }
+    set_text_color(rgba_color{1.0f, 0.0f, 0.0f, 1.0f});
+    score_entry& entry = high_scores.entries[row];
+    input_text(screen, 250, 100 + row * font.height, 100, entry.name, sizeof entry.name);
+    high_scores.save_scores("scores");
+    write_score_shortcut(row, entry.name, sizeof entry.name, entry.score);
+    if (click_sound) play_sound(click_sound, 0);
 }
 
 int bt_quit(int32_t, int32_t, int32_t, intptr_t) {
@@ -59,6 +105,38 @@ int loop_authors(int32_t, int32_t, int32_t, intptr_t) {
     return 0;
 }
 
+int loop_game(int32_t, int32_t, int32_t, intptr_t) {
+    game_scene& played = *game_screen_scene;
+    const uint32_t now = platform().ticks();
+    // Unsigned difference: right across the 49-day wrap of the tick count.
+    played.frame_time = static_cast<float>(static_cast<uint32_t>(now - last_frame_ticks)) / 1000.0f;
+    // A fresh reading, so the next frame's time covers this frame's work too.
+    last_frame_ticks = platform().ticks();
+    played.run_frame();
+    const bool escape =
+        current_event.type == SDL_KEYDOWN && current_event.key.keysym.sym == SDLK_ESCAPE;
+    if (escape || played.finished) {
+        played.clear();
+        end_of_game();
+    }
+    return 0;
+}
+
+int a_game(int32_t, int32_t, int32_t, intptr_t) {
+    // Without a game screen in the script no game could be seen or ended:
+    // the main menu comes back instead and no game starts.
+    if (!show_only("[game_menu]")) {
+        show_only("[main_menu]");
+        return 0;
+    }
+    // Held keys steer the player; repeats would read as fresh presses. Key
+    // repeat stays off for the rest of the run.
+    SDL_EnableKeyRepeat(0, 0);
+    play_sound(sounds[snd_game_start], 2);
+    game_screen_scene->reset_game(&high_scores.new_row);
+    return 0;
+}
+
 int a_main(int32_t, int32_t, int32_t, intptr_t) {
     switch_to_menu("[main_menu]");
     return 0;
@@ -77,19 +155,15 @@ void close_authors_file() {
 }
 
 int switch_to_menu(const char* name) {
-    gui.hide_all_menus();
-    gui_object* target = gui.find_menu(name);
-    if (!target) return 0;
-    show(target);
-    return 1;
+    return show_only(name) ? 1 : 0;
 }
 
 void bind_application_functions() {
     gui.bind_function("bt_quit", bt_quit);
     gui.bind_function("loop_main", loop_main);
-    // "loop_game" and "a_game" are bound here once the game exists; until
-    // then the game button only clicks.
+    gui.bind_function("loop_game", loop_game);
     gui.bind_function("loop_authors", loop_authors);
     gui.bind_function("a_main", a_main);
+    gui.bind_function("a_game", a_game);
     gui.bind_function("a_authors", a_authors);
 }

@@ -2,6 +2,14 @@
 // (menu loop functions and button functions).
 #pragma once
 
+class game_scene;
+
+// The scene the game screen runs: "a_game" resets it, "loop_game" times and
+// runs its frames and ends the game when it is finished, and the end of a game
+// ranks its score. The program leaves it on `game`; tests point it at a scene
+// whose frames they script.
+extern game_scene* game_screen_scene;
+
 // Binds the application's functions to the names the script uses.
 void bind_application_functions();
 

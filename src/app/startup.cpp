@@ -9,6 +9,7 @@
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "game/game_scene.h"
 #include "gui/gui_manager.h"
 
 namespace {
@@ -40,8 +41,9 @@ int run_program() {
     // 11. The main loop, until the window is closed or "bt_quit" is clicked.
     gui.run_event_loop();
 
-    // Shutdown: the game scene is cleared here once it exists, then the
-    // catalogue is freed. SDL_Quit runs from the at-exit list.
+    // Shutdown: the game scene's entities go first, then the catalogue whose
+    // images they point at. SDL_Quit runs from the at-exit list.
+    game.clear();
     free_catalogue();
     exit(0);
 }

@@ -60,13 +60,30 @@ int entity::update() {
     return 1;
 }
 
-int entity::overlaps_circle(const entity& other) const {
-    const float dx = x - other.x;
-    const float dy = y - other.y;
+namespace {
+
+// The circle test of overlaps_circle, inline for the shots' hit test, which
+// runs it for every target and most often ends at the quick answer.
+inline int circles_overlap(const entity& a, const entity& b) {
+    const float dx = a.x - b.x;
+    const float dy = a.y - b.y;
+    // In double, so huge radii cannot overflow the sum.
+    const double reach = static_cast<double>(a.radius) + b.radius;
+    // The distance below is never less than |dx| or |dy| (the squares are
+    // exact in double, and every rounding on the way is monotonic), so this
+    // quick answer is the same as the full one; it spares most pairs the
+    // square root.
+    if (fabs(dx) >= reach || fabs(dy) >= reach)
+        return 0;
     const float d =
         static_cast<float>(sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy));
-    // In double, so huge radii cannot overflow the sum.
-    return static_cast<double>(radius) + other.radius > d ? 1 : 0;
+    return reach > d ? 1 : 0;
+}
+
+}  // namespace
+
+int entity::overlaps_circle(const entity& other) const {
+    return circles_overlap(*this, other);
 }
 
 int entity::overlaps_box(const entity& other) const {
@@ -103,14 +120,14 @@ int moving_entity::update() {
         return 0;
     }
 
-    if (!owner || !owner->ring)
+    if (!owner)
         return 1;
-    entity* first = owner->ring->next;
-    entity* e = first;
-    do {
+    // The ring's kind-2 entities in ring order (the scene keeps them apart):
+    // the first one touched is the one the walk of the whole ring would find.
+    for (entity* e = owner->first_target(); e; e = e->next_target) {
         // Never itself: a target running this update would otherwise hit
         // itself on the spot.
-        if (e != this && e->kind == kind_target && overlaps_circle(*e)) {
+        if (e != this && e->kind == kind_target && circles_overlap(*this, *e)) {
             // kind is a plain field; only a real moving entity has energy.
             moving_entity* target = dynamic_cast<moving_entity*>(e);
             if (target) {
@@ -119,8 +136,7 @@ int moving_entity::update() {
                 return 0;
             }
         }
-        e = e->next;
-    } while (e != first);
+    }
     return 1;
 }
 

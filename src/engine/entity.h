@@ -53,6 +53,7 @@ public:
     int variant = 0;  // the game's sub-type; the engine never reads it
     uint32_t birth_time = 0;
     int alive = 1;
+    // Fixed from insert on: the ring keeps its kind-2 entities apart by it.
     int kind = kind_plain;
     int depth = 0;  // ring order key
     scene* owner = nullptr;
@@ -61,6 +62,10 @@ public:
     // Bookkeeping of the scene's update pass: 1 while this entity still waits
     // for its visit in the pass that is running. Only the scene touches it.
     int update_pending = 0;
+    // Bookkeeping of the scene's list of its kind-2 entities, in ring order:
+    // the neighbours in that list. Only the scene touches them.
+    entity* next_target = nullptr;
+    entity* prev_target = nullptr;
 };
 
 class moving_entity : public entity {

@@ -22,6 +22,7 @@ void scene::insert(entity* e) {
         e->next = e;
         e->prev = e;
         ring = e;
+        link_target(e, true);
         return;
     }
     entity* first = ring->next;
@@ -32,6 +33,7 @@ void scene::insert(entity* e) {
         ring->next = e;
         first->prev = e;
         ring = e;
+        link_target(e, true);
         return;
     }
     // The last entity is deeper, so this walk stops at `ring` at the latest.
@@ -42,6 +44,50 @@ void scene::insert(entity* e) {
     e->prev = at->prev;
     at->prev->next = e;
     at->prev = e;
+    link_target(e, false);
+}
+
+void scene::link_target(entity* e, bool appended) {
+    e->next_target = nullptr;
+    e->prev_target = nullptr;
+    if (e->kind != kind_target)
+        return;
+    // The same rule as the ring's: an entity appended to the ring comes after
+    // every target; one put before the first entity of at least its depth
+    // comes before the first target of at least its depth, since the ring's
+    // targets keep the ring's (depth) order.
+    entity* before = nullptr;
+    if (!appended) {
+        before = first_target_;
+        while (before && before->depth < e->depth)
+            before = before->next_target;
+    }
+    e->next_target = before;
+    e->prev_target = before ? before->prev_target : last_target_;
+    if (e->prev_target)
+        e->prev_target->next_target = e;
+    else
+        first_target_ = e;
+    if (before)
+        before->prev_target = e;
+    else
+        last_target_ = e;
+}
+
+void scene::unlink_target(entity* e) {
+    // Membership, not the kind, decides: the list never keeps a dangling entity.
+    if (!e->prev_target && first_target_ != e)
+        return;
+    if (e->prev_target)
+        e->prev_target->next_target = e->next_target;
+    else
+        first_target_ = e->next_target;
+    if (e->next_target)
+        e->next_target->prev_target = e->prev_target;
+    else
+        last_target_ = e->prev_target;
+    e->next_target = nullptr;
+    e->prev_target = nullptr;
 }
 
 void scene::remove(entity* e) {
@@ -62,6 +108,7 @@ void scene::remove(entity* e) {
         e->update_pending = 0;
         --pass_pending_;
     }
+    unlink_target(e);
     e->next = nullptr;
     e->prev = nullptr;
     delete e;

@@ -41,6 +41,11 @@ public:
     // The draw pass: every entity draws itself, lowest depth first.
     void draw_all();
 
+    // The first kind-2 entity of the ring in ring order, or null; its
+    // next_target leads through the others in ring order. A shot's hit test
+    // walks these instead of the whole ring.
+    entity* first_target() const { return first_target_; }
+
     // The scene's own loop: polls an event a pass into current_event, times the
     // frame, runs run_frame, draws the cursor and flips, until `finished`.
     // Returns 1. The game drives its scene from the GUI loop instead.
@@ -60,4 +65,12 @@ private:
     entity* pass_next_ = nullptr;
     int pass_pending_ = 0;
     int in_update_pass_ = 0;
+
+    // The ring's kind-2 entities in ring order, linked through next_target
+    // and prev_target: with hundreds of shots each looking for the first
+    // target it touches, walking only the targets keeps a frame short.
+    void link_target(entity* e, bool appended);
+    void unlink_target(entity* e);
+    entity* first_target_ = nullptr;
+    entity* last_target_ = nullptr;
 };

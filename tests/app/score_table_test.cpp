@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "gfx/font.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -167,7 +168,35 @@ TEST_F(score_file_test, unwritable_file_is_reported) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error-no/such/folder/scores wasn't found\n");
 }
 
+TEST_F(score_file_test, a_save_that_fails_keeps_what_was_there_and_the_new_row) {
+    // A folder where the file goes: the replacement fails at its last step.
+    write_file("scores/inside", "old");
+    score_table t(10, "...");
+    t.insert_score(70);
+    strcpy(t.entries[0].name, "kept");
+    std::string err = stderr_of([&] { EXPECT_EQ(t.save_scores("scores"), 0); });
+    EXPECT_EQ(err, "Error-scores wasn't found\n");
+    EXPECT_EQ(read_file("scores/inside"), "old");
+    EXPECT_STREQ(t.entries[0].name, "kept") << "the table in memory keeps the new entry";
+    EXPECT_EQ(t.entries[0].score, 70);
+}
+
 class score_draw_test : public gui_test {};
+
+TEST_F(score_draw_test, a_name_without_its_terminator_is_drawn_from_its_20_bytes_only) {
+    block_font blocks(2, 11);
+    score_table t(10, "...");
+    // The score right behind the name reads "AAAA" and row 1's name "BBB".
+    memset(t.entries[0].name, 'A', sizeof t.entries[0].name);
+    t.entries[0].score = 0x41414141;
+    strcpy(t.entries[1].name, "BBB");
+    t.draw_scores(screen, 250, 100);
+    const uint32_t white = SDL_MapRGB(screen->format, 255, 255, 255);
+    // Each glyph advances by its body width; nothing follows the 20th.
+    const int end = 250 + 20 * text_width("A");
+    EXPECT_EQ(read_pixel(screen, end - 2, 105), white) << "the 20th character";
+    for (int x = end; x < end + 20; ++x) EXPECT_EQ(read_pixel(screen, x, 105), 0u) << x;
+}
 
 TEST_F(score_draw_test, numbers_names_and_right_aligned_scores_in_their_colours) {
     block_font blocks(6, 11);

@@ -117,11 +117,3 @@ extern std::vector<bound_call> bound_calls;
 int record_one(int32_t a, int32_t b, int32_t c, intptr_t d);
 int record_two(int32_t a, int32_t b, int32_t c, intptr_t d);
 int record_three(int32_t a, int32_t b, int32_t c, intptr_t d);
-
-// Runs `action` and returns what it wrote to the standard error stream.
-template <typename F>
-std::string stderr_of(F action) {
-    testing::internal::CaptureStderr();
-    action();
-    return testing::internal::GetCapturedStderr();
-}

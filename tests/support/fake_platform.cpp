@@ -131,6 +131,15 @@ void fake_platform::push_mouse_motion(int x, int y, uint8_t state) {
     push(mouse_event(SDL_MOUSEMOTION, x, y, state, 0));
 }
 
+void fake_platform::type_line(const std::string& text) {
+    for (unsigned char c : text) {
+        push_key_down(static_cast<SDLKey>(c), c);
+        push_key_up(static_cast<SDLKey>(c));
+    }
+    push_key_down(SDLK_RETURN, 13);
+    push_key_up(SDLK_RETURN);
+}
+
 void fake_platform::push_quit() {
     SDL_Event e;
     memset(&e, 0, sizeof e);

@@ -48,6 +48,9 @@ public:
     void push_mouse_up(int x, int y, uint8_t button);
     void push_mouse_motion(int x, int y, uint8_t state);
     void push_quit();
+    // A press and a release for every character of `text` (its code as the
+    // Unicode value), then for Return: one line for the modal text input.
+    void type_line(const std::string& text);
 
     // The clock, in milliseconds; every ticks() call also adds tick_step.
     uint32_t clock = 0;

@@ -52,3 +52,11 @@ std::string read_file(const std::string& path);
 // A fresh, empty scratch folder under the test's working directory; the test
 // may chdir into it.
 std::string scratch_dir(const std::string& name);
+
+// Runs `action` and returns what it wrote to the standard error stream.
+template <typename F>
+std::string stderr_of(F action) {
+    testing::internal::CaptureStderr();
+    action();
+    return testing::internal::GetCapturedStderr();
+}

@@ -1,0 +1,106 @@
+#include "game/game_scene.h"
+
+#include <SDL.h>
+#include <stdio.h>
+
+#include "engine/catalogue.h"
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "game/player.h"
+#include "game/spawning.h"
+#include "gfx/font.h"
+
+namespace {
+
+enum {
+    start_bombs = 3,
+    player_radius = 10,
+    game_over_channel = 2,
+    game_over_pause = 1500,  // ms: the game-over sound plays over the last frame
+};
+const float full_health = 100.0f;
+
+// Health text, bar, score and one bomb icon per bomb, over everything else.
+void draw_hud(const game_scene& g) {
+    // No colour of its own: it takes the one last set (the score's white).
+    draw_text(screen, 20, 10, "health");
+    // Truncated toward zero: health below 1 shows no bar at all.
+    const int bar = static_cast<int>(player.energy);
+    if (bar > 0) {
+        SDL_Rect r;
+        r.x = 80;
+        r.y = 12;
+        r.w = static_cast<Uint16>(bar);
+        r.h = 10;
+        SDL_FillRect(screen, &r, SDL_MapRGB(screen->format, 0, 150, 0));
+    }
+    rgba_color white;
+    white.r = white.g = white.b = white.a = 1.0f;
+    set_text_color(white);
+    char text[32];
+    snprintf(text, sizeof text, "score %d", g.score);
+    draw_text(screen, 520, 10, text);
+
+    // An empty icon slot shows no bombs: there is no icon to space them by.
+    SDL_Surface* icon = images[img_bomb_icon];
+    if (!icon)
+        return;
+    for (int i = 0; i < player.bombs; ++i) {
+        SDL_Rect where;
+        where.x = static_cast<Sint16>(20 + i * icon->h);
+        where.y = 40;
+        where.w = 0;
+        where.h = 0;
+        SDL_BlitSurface(icon, nullptr, screen, &where);
+    }
+}
+
+}  // namespace
+
+int game_scene::reset_game(int* new_row) {
+    score = 0;
+    camera_x = 0;
+    camera_y = 0;
+    // The previous game normally ended with clear(); emptying the ring here
+    // also frees anything a caller left in it, where forgetting the ring
+    // would leak it.
+    clear();
+    finished = 0;
+
+    player.x = screen->w / 2;
+    player.y = screen->h / 2;
+    player.energy = full_health;
+    player.vx = 0;
+    player.vy = 0;
+    player.strip = images[img_player];
+    player.radius = player_radius;
+    player.owner = this;
+    player.bombs = start_bombs;
+
+    enemy_count = 0;
+    if (new_row)
+        *new_row = -1;
+    return 1;
+}
+
+int game_scene::run_frame() {
+    // An empty background slot leaves the screen as the last frame left it.
+    if (images[img_playfield])
+        SDL_BlitSurface(images[img_playfield], nullptr, screen, nullptr);
+    update_all();
+    player.update();
+    spawn_enemies(*this);
+    spawn_bonus(*this);
+    draw_all();
+    player.draw();
+    draw_hud(*this);
+
+    if (player.energy <= 0) {
+        play_sound(sounds[snd_game_over], game_over_channel);
+        finished = 1;
+        // Before the GUI loop flips: the previous frame stays on screen while
+        // the sound plays.
+        platform().delay(game_over_pause);
+    }
+    return 1;
+}

@@ -1,0 +1,219 @@
+#include "game/player.h"
+
+#include <SDL.h>
+#include <math.h>
+#include <stdlib.h>
+#include <new>
+
+#include "engine/catalogue.h"
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "engine/scene.h"
+
+namespace {
+
+enum {
+    walk_speed = 150,     // pixels per second while a key is held
+    slow_down = 5,        // taken off the speed every frame
+    spray_period = 10,    // ms between sprays
+    bomb_period = 500,    // ms after a bomb before the next spray or bomb
+    shot_speed = 40,      // pixels per second
+    shot_lifetime = 500,  // ms
+    shots_per_spray = 10,
+    blast_radius = 25,
+    blast_duration = 500,  // ms for the blast's four frames
+    frame_spacing = 50,    // pixels between the player's direction frames
+    spray_channel = 1,
+    bomb_channel = 3,
+};
+const float spray_min_distance = 70.0f;  // no spray at the figure's own feet
+const float bomb_damage = 150.0f;
+// pi as a float: the direction frames are cut for exactly this value.
+const double pi_single = static_cast<double>(3.1415927410125732f);
+
+// Left button alone, right button alone: any other combination fires nothing.
+const uint8_t left_only = 1;
+const uint8_t right_only = 4;
+
+// One axis of the per-frame slow-down: 5 off towards 0, and 0 once below 5.
+float slow(float v) {
+    if (v > 0)
+        v -= slow_down;
+    if (v < 0)
+        v += slow_down;
+    if (abs(static_cast<int>(v)) < slow_down)
+        v = 0;
+    return v;
+}
+
+// Volume and stereo position of the spray loop follow the pointer: loudest
+// at the centre, half at the edges; panned from 128/28 at the left edge to
+// 29/127 at the right one. The loop starts once and plays while spraying.
+void follow_with_spray_sound(int mx) {
+    if (audio_ok != 1)
+        return;
+    const int w = screen->w;
+    const int half = w / 2;
+    const int c = mx * 100 / w;
+    // Mix_VolumeChunk reads the chunk: an empty slot gets no volume and no loop.
+    if (sounds[snd_spray])
+        platform().volume_chunk(sounds[snd_spray], 128 - abs(mx - half) * 64 / half);
+    platform().set_panning(spray_channel, static_cast<uint8_t>(128 - c),
+                           static_cast<uint8_t>(c + 28));
+    if (!platform().channel_playing(spray_channel))
+        play_sound(sounds[snd_spray], spray_channel, -1);
+}
+
+}  // namespace
+
+int direction_frame(float x, float y, int mx, int my) {
+    // Truncated toward zero: straight above comes out as 89, below as -89.
+    const double degrees =
+        -atan2(static_cast<double>(my - y), static_cast<double>(mx - x)) * 180.0 / pi_single;
+    int angle = static_cast<int>(degrees);
+    if (angle < 0)
+        angle += 360;
+    return (angle + 7) % 360 / 15;
+}
+
+int player_entity::update() {
+    if (!owner)
+        return 1;
+    scene& world = *owner;
+    const float dt = world.frame_time;
+    const int w = screen->w;
+    const int h = screen->h;
+
+    // Tested in this order, so S wins over W and A over D.
+    const uint8_t* keys = platform().key_state();
+    if (keys[SDLK_w])
+        vy = -walk_speed;
+    if (keys[SDLK_s])
+        vy = walk_speed;
+    if (keys[SDLK_d])
+        vx = walk_speed;
+    if (keys[SDLK_a])
+        vx = -walk_speed;
+
+    int mx = 0, my = 0;
+    const uint8_t buttons = platform().mouse_state(&mx, &my) & 0xff;
+
+    const uint32_t spray_now = platform().ticks();
+    const float dx = mx - x;
+    const float dy = my - y;
+    if (buttons == left_only && next_fire_time < spray_now &&
+        sqrtf(dx * dx + dy * dy) > spray_min_distance) {
+        next_fire_time = spray_now + spray_period;
+        follow_with_spray_sound(mx);
+        spray(world, mx, my);
+    } else if (audio_ok == 1) {
+        platform().halt_channel(spray_channel);
+    }
+
+    const uint32_t bomb_now = platform().ticks();
+    if (buttons == right_only && bombs > 0 && next_fire_time < bomb_now) {
+        next_fire_time = bomb_now + bomb_period;
+        drop_bomb(world, mx, my);
+        --bombs;
+    }
+
+    // Per frame, not per second: a held key gives 145 pixels per second.
+    vx = slow(vx);
+    vy = slow(vy);
+
+    x += vx * dt;
+    y += vy * dt;
+
+    if (x < radius)
+        x = radius;
+    if (y < radius)
+        y = radius;
+    if (x > w - radius)
+        x = w - radius;
+    if (y > h - radius)
+        y = h - radius;
+    return 1;
+}
+
+int player_entity::draw() {
+    if (!strip)
+        return 1;
+    int mx = 0, my = 0;
+    platform().mouse_state(&mx, &my);
+    const int s = strip->h;
+    SDL_Rect part;
+    part.x = static_cast<Sint16>(frame_spacing * direction_frame(x, y, mx, my));
+    part.y = 0;
+    part.w = static_cast<Uint16>(s);
+    part.h = static_cast<Uint16>(s);
+    // The bounds of update keep the player on the screen, so the position
+    // fits SDL's 16-bit rectangle.
+    SDL_Rect where;
+    where.x = static_cast<Sint16>(static_cast<int>(x - s / 2));
+    where.y = static_cast<Sint16>(static_cast<int>(y - s / 2));
+    where.w = 0;
+    where.h = 0;
+    SDL_BlitSurface(strip, &part, screen, &where);
+    return 1;
+}
+
+int spray(scene& s, int mx, int my) {
+    for (int i = 0; i < shots_per_spray; ++i) {
+        const int r1 = platform().random();
+        const int r2 = platform().random();
+        add_shot(s, mx, my, mx + r2 % 5 - 2, my + r1 % 5 - 2, shot_speed, shot_lifetime);
+    }
+    return 1;
+}
+
+int add_shot(scene& s, int x0, int y0, int tx, int ty, int speed, int lifetime) {
+    if (tx == x0 && ty == y0)
+        return 0;
+    // Out of memory the shot is simply not fired; the game goes on.
+    moving_entity* shot = new (std::nothrow) moving_entity;
+    if (!shot)
+        return 0;
+    shot->x = x0;
+    shot->y = y0;
+    shot->aim_at(tx, ty);
+    shot->frame = 0;
+    shot->frame_count = 1;
+    shot->strip = images[img_shot];
+    shot->radius = 2;
+    shot->vx *= speed;
+    shot->vy *= speed;
+    shot->energy = lifetime;
+    shot->owner = &s;
+    shot->depth = 1;
+    s.insert(shot);
+    return 1;
+}
+
+int drop_bomb(scene& s, int bx, int by) {
+    // Out of memory there is no blast, and no damage either: the blast's own
+    // circle is what the damage test uses.
+    animation_entity* blast = new (std::nothrow) animation_entity;
+    if (!blast)
+        return 1;
+    blast->x = bx;
+    blast->y = by;
+    blast->strip = images[img_blast];
+    blast->frame_count = 4;
+    blast->duration = blast_duration;
+    blast->radius = blast_radius;
+    blast->owner = &s;
+    blast->depth = 1;
+    s.insert(blast);
+    play_sound(sounds[snd_bomb], bomb_channel);
+
+    // Dealt once, at the drop: the blast entity itself only plays its frames.
+    entity* e = s.ring->next;
+    for (;;) {
+        if (e->kind == kind_target && e->overlaps_circle(*blast))
+            static_cast<target_entity*>(e)->energy -= bomb_damage;
+        if (e == s.ring)
+            break;
+        e = e->next;
+    }
+    return 1;
+}

@@ -1,0 +1,78 @@
+#include "game/spawning.h"
+
+#include "engine/catalogue.h"
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "engine/scene.h"
+#include "game/bonus.h"
+#include "game/chaser.h"
+#include "game/crosser.h"
+
+int enemy_count = 0;
+uint32_t next_crosser_time = 0;
+uint32_t next_bonus_time = 0;
+
+namespace {
+
+enum {
+    points_per_chaser = 100,    // the quota grows by one chaser per 100 points
+    points_per_variant = 2000,  // variant 1 joins from 2000 points on
+    variant_count = 2,
+    entry_margin = 80,       // pixels beyond the edge where chasers appear
+    crosser_score = 500,     // crossers come only above this score
+    crosser_margin = 200,    // pixels beyond the right edge where it enters
+    crosser_period = 30000,  // ms
+    bonus_period = 10000,    // ms
+    enemy_channel = 4,
+    bonus_channel = 2,
+};
+
+void spawn_chaser(scene& s) {
+    const int w = screen->w;
+    const int h = screen->h;
+    float x, y;
+    // Odd: along the top or bottom edge; even: along the left or right one.
+    if (platform().random() % 2 != 0) {
+        x = platform().random() % w;
+        y = platform().random() % 2 != 0 ? -entry_margin : h + entry_margin;
+    } else {
+        y = platform().random() % h;
+        x = platform().random() % 2 != 0 ? -entry_margin : w + entry_margin;
+    }
+    int kinds = s.score / points_per_variant + 1;
+    if (kinds > variant_count)
+        kinds = variant_count;
+    // Drawn even when only one kind can come, so the sequence stays the same.
+    // Out of memory the chaser comes in a later frame.
+    add_chaser(s, x, y, platform().random() % kinds);
+}
+
+void spawn_crosser(scene& s) {
+    if (!add_crosser(s, screen->w + crosser_margin, platform().random() % screen->h))
+        return;
+    play_sound(sounds[snd_crosser_arrives], enemy_channel);
+    next_crosser_time = platform().ticks() + crosser_period;
+}
+
+}  // namespace
+
+int spawn_enemies(scene& s) {
+    // At most one chaser a frame: killed ones are replaced one by one.
+    if (enemy_count < s.score / points_per_chaser + 1)
+        spawn_chaser(s);
+    if (platform().ticks() > next_crosser_time && s.score > crosser_score)
+        spawn_crosser(s);
+    return 1;
+}
+
+void spawn_bonus(scene& s) {
+    if (platform().ticks() <= next_bonus_time)
+        return;
+    // Drawn in this order: kind, x, y.
+    const int variant = platform().random() % 5 != 0 ? 1 : 0;
+    const float x = platform().random() % screen->w;
+    const float y = platform().random() % screen->h;
+    add_bonus(s, x, y, variant);
+    next_bonus_time = platform().ticks() + bonus_period;
+    play_sound(sounds[snd_bonus_arrives], bonus_channel);
+}

@@ -1,0 +1,56 @@
+#include "score/file_replace.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+// Fills the open temporary file; false at the first step that fails, so a
+// full disk or a quota shows up here and not as a short file later.
+bool fill(FILE* file, const void* data, size_t size) {
+    if (size > 0 && fwrite(data, 1, size, file) != size)
+        return false;
+    if (fflush(file) != 0)
+        return false;
+    return fsync(fileno(file)) == 0;
+}
+
+// mkstemp makes the file readable by its owner only; the finished file gets
+// the permissions a plain fopen would have given it.
+void set_usual_mode(int fd) {
+    const mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+}
+
+}  // namespace
+
+int replace_file(const char* path, const void* data, size_t size) {
+    // Same folder as the target, so the rename stays on one file system and
+    // replaces the old file in one step. mkstemp never reuses or follows an
+    // existing name.
+    std::string temp = std::string(path) + ".XXXXXX";
+    int fd = mkstemp(&temp[0]);
+    FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    bool ok = file != nullptr;
+    if (!file && fd >= 0)
+        close(fd);
+    if (ok) {
+        set_usual_mode(fd);
+        ok = fill(file, data, size);
+        ok = fclose(file) == 0 && ok;
+        ok = ok && rename(temp.c_str(), path) == 0;
+    }
+    if (!ok) {
+        if (fd >= 0)
+            remove(temp.c_str());
+        fprintf(stderr, "Error-%s wasn't found\n", path);
+        return 0;
+    }
+    return 1;
+}

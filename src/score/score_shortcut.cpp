@@ -1,0 +1,94 @@
+#include "score/score_shortcut.h"
+
+#include <SDL.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "engine/engine.h"
+#include "engine/platform.h"
+#include "gfx/font.h"
+#include "score/file_replace.h"
+#include "score/md5.h"
+#include "score/score_settings.h"
+
+namespace {
+
+const char shortcut_path[] = "The Best Players.url";
+// The game's identifier at the score server: the gid key and the first two
+// characters of the check input.
+const char game_id[] = "76";
+
+bool unreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+std::string decimal(int value) {
+    char text[16];
+    snprintf(text, sizeof text, "%d", value);
+    return text;
+}
+
+// The e-mail prompt over what end_of_game left on the screen.
+void ask_email(char* email, size_t capacity) {
+    if (!screen)
+        return;
+    SDL_Flip(screen);
+    set_text_color(rgba_color{1.0f, 1.0f, 1.0f, 1.0f});
+    draw_text(screen, 250, 300, "Write your e-mail:");
+    input_text(screen, 200, 340, 300, email, capacity);
+}
+
+// The INI text of the shortcut: CR LF between lines, none after the last.
+std::string shortcut_text(const std::string& name, int score, const char* email, int r,
+                          const char* secret) {
+    const std::string base = score_base_url();
+    // The server checks the name as the player typed it, not as encoded.
+    const std::string check_input = game_id + name + decimal(score) + secret + decimal(r);
+    std::string text = "[DEFAULT]\r\nBASEURL=" + base + "\r\n[InternetShortcut]\r\nURL=" + base;
+    text += "/score.php?gid=" + std::string(game_id) + "&player=" + percent_encode(name);
+    text += "&score=" + decimal(score) + "&email=" + percent_encode(email);
+    text += "&rand=" + decimal(r) + "&check=" + md5_hex(check_input.c_str());
+    text += "\r\nModified=0";
+    return text;
+}
+
+}  // namespace
+
+std::string percent_encode(const std::string& text) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (unreserved(c)) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+int write_score_shortcut(int row, const char* name, size_t name_size, int score) {
+    char email[100] = "";
+    if (row != 0)
+        return 0;
+    // Checked before the prompt: without a usable secret the server would
+    // turn the submission down, so the player is not asked for an address.
+    const char* secret = score_secret();
+    const size_t secret_length = strlen(secret);
+    if (secret_length != score_secret_length) {
+        fprintf(stderr,
+                "No score shortcut written: the check secret (VEXALON_SCORE_SECRET) has %zu "
+                "characters, the score server needs %d\n",
+                secret_length, static_cast<int>(score_secret_length));
+        return 0;
+    }
+    // A name field without its terminator is read no further than its size.
+    const std::string player(name, strnlen(name, name_size));
+    ask_email(email, sizeof email);
+    const int r = platform().random() % 1000000;
+    const std::string text = shortcut_text(player, score, email, r, secret);
+    return replace_file(shortcut_path, text.data(), text.size());
+}

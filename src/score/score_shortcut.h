@@ -1,0 +1,20 @@
+// The Internet Shortcut "The Best Players.url" that takes a new best score to
+// the score server when the player opens it: name, score, e-mail, a random
+// number and an MD5 check value in the address. The game itself never
+// connects anywhere.
+#pragma once
+
+#include <stddef.h>
+
+#include <string>
+
+// For row 0 only: asks for the e-mail at (200, 340) under "Write your e-mail:"
+// and writes the shortcut for `name` (a field of `name_size` bytes, read no
+// further even without a terminator) and `score`. 1 when the file was
+// written; 0 for any other row, a check secret of the wrong length, or a file
+// that cannot be written (each failure with a line on standard error).
+int write_score_shortcut(int row, const char* name, size_t name_size, int score);
+
+// `text` with every byte except A-Z a-z 0-9 - . _ ~ written as %XX (upper-case
+// hex), so it stays one value inside a URL query.
+std::string percent_encode(const std::string& text);

@@ -1,0 +1,135 @@
+// A game in progress on the forged data: the real sprites, font and
+// playfield through the real frame, saved as "game_in_progress.bmp" in the
+// test's scratch folder for a look.
+#include <SDL.h>
+#include <math.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <random>
+#include <string>
+
+#include "engine/catalogue.h"
+#include "engine/engine.h"
+#include "fake_platform.h"
+#include "game/chaser.h"
+#include "game/game_scene.h"
+#include "game/player.h"
+#include "game/spawning.h"
+#include "gfx/font.h"
+#include "sdl_fixture.h"
+
+namespace {
+
+class game_data_test : public sdl_test {
+protected:
+    void SetUp() override {
+        sdl_test::SetUp();
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        const char* dir = getenv("VEXALON_DATA_DIR");
+        ASSERT_NE(dir, nullptr);
+        ASSERT_EQ(chdir(dir), 0);
+        const int loaded = load_catalogue("datalist");
+        ASSERT_EQ(chdir(cwd), 0);
+        ASSERT_EQ(loaded, 1);
+        saved_audio_ok_ = audio_ok;
+        audio_ok = 0;
+        fake.clock = 1000;
+        enemy_count = 0;
+        next_crosser_time = 0;
+        next_bonus_time = 0;
+        player.next_fire_time = 0;
+    }
+    void TearDown() override {
+        game.clear();
+        player.strip = nullptr;
+        free_catalogue();
+        font = bitmap_font();
+        audio_ok = saved_audio_ok_;
+    }
+
+    // The live chaser nearest to the player, or null.
+    static const entity* nearest_chaser() {
+        const entity* best = nullptr;
+        float best_d = 0;
+        if (!game.ring)
+            return nullptr;
+        entity* e = game.ring->next;
+        for (;;) {
+            if (dynamic_cast<chaser*>(e) && e->alive && e->x > 0 && e->x < 640 && e->y > 0 &&
+                e->y < 480) {
+                const float d = hypotf(e->x - player.x, e->y - player.y);
+                if (!best || d < best_d) {
+                    best = e;
+                    best_d = d;
+                }
+            }
+            if (e == game.ring)
+                return best;
+            e = e->next;
+        }
+    }
+
+    fake_platform fake;
+    int saved_audio_ok_ = 0;
+};
+
+TEST_F(game_data_test, a_game_in_progress_shows_its_player_enemies_shots_and_hud) {
+    game.reset_game(nullptr);
+    game.score = 1600;  // seventeen chasers and a crosser on the way
+    const uint32_t background = read_pixel(images[img_playfield], 5, 470);
+    // Numbers like the C library's: chasers from every side.
+    std::mt19937 numbers(2002);
+    for (int i = 0; i < 20000; ++i)
+        fake.random_values.push_back(static_cast<int>(numbers() & 0x7fffffff));
+    int shots_seen = 0;
+    for (int frame = 0; frame < 190; ++frame) {
+        // A short walk to the right, then standing and spraying.
+        fake.keys[SDLK_d] = frame < 30;
+        fake.keys[SDLK_w] = frame >= 10 && frame < 25;
+        const entity* target = nearest_chaser();
+        fake.mouse_buttons = target ? 1 : 0;
+        if (target) {
+            // Aimed a little ahead, so the chaser walks into the cloud.
+            const float d = hypotf(player.x - target->x, player.y - target->y);
+            fake.mouse_x = static_cast<int>(target->x + (player.x - target->x) * 30 / d);
+            fake.mouse_y = static_cast<int>(target->y + (player.y - target->y) * 30 / d);
+        }
+        fake.clock += 20;
+        game.frame_time = 0.02f;
+        game.run_frame();
+        for (entity* e = game.ring ? game.ring->next : nullptr; e;
+             e = e == game.ring ? nullptr : e->next)
+            shots_seen += e->kind == kind_moving;
+    }
+    const std::string path = test_scratch_dir() + "/game_in_progress.bmp";
+    ASSERT_EQ(SDL_SaveBMP(screen, path.c_str()), 0);
+    printf("screenshot: %s\n", path.c_str());
+
+    EXPECT_EQ(game.finished, 0);
+    EXPECT_GT(shots_seen, 0);
+    EXPECT_GT(game.score, 1600);
+    // The figure covers the playfield around its centre.
+    int covered = 0;
+    for (int dy = -8; dy <= 8; ++dy)
+        for (int dx = -8; dx <= 8; ++dx) {
+            const int x = static_cast<int>(player.x) + dx;
+            const int y = static_cast<int>(player.y) + dy;
+            covered += read_pixel(screen, x, y) != read_pixel(images[img_playfield], x, y);
+        }
+    EXPECT_GT(covered, 100);
+    // The HUD: the bar's green at its left end, white score text, bomb icons.
+    ASSERT_GE(player.energy, 1.0f);
+    EXPECT_EQ(read_pixel(screen, 80, 12), SDL_MapRGB(screen->format, 0, 150, 0));
+    int white = 0;
+    for (int y = 10; y < 10 + font.height; ++y)
+        for (int x = 520; x < 640; ++x)
+            white += read_pixel(screen, x, y) == SDL_MapRGB(screen->format, 255, 255, 255);
+    EXPECT_GT(white, 20);
+    EXPECT_NE(
+        read_pixel(screen, 20 + images[img_bomb_icon]->w / 2, 40 + images[img_bomb_icon]->h / 2),
+        background);
+}
+
+}  // namespace
