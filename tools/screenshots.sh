@@ -2,7 +2,8 @@
 # Takes the screenshots in docs/ from the real game: starts a virtual X
 # display, runs the game on a copy of the built data directory (with a filled
 # high-score table), clicks and types through the screens with xdotool and
-# captures each with ImageMagick's import. It builds nothing itself.
+# captures each with ImageMagick's import; then the same for the GUI script
+# preview on the widget demonstration script. It builds nothing itself.
 #
 #   tools/screenshots.sh <build directory> [output directory, default docs]
 set -euo pipefail
@@ -11,12 +12,13 @@ build=$(cd "${1:?usage: tools/screenshots.sh <build directory> [output directory
 out=${2:-$(cd "$(dirname "$0")/.." && pwd)/docs}
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
-display=:99
 
 for tool in Xvfb xdotool import perl; do
     command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (tools/setup.sh)" >&2; exit 1; }
 done
-[ -x "$build/vexalon" ] || { echo "screenshots: $build/vexalon is not built" >&2; exit 1; }
+for program in vexalon vexalon-gui-preview; do
+    [ -x "$build/$program" ] || { echo "screenshots: $build/$program is not built" >&2; exit 1; }
+done
 [ -f "$build/data/datalist" ] || { echo "screenshots: $build/data is not forged" >&2; exit 1; }
 
 # Previews of the sprite sheets and the font, enlarged without smoothing;
@@ -65,6 +67,16 @@ perl -e '
                 ["Zuzana", 310], ["Honza", 120]);
     print pack("Z20 l<", @$_) for @rows;' > "$work/data/scores"
 
+# A display of its own: several people (or test runs) on one machine must not
+# draw into each other's X server or lose it when the other one ends.
+display=""
+for n in $(seq 100 140); do
+    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
+        display=":$n"
+        break
+    fi
+done
+[ -n "$display" ] || { echo "screenshots: no free X display" >&2; exit 1; }
 Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb_pid=$!
 export DISPLAY=$display
@@ -76,13 +88,21 @@ done
 (cd "$work/data" && SDL_AUDIODRIVER=dummy exec "$build/vexalon" >"$work/stdout" 2>"$work/stderr") &
 game_pid=$!
 
-window=""
-for _ in $(seq 100); do
-    window=$(xdotool search --name "Vexalon by Dorvanek" 2>/dev/null | head -1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || { echo "screenshots: the game window did not open" >&2; cat "$work/stderr" >&2; exit 1; }
+# find_window <title> <stderr file>: sets $window to the window with that
+# title, or shows the program's standard error and stops. A busy machine may
+# take a while to start a program, so it waits up to 30 seconds.
+find_window() {
+    window=""
+    for _ in $(seq 300); do
+        window=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
+        [ -n "$window" ] && return
+        sleep 0.1
+    done
+    echo "screenshots: the window \"$1\" did not open" >&2
+    cat "$2" >&2
+    exit 1
+}
+find_window "Vexalon by Dorvanek" "$work/stderr"
 
 shoot() {
     sleep "${2:-0.8}"
@@ -119,6 +139,22 @@ shoot game 0.1
 xdotool mouseup 1
 xdotool key Escape
 sleep 0.5
+
+# The script preview on the widget demonstration, in place of the game: a box
+# ticked and a list line chosen, the pointer resting on the picture.
+kill "$game_pid" 2>/dev/null || true
+wait "$game_pid" 2>/dev/null || true
+(cd "$work/data" && SDL_AUDIODRIVER=dummy exec "$build/vexalon-gui-preview" gui/widgets.gui \
+    >"$work/preview-stdout" 2>"$work/preview-stderr") &
+game_pid=$!
+find_window "Vexalon GUI preview" "$work/preview-stderr"
+sleep 0.5
+click 358 306            # the "Sound" check box
+click 150 295            # the line "Culture flask"
+xdotool mousemove --window "$window" 470 200
+shoot gui_widgets
+echo "screenshots: the preview's calls:"
+sed 's/^/  /' "$work/preview-stdout"
 
 echo "screenshots: log of the menu script:"
 sed 's/^/  /' "$work/data/LOGs/load-gui/main.gui.log" || true

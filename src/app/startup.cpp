@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include "app/engine_start.h"
 #include "app/score_table.h"
 #include "app/screens.h"
 #include "engine/catalogue.h"
@@ -13,18 +14,13 @@
 
 namespace {
 
-// Window and display settings the whole game is drawn for.
-enum { screen_width = 640, screen_height = 480, screen_bits = 16 };
-const unsigned screen_flags = SDL_HWSURFACE;  // windowed, no double buffer
-const unsigned splash_duration = 8000;        // milliseconds per billboard
+const unsigned splash_duration = 8000;  // milliseconds per billboard
 
 }  // namespace
 
 int run_program() {
-    // 1. Video, audio, key handling, random seed.
-    engine_init(screen_width, screen_height, screen_bits, screen_flags);
-    // 2. Images, sounds and the font.
-    load_catalogue("datalist");
+    // 1.-2. Video, audio, key handling, random seed; images, sounds, the font.
+    start_engine_and_catalogue();
     // 3. The high-score table; without the file the ten "..." rows stay.
     high_scores.load_scores("scores");
     // 4.-6. The GUI: its table, the menu script, the application's functions.

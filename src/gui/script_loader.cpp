@@ -449,6 +449,10 @@ const script_keyword* find_keyword(const char* token) {
 
 }  // namespace
 
+std::string script_log_path(const char* script_path) {
+    return std::string("LOGs/load-") + (script_path ? script_path : "") + ".log";
+}
+
 int gui_manager::load_script(const char* path) {
     if (!path)
         path = "";
@@ -457,9 +461,8 @@ int gui_manager::load_script(const char* path) {
         fprintf(stderr, "ERROR: I can't open file [%s]\n", path);
         return 1;
     }
-    // The script's path goes in unchanged: "gui/main.gui" logs into the
-    // directory LOGs/load-gui, which has to exist already.
-    std::string log_path = std::string("LOGs/load-") + path + ".log";
+    // The loader makes no directories: LOGs/load-gui has to exist already.
+    const std::string log_path = script_log_path(path);
     FILE* log = fopen(log_path.c_str(), "w");
     if (!log) {
         fprintf(stderr, "ERROR: I can't create log-file [%s]\n", log_path.c_str());

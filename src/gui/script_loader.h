@@ -10,6 +10,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include <string>
+
 #include "gui/gui_object.h"
 
 class gui_manager;
@@ -26,6 +28,10 @@ class gui_manager;
 // Numbers and tokens skip white space before them. Returns the number of values
 // stored, or EOF when the end of the file came before the first one.
 int scan_script(FILE* script, const char* format, ...);
+
+// The load log of a script: "LOGs/load-<script path>.log", the path inserted
+// unchanged, so "gui/main.gui" logs into the directory LOGs/load-gui.
+std::string script_log_path(const char* script_path);
 
 // A widget kind's section reader: called after its keyword and name token, with
 // the slot of the menu it belongs to (-1 for none). 0 when the widget was

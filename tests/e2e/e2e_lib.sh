@@ -22,11 +22,16 @@ e2e_cleanup() {
     E2E_XVFB_PID=""
 }
 
-# e2e_start <binary> <data dir> <scratch dir>: starts Xvfb on a free display
-# and the game in a fresh copy of the data.
+# The title of the window that e2e_start waits for (a grep pattern): the
+# game's unless a test sets another before it starts.
+E2E_WINDOW_NAME="^Vexalon by Dorvanek$"
+
+# e2e_start <binary> <data dir> <scratch dir> [arguments...]: starts Xvfb on a
+# free display and the program, with the arguments, in a fresh copy of the data.
 e2e_start() {
     local binary=$1 data=$2
     E2E_DIR=$3
+    shift 3
     rm -rf "$E2E_DIR"
     mkdir -p "$E2E_DIR"
     cp -r "$data"/. "$E2E_DIR"/
@@ -46,9 +51,9 @@ e2e_start() {
         sleep 0.05
     done
     xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not start"
-    (cd "$E2E_DIR" && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 exec "$binary" >stdout.txt 2>stderr.txt) &
+    (cd "$E2E_DIR" && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 exec "$binary" "$@" >stdout.txt 2>stderr.txt) &
     E2E_GAME_PID=$!
-    E2E_WINDOW=$(timeout 10 xdotool search --sync --name "^Vexalon by Dorvanek$" | head -1)
+    E2E_WINDOW=$(timeout 10 xdotool search --sync --name "$E2E_WINDOW_NAME" | head -1)
     [ -n "$E2E_WINDOW" ] || e2e_fail "the game window did not appear"
 }
 

@@ -63,6 +63,12 @@ TEST(forge_run_test, two_runs_write_identical_files) {
         EXPECT_TRUE(first.count(line.file)) << line.file;
     for (const catalogue_line& line : listing.sounds)
         EXPECT_TRUE(first.count(line.file)) << line.file;
+    // And so is every file that the game and the script preview ask for by name.
+    for (const char* file :
+         {"gfx/font.bmp", "gfx/Tolmen.bmp", "gfx/kestrune2002.bmp", "english.txt", "arrow.bmp",
+          "gui/main.gui", "gui/widgets.gui", "gui/check.bmp", "gui/dish.bmp"}) {
+        EXPECT_TRUE(first.count(file)) << file;
+    }
 }
 
 TEST(forge_run_test, fails_with_a_message_when_it_cannot_write) {

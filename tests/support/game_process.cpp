@@ -16,11 +16,24 @@ void sleep_ms(int ms) {
     nanosleep(&t, nullptr);
 }
 
+std::string game_binary() {
+    const char* binary = getenv("VEXALON_BINARY");
+    return binary ? binary : "vexalon";
+}
+
 }  // namespace
 
 game_process::game_process(const std::string& dir, const std::vector<std::string>& env)
+    : game_process(dir, env, game_binary(), {}) {}
+
+game_process::game_process(const std::string& dir, const std::vector<std::string>& env,
+                           const std::string& binary, const std::vector<std::string>& args)
     : dir_(dir) {
-    const char* binary = getenv("VEXALON_BINARY");
+    // Everything the child needs is made before the fork.
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(binary.c_str()));
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
         if (chdir(dir.c_str()) != 0) _exit(121);
@@ -30,7 +43,7 @@ game_process::game_process(const std::string& dir, const std::vector<std::string
         dup2(out, 1);
         dup2(err, 2);
         for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
-        execl(binary ? binary : "vexalon", "vexalon", static_cast<char*>(nullptr));
+        execv(argv[0], argv.data());
         _exit(123);
     }
 }

@@ -13,6 +13,10 @@ public:
     // Starts the binary named by the VEXALON_BINARY environment variable in
     // `dir`, with `env` (NAME=value) added to the environment.
     game_process(const std::string& dir, const std::vector<std::string>& env = {});
+
+    // Starts `binary` with the command-line arguments `args` in the same way.
+    game_process(const std::string& dir, const std::vector<std::string>& env,
+                 const std::string& binary, const std::vector<std::string>& args);
     ~game_process();
 
     // Waits until `text` shows up in the output file (stdout or stderr), up to

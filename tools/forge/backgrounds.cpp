@@ -80,6 +80,8 @@ color_fn vertical_gradient(float top, float bottom, color upper, color lower) {
     return [=](float, float y) { return mix(upper, lower, clamp01((y - top) / (bottom - top))); };
 }
 
+}  // namespace
+
 // Darkens towards the corners, as a lamp lights the middle of the scene.
 void vignette(canvas& art, float strength) {
     const float cx = art.width() / 2.0f;
@@ -105,6 +107,8 @@ color agar_shade(float x, float y, float cx, float cy, float reach, uint32_t see
     float fine = value_noise(x * 0.5f, y * 0.5f, seed + 7) - 0.5f;
     return scale(base, 1.0f + 0.22f * grain + 0.05f * fine);
 }
+
+namespace {
 
 // Where text is drawn over a background: colonies there are kept faint.
 struct text_area {

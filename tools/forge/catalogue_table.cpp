@@ -6,6 +6,9 @@ const char* const font_file = "gfx/font.bmp";
 const char* const engine_splash_file = "gfx/Tolmen.bmp";
 const char* const studio_splash_file = "gfx/kestrune2002.bmp";
 const char* const arrow_file = "arrow.bmp";
+const char* const widgets_script_file = "gui/widgets.gui";
+const char* const check_mark_file = "gui/check.bmp";
+const char* const dish_picture_file = "gui/dish.bmp";
 
 const rgb8 sprite_key = {255, 0, 255};
 

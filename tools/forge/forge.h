@@ -23,6 +23,10 @@ extern const char* const font_file;
 extern const char* const engine_splash_file;
 extern const char* const studio_splash_file;
 extern const char* const arrow_file;
+// The widget demonstration script and the two pictures it names.
+extern const char* const widgets_script_file;
+extern const char* const check_mark_file;
+extern const char* const dish_picture_file;
 
 // Frame geometry, matched to how the game cuts the images.
 enum {
@@ -38,6 +42,9 @@ enum {
     bite_mark_size = 12,
     cursor_size = 32,
     arrow_cell_size = 12,  // arrow.bmp is 2 x 2 cells
+    check_mark_size = 14,  // drawn centred in the demonstration's 20-pixel check boxes
+    dish_picture_width = 200,
+    dish_picture_height = 150,
 };
 
 // The colour that keyed sprites use for "transparent"; the game takes the key
@@ -77,7 +84,19 @@ bool make_sprites(const std::string& dir);
 bool make_backgrounds(const std::string& dir, const font_paths& fonts);
 bool make_sounds(const std::string& dir);
 bool make_texts(const std::string& dir);
+bool make_widget_art(const std::string& dir);
 
 // Saves a sprite canvas as a 24-bit keyed BMP, a background as an opaque one.
 bool save_sprite(const std::string& dir, const char* file, const canvas& art);
 bool save_opaque(const std::string& dir, const char* file, const canvas& art);
+// Saves a glyph painted from `rim` to `face` as an 8-bit BMP: palette entry 0
+// (the top-left pixel, which the game's widgets key by its first byte) is the
+// colour key, entries 1 to 16 a ramp from the rim to the face colour.
+bool save_keyed_ramp(const std::string& dir, const char* file, const canvas& art, const color& rim,
+                     const color& face);
+
+// Shared painting: the lamp's fall-off towards the corners, the agar gel's
+// colour at (x, y) for a lamp at (cx, cy), and a chaser centred on (cx, cy).
+void vignette(canvas& art, float strength);
+color agar_shade(float x, float y, float cx, float cy, float reach, uint32_t seed);
+void draw_chaser(canvas& art, float cx, float cy, bool violet);

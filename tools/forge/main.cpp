@@ -33,6 +33,7 @@ int main(int argc, char** argv) {
     ok = make_backgrounds(dir, fonts) && ok;
     ok = make_sounds(dir) && ok;
     ok = make_texts(dir) && ok;
+    ok = make_widget_art(dir) && ok;
     if (!ok) {
         fprintf(stderr, "forge: the data in %s is incomplete\n", dir.c_str());
         return 1;

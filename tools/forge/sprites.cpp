@@ -394,6 +394,8 @@ canvas make_cursor() {
 // 8-bit image because the game keys it by the first byte of its pixels.
 bool make_arrows(const std::string& dir) {
     const int cell = arrow_cell_size;
+    const color rim = rgb(10, 22, 20);
+    const color face = rgb(220, 250, 230);
     canvas art(2 * cell, 2 * cell);
     // Directions as (dx, dy) per cell: [column][row].
     const point directions[2][2] = {{{0, -1}, {0, 1}}, {{-1, 0}, {1, 0}}};
@@ -409,13 +411,26 @@ bool make_arrows(const std::string& dir) {
                 {cx - d.x * 2.6f + d.y * 4.2f, cy - d.y * 2.6f - d.x * 4.2f},
             };
             shape arrow = polygon(corners);
-            paint(art, grown(arrow, 1.0f), rgb(10, 22, 20));
-            paint(art, arrow, rgb(220, 250, 230));
+            paint(art, grown(arrow, 1.0f), rim);
+            paint(art, arrow, face);
         }
     }
+    return save_keyed_ramp(dir, arrow_file, art, rim, face);
+}
+
+}  // namespace
+
+void draw_chaser(canvas& art, float cx, float cy, bool violet) {
+    if (violet) {
+        draw_violet_chaser(art, cx, cy);
+    } else {
+        draw_green_chaser(art, cx, cy);
+    }
+}
+
+bool save_keyed_ramp(const std::string& dir, const char* file, const canvas& art, const color& rim,
+                     const color& face) {
     // Palette: 0 the key, 1..16 a ramp from the rim to the face colour.
-    const color rim = rgb(10, 22, 20);
-    const color face = rgb(220, 250, 230);
     std::array<rgb8, 256> palette{};
     palette[0] = sprite_key;
     for (int i = 0; i <= 15; ++i)
@@ -432,10 +447,8 @@ bool make_arrows(const std::string& dir) {
             pixels.push_back(static_cast<uint8_t>(1 + static_cast<int>(t * 15.0f + 0.5f)));
         }
     }
-    return write_bmp8(dir + "/" + arrow_file, art.width(), art.height(), pixels, palette);
+    return write_bmp8(dir + "/" + file, art.width(), art.height(), pixels, palette);
 }
-
-}  // namespace
 
 bool save_sprite(const std::string& dir, const char* file, const canvas& art) {
     return write_bmp24(dir + "/" + file, art.width(), art.height(), flatten_keyed(art, sprite_key));

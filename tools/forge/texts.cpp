@@ -1,5 +1,6 @@
 // The text files: the resource catalogue "datalist", the menu script
-// "gui/main.gui" and the authors screen's text "english.txt".
+// "gui/main.gui", the widget demonstration script "gui/widgets.gui" and the
+// authors screen's text "english.txt".
 #include <stdio.h>
 
 #include "file_writers.h"
@@ -67,6 +68,29 @@ std::string button(const char* name, int x, int y, int w, int h, const char* cap
     return text;
 }
 
+std::string label(const char* name, int x, int y, const char* caption, const char* colour) {
+    char text[256];
+    snprintf(text, sizeof text, "#LABEL %s\n%d,%d\n%s\n12\n%s\n\n", name, x, y, caption, colour);
+    return text;
+}
+
+std::string check_box(const char* name, int x, int y, const char* caption, const char* function) {
+    char text[256];
+    snprintf(text, sizeof text, "#CHECK_BOX %s\n%d,%d,20,20\n%s\n12\n%s\n%s\n\n", name, x, y,
+             caption, check_mark_file, function);
+    return text;
+}
+
+// A scroll bar with 20-pixel arrow buttons at both ends of its rectangle.
+std::string scrollbar(const char* name, int x, int y, int w, int h, int top, int position,
+                      bool horizontal, const char* function) {
+    char text[320];
+    snprintf(text, sizeof text, "#SCROLLBAR %s\n%d,%d,%d,%d\n20,20\n0,%d,1\n%d\n%s\n%s\n%s\n\n",
+             name, x, y, w, h, top, position, horizontal ? "GUI_HORIZONTAL" : "GUI_VERTICAL",
+             arrow_file, function);
+    return text;
+}
+
 // Three screens. The main menu's loop draws the high-score table at x 250,
 // y 100 (ten rows of 18 pixels, numbers from x 225, scores ending at x 400),
 // so its buttons stand in a column below it. The authors text fills x 100 to
@@ -97,6 +121,50 @@ std::string make_gui_script() {
     return text;
 }
 
+// Every widget kind on one menu in the game's colours, laid out like an
+// options screen: text fields and lists on the left, the picture, the check
+// boxes and the buttons on the right. Every function name says what calls it.
+std::string make_widgets_script() {
+    const char* const title_colour = "1 1 0.62 1";
+    const char* const field_colour = "0.55 0.9 0.75 1";
+    std::string text =
+        "Vexalon widget demonstration: every kind of widget on one menu.\n"
+        "Try it in the data folder with: vexalon-gui-preview gui/widgets.gui\n"
+        "\n"
+        "#MENU [widgets_menu]\n"
+        "#function loop_widgets\n";
+    text += menu_colours;
+    text += "\n";
+    text += label("title", 48, 56, "Options", title_colour);
+
+    // Left column, 260 pixels wide.
+    text += label("name_label", 48, 100, "Name", field_colour);
+    text += "#EDIT_BOX name_edit\n48,122,260,24\nPlayer\n12\non_name\n\n";
+    text += label("volume_label", 48, 166, "Volume", field_colour);
+    text += scrollbar("volume_bar", 48, 188, 260, 20, 10, 7, true, "on_volume");
+    text += label("level_label", 48, 228, "Level", field_colour);
+    // Eight rows show at a time (168 / 18 - 1 = 8 lines, and a ninth cut by
+    // the box), so the fourteen lines bring the list box's own scroll bar.
+    text +=
+        "#LISTBOX level_list\n48,250,260,168\n20,20\n12\nLINES\n{\n"
+        "Petri dish\nAgar plains\nCulture flask\nWarm incubator\nSample tray\n"
+        "Microscope slide\nTest tube rack\nSwab station\nCold room\nCentrifuge\n"
+        "Autoclave\nClean bench\nFume hood\nQuarantine\n}\non_level\n\n";
+
+    // Right column, from x 348 to the scroll bar's right edge at 592.
+    text += label("picture_label", 348, 100, "Picture", field_colour);
+    text += label("zoom_label", 552, 100, "Zoom", field_colour);
+    text += "#IMAGE dish_image\n348,122,200,150\n1,1,1,1\n";
+    text += dish_picture_file;
+    text += "\n\n";
+    text += scrollbar("zoom_bar", 572, 122, 20, 150, 4, 0, false, "on_zoom");
+    text += check_box("sound_check", 348, 296, "Sound", "on_sound");
+    text += check_box("music_check", 348, 326, "Music", "on_music");
+    text += button("apply_button", 348, 390, 112, 28, "Apply", "on_apply");
+    text += button("back_button", 480, 390, 112, 28, "Back", "on_back");
+    return text;
+}
+
 // Paragraphs, one a line; the game wraps them to the 440-pixel text area.
 // An empty line is a paragraph too and makes a gap of one line.
 std::string make_authors_text() {
@@ -121,6 +189,7 @@ std::string make_authors_text() {
 bool make_texts(const std::string& dir) {
     bool ok = write_text(dir + "/datalist", make_datalist());
     ok = write_text(dir + "/gui/main.gui", make_gui_script()) && ok;
+    ok = write_text(dir + "/" + widgets_script_file, make_widgets_script()) && ok;
     ok = write_text(dir + "/english.txt", make_authors_text()) && ok;
     return ok;
 }

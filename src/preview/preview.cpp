@@ -1,0 +1,52 @@
+#include "preview/preview.h"
+
+#include <stdio.h>
+
+#include <string>
+
+#include "app/engine_start.h"
+#include "engine/catalogue.h"
+#include "engine/engine.h"
+#include "gui/gui_manager.h"
+#include "gui/script_loader.h"
+#include "preview/call_report.h"
+#include "preview/menu_steps.h"
+#include "preview/script_log.h"
+
+int run_preview(int argc, char** argv) {
+    if (argc < 2 || argc > 3) {
+        fprintf(stderr, "usage: vexalon-gui-preview <script> [menu]\n");
+        return preview_usage;
+    }
+    const char* script = argv[1];
+    const char* menu_name = argc == 3 ? argv[2] : nullptr;
+
+    // As the game starts: its window, the catalogue and the font; no splash.
+    start_engine_and_catalogue();
+    gui.gui_init();
+    make_log_folder(script);
+    // A log of an earlier run would be reported as this one's when the script
+    // cannot be opened now (the loader then leaves the log alone).
+    const std::string log_path = script_log_path(script);
+    remove(log_path.c_str());
+    gui.load_script(script);
+    report_log_problems(log_path.c_str(), stderr);
+
+    const int start = menu_name ? menu_slot_named(menu_name) : first_menu_slot();
+    if (start < 0) {
+        if (menu_name) {
+            fprintf(stderr, "vexalon-gui-preview: %s has no menu [%s]\n", script, menu_name);
+            return preview_usage;
+        }
+        fprintf(stderr, "vexalon-gui-preview: %s has no menu to show\n", script);
+        return preview_no_menu;
+    }
+    bind_reporters();
+    take_over_menu_loops(script);
+    set_cursor_sprite(images[img_cursor]);
+    show_menu_slot(start);
+    gui.run_event_loop();
+
+    free_catalogue();
+    return 0;
+}
