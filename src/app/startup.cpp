@@ -20,9 +20,7 @@ const unsigned splash_duration = 8000;        // milliseconds per billboard
 
 }  // namespace
 
-int run_program() {
-    // 1. Video, audio, key handling, random seed.
-    engine_init(screen_width, screen_height, screen_bits, screen_flags);
+void load_data_and_gui() {
     // 2. Images, sounds and the font.
     load_catalogue("datalist");
     // 3. The high-score table; without the file the ten "..." rows stay.
@@ -31,17 +29,29 @@ int run_program() {
     gui.gui_init();
     gui.load_script("gui/main.gui");
     bind_application_functions();
-    // 7. Window caption.
-    SDL_WM_SetCaption("Vexalon by Dorvanek", nullptr);
-    // 8. Engine splash, then studio splash; a key or mouse press skips each.
-    show_billboard("gfx/Tolmen.bmp", splash_duration);
-    show_billboard("gfx/kestrune2002.bmp", splash_duration);
+}
+
+int show_first_screen() {
     // 9. The software cursor; an empty slot keeps the system cursor.
     set_cursor_sprite(images[img_cursor]);
     // 10. The main menu. A script without one shows no menu: the loop still
     //     runs, with the cursor over whatever was drawn last, until the
     //     window is closed.
-    switch_to_menu("[main_menu]");
+    return switch_to_menu("[main_menu]");
+}
+
+int run_program() {
+    // 1. Video, audio, key handling, random seed.
+    engine_init(screen_width, screen_height, screen_bits, screen_flags);
+    // 2.-6. Data, high scores, GUI script and bound functions.
+    load_data_and_gui();
+    // 7. Window caption.
+    SDL_WM_SetCaption("Vexalon by Dorvanek", nullptr);
+    // 8. Engine splash, then studio splash; a key or mouse press skips each.
+    show_billboard("gfx/Tolmen.bmp", splash_duration);
+    show_billboard("gfx/kestrune2002.bmp", splash_duration);
+    // 9.-10. Cursor and main menu.
+    show_first_screen();
     // 11. The main loop, until the window is closed or "bt_quit" is clicked.
     gui.run_event_loop();
 
