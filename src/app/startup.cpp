@@ -18,26 +18,36 @@ const unsigned splash_duration = 8000;  // milliseconds per billboard
 
 }  // namespace
 
-int run_program() {
-    // 1.-2. Video, audio, key handling, random seed; images, sounds, the font.
-    start_engine_and_catalogue();
+void load_scores_and_gui() {
     // 3. The high-score table; without the file the ten "..." rows stay.
     high_scores.load_scores("scores");
     // 4.-6. The GUI: its table, the menu script, the application's functions.
     gui.gui_init();
     gui.load_script("gui/main.gui");
     bind_application_functions();
-    // 7. Window caption.
-    SDL_WM_SetCaption("Vexalon by Dorvanek", nullptr);
-    // 8. Engine splash, then studio splash; a key or mouse press skips each.
-    show_billboard("gfx/Tolmen.bmp", splash_duration);
-    show_billboard("gfx/kestrune2002.bmp", splash_duration);
+}
+
+int show_first_screen() {
     // 9. The software cursor; an empty slot keeps the system cursor.
     set_cursor_sprite(images[img_cursor]);
     // 10. The main menu. A script without one shows no menu: the loop still
     //     runs, with the cursor over whatever was drawn last, until the
     //     window is closed.
-    switch_to_menu("[main_menu]");
+    return switch_to_menu("[main_menu]");
+}
+
+int run_program() {
+    // 1.-2. Video, audio, key handling, random seed; images, sounds, the font.
+    start_engine_and_catalogue();
+    // 3.-6. High scores, GUI script and bound functions.
+    load_scores_and_gui();
+    // 7. Window caption.
+    SDL_WM_SetCaption("Vexalon by Dorvanek", nullptr);
+    // 8. Engine splash, then studio splash; a key or mouse press skips each.
+    show_billboard("gfx/Tolmen.bmp", splash_duration);
+    show_billboard("gfx/kestrune2002.bmp", splash_duration);
+    // 9.-10. Cursor and main menu.
+    show_first_screen();
     // 11. The main loop, until the window is closed or "bt_quit" is clicked.
     gui.run_event_loop();
 

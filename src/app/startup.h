@@ -1,6 +1,16 @@
 // The program's spine: start-up in its fixed order, the main loop, shutdown.
 #pragma once
 
+// Start-up steps 3 to 6, after the platform and the catalogue are up: the
+// high-score file "scores", the GUI table, the script "gui/main.gui" and the
+// application's bound functions.
+void load_scores_and_gui();
+
+// Start-up steps 9 and 10, after the splash screens: the cursor sprite from
+// the catalogue, then "[main_menu]" as the only visible menu. 1 when the
+// script has that menu, else 0 (nothing shown).
+int show_first_screen();
+
 // Runs the whole program and ends the process with status 0 (or 1 when SDL,
 // the video mode or the font cannot be set up). Never returns.
 [[noreturn]] int run_program();

@@ -212,26 +212,29 @@ void gui_manager::note_pointer(const SDL_Event& event) {
 
 int gui_manager::run_event_loop() {
     quit = 0;
-    while (quit == 0) {
-        if (!platform().poll_event(&current_event))
-            current_event.type = SDL_NOEVENT;
-        // Noted before any loop function can discard the event.
-        note_pointer(current_event);
-        if (current_event.type == SDL_QUIT)
-            quit = 1;
-        translate_keypad(&current_event);
-        // Menus in slot order; each sees the visibility the ones before left.
-        for (gui_object* object : objects) {
-            if (object && object->exists == 1 && object->kind == kind_menu) {
-                call_loop_function(object);
-            }
-        }
-        process_frame();
-        draw_cursor_sprite();
-        if (screen)
-            SDL_Flip(screen);
-    }
+    while (quit == 0)
+        run_pass();
     return 0;
+}
+
+void gui_manager::run_pass() {
+    if (!platform().poll_event(&current_event))
+        current_event.type = SDL_NOEVENT;
+    // Noted before any loop function can discard the event.
+    note_pointer(current_event);
+    if (current_event.type == SDL_QUIT)
+        quit = 1;
+    translate_keypad(&current_event);
+    // Menus in slot order; each sees the visibility the ones before left.
+    for (gui_object* object : objects) {
+        if (object && object->exists == 1 && object->kind == kind_menu) {
+            call_loop_function(object);
+        }
+    }
+    process_frame();
+    draw_cursor_sprite();
+    if (screen)
+        SDL_Flip(screen);
 }
 
 void gui_manager::process_frame() {

@@ -81,6 +81,11 @@ public:
     // widgets, the cursor, the flip; returns 0 once `quit` is set.
     int run_event_loop();
 
+    // One pass of the main loop: takes at most one event into current_event
+    // (a window close sets `quit`), runs the loop function of every visible
+    // menu, then the widget part (process_frame), the cursor and the flip.
+    void run_pass();
+
     // The widget part of one pass: every widget of a visible menu handles the
     // event, draws and finishes its pass (after_pass: a button fires), then
     // the focused object takes the key (take_key) and Return is reported.

@@ -5,13 +5,13 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "app/score_table.h"
 #include "app/screens.h"
+#include "app/startup.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "game/game_scene.h"
@@ -46,17 +46,12 @@ protected:
     void SetUp() override {
         sdl_test::SetUp();
         scratch_ = std::make_unique<in_scratch_dir>();
-        // A copy of the data, so the script's load log stays out of the build's.
-        std::filesystem::copy(getenv("VEXALON_DATA_DIR"), ".",
-                              std::filesystem::copy_options::recursive);
-        std::filesystem::remove("scores");
-        std::filesystem::remove(shortcut);
+        copy_game_data_here();
         setenv("VEXALON_SCORE_SECRET", "SeCrEt-10!", 1);
+        // As start-up loads them; the table is filled below.
         stderr_of([] {
             load_catalogue("datalist");
-            gui.gui_init();
-            gui.load_script("gui/main.gui");
-            bind_application_functions();
+            load_scores_and_gui();
         });
         for (int i = 0; i < high_scores.count; ++i) {
             snprintf(high_scores.entries[i].name, 20, "Player %d", i + 1);

@@ -1,10 +1,12 @@
 #include "sdl_fixture.h"
 
+#include <SDL_mixer.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -27,6 +29,18 @@ void start_headless_video(int width, int height, int bpp) {
         s = SDL_SetVideoMode(width, height, bpp, SDL_SWSURFACE);
     }
     screen = s;
+}
+
+int open_headless_mixer() {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+        return 0;
+    int freq = 0;
+    Uint16 format = 0;
+    int channels = 0;
+    if (Mix_QuerySpec(&freq, &format, &channels))
+        return 1;
+    return Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024) == 0 ? 1 : 0;
 }
 
 void sdl_test::SetUp() {
@@ -92,6 +106,13 @@ std::string scratch_dir(const std::string& name) {
 std::string test_scratch_dir(const std::string& suffix) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     return scratch_dir(std::string(test->test_suite_name()) + "." + test->name() + suffix);
+}
+
+void copy_game_data_here() {
+    std::filesystem::copy(getenv("VEXALON_DATA_DIR"), ".",
+                          std::filesystem::copy_options::recursive);
+    std::filesystem::remove("scores");
+    std::filesystem::remove("The Best Players.url");
 }
 
 in_scratch_dir::in_scratch_dir() {

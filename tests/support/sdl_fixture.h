@@ -11,6 +11,11 @@
 // engine's `screen` to a 640 x 480, 16-bit video surface. Safe to call often.
 void start_headless_video(int width = 640, int height = 480, int bpp = 16);
 
+// Starts SDL audio with the dummy driver and opens the mixer as the game does
+// (22050 Hz, 16-bit stereo), unless it is open already, so that sounds load.
+// 1 when the mixer is open.
+int open_headless_mixer();
+
 // A fixture that starts headless video and clears the screen to black.
 class sdl_test : public ::testing::Test {
 protected:
@@ -52,6 +57,11 @@ std::string read_file(const std::string& path);
 // A fresh, empty scratch folder under the test's working directory; the test
 // may chdir into it.
 std::string scratch_dir(const std::string& name);
+
+// Copies the game's data that the build generates (VEXALON_DATA_DIR) into the
+// current folder, so that a test's load logs and saved files stay in its own
+// folder; "scores" and "The Best Players.url" are never brought along.
+void copy_game_data_here();
 
 // Runs `action` and returns what it wrote to the standard error stream.
 template <typename F>

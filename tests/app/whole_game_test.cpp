@@ -1,0 +1,318 @@
+// A whole game through the program's own screens, on the game's own data: the
+// start-up steps that load the catalogue, the high scores and the menu script,
+// a click on Play as queued mouse events, GUI loop passes on a fake clock with
+// the pointer sprayed at the chasers until the player is overrun, the name and
+// e-mail typed after game over, and a second game started the same way.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/score_table.h"
+#include "app/screens.h"
+#include "app/startup.h"
+#include "engine/catalogue.h"
+#include "engine/engine.h"
+#include "fake_platform.h"
+#include "game/chaser.h"
+#include "game/game_scene.h"
+#include "game/player.h"
+#include "game/spawning.h"
+#include "gfx/font.h"
+#include "gui/gui_manager.h"
+#include "sdl_fixture.h"
+
+namespace {
+
+const char shortcut[] = "The Best Players.url";
+const uint32_t pass_ms = 20;      // the fake clock's step per GUI pass
+const int pass_limit = 60000;     // twenty minutes of play: far beyond any seeded game
+const float spray_reach = 70.0f;  // the player sprays only at a pointer farther away
+const unsigned number_seed = 2002;
+
+// The fake platform with numbers like the C library's from a seeded
+// generator (reseeded for a replay), and a hook that runs whenever something
+// pauses: the game-over pause and the modal text input's waits.
+class replay_platform : public fake_platform {
+public:
+    int random() override { return static_cast<int>(numbers() & 0x7fffffff); }
+    void delay(uint32_t ms) override {
+        fake_platform::delay(ms);
+        if (on_delay)
+            on_delay();
+    }
+
+    std::mt19937 numbers{number_seed};
+    std::function<void()> on_delay;
+};
+
+// The pixels of a surface, row by row.
+std::vector<uint8_t> pixels_of(SDL_Surface* s) {
+    SDL_LockSurface(s);
+    const uint8_t* first = static_cast<const uint8_t*>(s->pixels);
+    std::vector<uint8_t> bytes(first, first + static_cast<size_t>(s->pitch) * s->h);
+    SDL_UnlockSurface(s);
+    return bytes;
+}
+
+// How a game went: the passes that ran a game frame and the final score.
+struct game_result {
+    int frames = 0;
+    int score = 0;
+};
+
+class whole_game : public sdl_test {
+protected:
+    void SetUp() override {
+        sdl_test::SetUp();
+        ASSERT_EQ(open_headless_mixer(), 1) << SDL_GetError();
+        scratch_ = std::make_unique<in_scratch_dir>();
+        copy_game_data_here();
+        setenv("VEXALON_SCORE_URL", "https://test.example.net", 1);
+        setenv("VEXALON_SCORE_SECRET", "SeCrEt-10!", 1);
+        // The table as the program builds it before main: without "scores"
+        // loading leaves these ten rows.
+        for (int i = 0; i < high_scores.count; ++i) {
+            memset(&high_scores.entries[i], 0, sizeof(score_entry));
+            strcpy(high_scores.entries[i].name, "...");
+        }
+        high_scores.new_row = -1;
+        saved_audio_ok_ = audio_ok;
+        audio_ok = 1;  // as engine_init leaves it with the mixer open
+        fake.clock = 1000;
+        stderr_of([] {
+            load_catalogue("datalist");
+            load_scores_and_gui();
+        });
+        main_menu = gui.find_menu("[main_menu]");
+        game_menu = gui.find_menu("[game_menu]");
+        for (gui_object* o : gui.objects) {
+            if (o && o->kind == kind_button && strcmp(o->function_name, "a_game") == 0)
+                play_button = o;
+        }
+        // After game over, while the game pauses, the player types the name and
+        // the e-mail for the modal inputs to read.
+        fake.on_delay = [this] {
+            if (game.finished && !typed_) {
+                typed_ = true;
+                fake.type_line(typed_name);
+                fake.type_line(typed_email);
+            }
+        };
+    }
+    void TearDown() override {
+        game.clear();
+        player.strip = nullptr;
+        set_cursor_sprite(nullptr);
+        gui.gui_clear();
+        free_catalogue();
+        font = bitmap_font();
+        audio_ok = saved_audio_ok_;
+        unsetenv("VEXALON_SCORE_URL");
+        unsetenv("VEXALON_SCORE_SECRET");
+        scratch_.reset();
+    }
+
+    // One pass of the program's main loop, after the clock's step.
+    void pass() {
+        fake.clock += pass_ms;
+        gui.run_pass();
+    }
+
+    // Presses and releases the left button over the middle of the Play
+    // button, one pass for each event.
+    void click_play() {
+        const int x = play_button->x + play_button->width / 2;
+        const int y = play_button->y + play_button->height / 2;
+        fake.mouse_x = x;
+        fake.mouse_y = y;
+        fake.mouse_buttons = 0;
+        fake.push_mouse_down(x, y, SDL_BUTTON_LEFT);
+        fake.push_mouse_up(x, y, SDL_BUTTON_LEFT);
+        pass();
+        pass();
+    }
+
+    // The chaser on the screen nearest to the player but out of the spray's
+    // dead zone around it, as the pointer would see it; null when none is.
+    static const entity* spray_target() {
+        const entity* best = nullptr;
+        float best_d = 0;
+        entity* e = game.ring;
+        for (int i = 0; e && (i == 0 || e != game.ring); ++i, e = e->next) {
+            if (!dynamic_cast<chaser*>(e) || !e->alive)
+                continue;
+            const int x = static_cast<int>(e->x);
+            const int y = static_cast<int>(e->y);
+            if (x < 0 || x >= screen->w || y < 0 || y >= screen->h)
+                continue;
+            const float d = hypotf(x - player.x, y - player.y);
+            if (d > spray_reach && (!best || d < best_d)) {
+                best = e;
+                best_d = d;
+            }
+        }
+        return best;
+    }
+
+    // Passes with the left button held and the pointer on the spray target
+    // (it stays put while there is none) until the main menu is back. Every
+    // move of the pointer is also queued as a motion event, as SDL reports
+    // it. The screen after frame 1500 is saved as `screenshot` for a look.
+    game_result play_to_the_end(const char* screenshot) {
+        game_result result;
+        const uint8_t left = SDL_BUTTON(SDL_BUTTON_LEFT);
+        fake.mouse_buttons = left;
+        fake.push_mouse_down(fake.mouse_x, fake.mouse_y, SDL_BUTTON_LEFT);
+        for (int i = 0; i < pass_limit && main_menu->visible != 1; ++i) {
+            const entity* target = spray_target();
+            if (target && (static_cast<int>(target->x) != fake.mouse_x ||
+                           static_cast<int>(target->y) != fake.mouse_y)) {
+                fake.mouse_x = static_cast<int>(target->x);
+                fake.mouse_y = static_cast<int>(target->y);
+                fake.push_mouse_motion(fake.mouse_x, fake.mouse_y, left);
+            }
+            result.frames += game_menu->visible;
+            pass();
+            if (result.frames == 1500 && game_menu->visible)
+                SDL_SaveBMP(screen, screenshot);
+        }
+        result.score = game.score;
+        // The button is let go away from the menu's buttons.
+        fake.mouse_x = fake.mouse_y = 10;
+        fake.push_mouse_motion(10, 10, left);
+        fake.mouse_buttons = 0;
+        fake.push_mouse_up(10, 10, SDL_BUTTON_LEFT);
+        pass();
+        pass();
+        return result;
+    }
+
+    // What the program never resets between games, set as before its first
+    // game, with the numbers reseeded and the clock at `clock`: a game
+    // started right after this is the same game every time. (enemy_count is
+    // reset by the game itself.)
+    void start_from(uint32_t clock) {
+        fake.numbers.seed(number_seed);
+        fake.clock = clock;
+        next_crosser_time = 0;
+        next_bonus_time = 0;
+        player.next_fire_time = 0;
+    }
+
+    std::vector<std::pair<int, Mix_Chunk*>> plays() const {
+        std::vector<std::pair<int, Mix_Chunk*>> v;
+        for (const auto& p : fake.plays)
+            v.push_back({p.channel, p.chunk});
+        return v;
+    }
+
+    const char* typed_name = "Ann Lee";
+    const char* typed_email = "ann@example.org";
+    replay_platform fake;
+    gui_object* main_menu = nullptr;
+    gui_object* game_menu = nullptr;
+    gui_object* play_button = nullptr;
+    bool typed_ = false;
+    int saved_audio_ok_ = 0;
+    std::unique_ptr<in_scratch_dir> scratch_;
+};
+
+TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_second_start) {
+    ASSERT_NE(main_menu, nullptr);
+    ASSERT_NE(game_menu, nullptr);
+    ASSERT_NE(play_button, nullptr) << "the script's button bound to a_game";
+    ASSERT_NE(font.height, 0);
+    ASSERT_NE(images[img_playfield], nullptr);
+    for (int slot : {snd_click, snd_high_score, snd_game_start, snd_game_over})
+        ASSERT_NE(sounds[slot], nullptr) << "sound slot " << slot;
+    ASSERT_EQ(show_first_screen(), 1);
+    EXPECT_EQ(main_menu->visible, 1);
+    EXPECT_EQ(game_menu->visible, 0);
+    const std::vector<uint8_t> clean_playfield = pixels_of(images[img_playfield]);
+
+    // A few passes on the main menu, then the click.
+    pass();
+    pass();
+    const uint32_t start_clock = fake.clock;
+    start_from(start_clock);
+    click_play();
+    ASSERT_EQ(game_menu->visible, 1) << "the release over Play started a game";
+    EXPECT_EQ(main_menu->visible, 0);
+    ASSERT_GE(fake.plays.size(), 2u);
+    EXPECT_EQ(plays()[0], std::make_pair(2, sounds[snd_game_start]));
+    EXPECT_EQ(plays()[1], std::make_pair(0, click_sound)) << "the click together with the start";
+
+    const game_result first = play_to_the_end("first_game.bmp");
+    printf("seeded game: score %d after %d frames\n", first.score, first.frames);
+    ASSERT_EQ(main_menu->visible, 1) << "the game ended within " << pass_limit << " passes";
+    EXPECT_EQ(game_menu->visible, 0);
+    EXPECT_EQ(game.finished, 1) << "ended by game over, not by Escape";
+    EXPECT_GT(first.score, 0);
+    EXPECT_EQ(game.ring, nullptr) << "the scene was cleared";
+    EXPECT_TRUE(fake.queue.empty()) << "the name and the e-mail were both read";
+
+    // Game over, the high score and the click last.
+    const std::vector<std::pair<int, Mix_Chunk*>> sounds_played = plays();
+    ASSERT_GE(sounds_played.size(), 5u);
+    const std::vector<std::pair<int, Mix_Chunk*>> last_three(sounds_played.end() - 3,
+                                                             sounds_played.end());
+    EXPECT_EQ(last_three,
+              (std::vector<std::pair<int, Mix_Chunk*>>{
+                  {2, sounds[snd_game_over]}, {1, sounds[snd_high_score]}, {0, click_sound}}));
+    int game_overs = 0;
+    for (const auto& p : sounds_played)
+        game_overs += p.second == sounds[snd_game_over];
+    EXPECT_EQ(game_overs, 1);
+
+    SDL_SaveBMP(screen, "after_the_first_game.bmp");
+    // Row 0 of "scores": the typed name and the score, little-endian.
+    const std::string scores = read_file("scores");
+    ASSERT_EQ(scores.size(), 240u);
+    EXPECT_STREQ(scores.c_str(), typed_name);
+    int32_t stored = 0;
+    memcpy(&stored, scores.data() + 20, 4);
+    EXPECT_EQ(stored, first.score);
+    EXPECT_EQ(scores.substr(24, 4), std::string("...\0", 4)) << "the old rows move down";
+    const std::string url = read_file(shortcut);
+    EXPECT_NE(url.find("URL=https://test.example.net/score.php?gid=76&player=Ann%20Lee&score=" +
+                       std::to_string(first.score) + "&email=ann%40example.org&rand="),
+              std::string::npos)
+        << url;
+
+    // The second game, started the same way and from the same state as far
+    // as the program would reset it: a fresh game over the old marks.
+    const std::vector<uint8_t> marked_playfield = pixels_of(images[img_playfield]);
+    EXPECT_NE(marked_playfield, clean_playfield) << "the first game left marks";
+    fake.plays.clear();
+    typed_ = false;
+    start_from(start_clock);
+    click_play();
+    ASSERT_EQ(game_menu->visible, 1);
+    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(game.finished, 0);
+    EXPECT_EQ(player.energy, 100.0f);
+    EXPECT_EQ(player.bombs, 3);
+    EXPECT_EQ(high_scores.new_row, -1);
+    EXPECT_EQ(pixels_of(images[img_playfield]), marked_playfield) << "the marks stay";
+    EXPECT_EQ(plays(), (std::vector<std::pair<int, Mix_Chunk*>>{{2, sounds[snd_game_start]},
+                                                                {0, click_sound}}));
+
+    // Played the same way it is the same game, to the frame.
+    const game_result second = play_to_the_end("second_game.bmp");
+    EXPECT_EQ(second.score, first.score);
+    EXPECT_EQ(second.frames, first.frames);
+    EXPECT_EQ(high_scores.new_row, 0) << "an equal score goes above the older one";
+}
+
+}  // namespace
