@@ -86,6 +86,15 @@ int entity::overlaps_circle(const entity& other) const {
     return circles_overlap(*this, other);
 }
 
+moving_entity* hit_target(const entity& shot, entity& e) {
+    // Never itself: a target running the shot's update would otherwise hit
+    // itself on the spot. kind is a plain field; only a real moving entity
+    // has energy to lose.
+    if (&e == &shot || e.kind != kind_target || !circles_overlap(shot, e))
+        return nullptr;
+    return dynamic_cast<moving_entity*>(&e);
+}
+
 int entity::overlaps_box(const entity& other) const {
     const double reach = static_cast<double>(radius) + other.radius;
     // Truncated in double: a float far beyond int range has no int to become.
@@ -122,20 +131,13 @@ int moving_entity::update() {
 
     if (!owner)
         return 1;
-    // The ring's kind-2 entities in ring order (the scene keeps them apart):
-    // the first one touched is the one the walk of the whole ring would find.
-    for (entity* e = owner->first_target(); e; e = e->next_target) {
-        // Never itself: a target running this update would otherwise hit
-        // itself on the spot.
-        if (e != this && e->kind == kind_target && circles_overlap(*this, *e)) {
-            // kind is a plain field; only a real moving entity has energy.
-            moving_entity* target = dynamic_cast<moving_entity*>(e);
-            if (target) {
-                target->energy -= dt * 20.0f;
-                alive = 0;
-                return 0;
-            }
-        }
+    // The first kind-2 entity in ring order that this one touches: the one
+    // the walk of the whole ring would find.
+    moving_entity* target = owner->first_target_hit(*this);
+    if (target) {
+        target->energy -= dt * 20.0f;
+        alive = 0;
+        return 0;
     }
     return 1;
 }
