@@ -3,9 +3,11 @@
 #include <math.h>
 #include <stdint.h>
 
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
+#include "gfx/sprite_stamp.h"
 
 entity::entity() : birth_time(platform().ticks()) {}
 
@@ -52,6 +54,12 @@ int entity::draw() {
     SDL_Rect to;
     to.x = static_cast<Sint16>(left);
     to.y = static_cast<Sint16>(top);
+    // Hundreds of shots a frame: a tiny catalogue sprite is copied from its
+    // stamp, the same pixels without the set-up of an SDL blit.
+    if (const sprite_stamp* stamp = image_stamp(strip)) {
+        if (draw_stamp(*stamp, screen, from, to.x, to.y))
+            return 1;
+    }
     SDL_BlitSurface(strip, &from, screen, &to);
     return 1;
 }
