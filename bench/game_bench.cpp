@@ -6,8 +6,8 @@
 //
 // The scene is held still so that every pass does the same work: the clock
 // stands (shots and blasts never expire) and the frame time is 0 (nothing
-// moves). No shot touches a target, so each one walks the whole ring looking
-// for one: the most the shots can cost.
+// moves). No shot touches a target, so each one looks for one through the
+// scene's grid of target places every pass without ever finding it.
 //   SDL_VIDEODRIVER=dummy ./build/bench/game_bench
 #include <SDL.h>
 #include <benchmark/benchmark.h>

@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "gfx/font.h"
 #include "gfx/primitives.h"
+#include "gfx/sprite_stamp.h"
 
 SDL_Surface* images[image_slot_count];
 Mix_Chunk* sounds[sound_slot_count];
@@ -17,6 +18,24 @@ namespace {
 // Catalogue lines are read in pieces of at most 99 bytes; a longer line
 // simply counts as several lines, each piece on its own.
 enum { line_buffer_size = 100 };
+
+// Stamps of the tiny keyed images: only the shot qualifies in the game's data.
+enum { stamp_count = 4 };
+sprite_stamp stamps[stamp_count];
+
+void release_stamps() {
+    for (sprite_stamp& stamp : stamps) release_stamp(stamp);
+}
+
+// A keyed image small enough gets a stamp while there is room for one.
+void stamp_image(SDL_Surface* image) {
+    for (sprite_stamp& stamp : stamps) {
+        if (!stamp.surface) {
+            make_stamp(stamp, image);
+            return;
+        }
+    }
+}
 
 bool is_empty_slot_line(const char* line) { return line[0] == '\n' || line[0] == ' '; }
 
@@ -56,6 +75,7 @@ void fill_image(int slot, const char* line) {
     int key_mode = 0;
     if (!line || sscanf(line, "%99s %d", name, &key_mode) < 1) return;
     images[slot] = load_image_file(name, key_mode);
+    if (images[slot] && key_mode != 0) stamp_image(images[slot]);
 }
 
 void fill_sound(int slot, const char* line) {
@@ -74,6 +94,9 @@ int load_catalogue(const char* path) {
         fprintf(stderr, "Error-%s wasn't found\n", path);
         return 0;
     }
+
+    // Stamps of a previous load go: the new images get their own.
+    release_stamps();
 
     // The header: everything up to and including the first "#" line.
     char line[line_buffer_size];
@@ -121,7 +144,16 @@ SDL_Surface* load_image_file(const char* path, int key_mode) {
     return converted;
 }
 
+const sprite_stamp* image_stamp(const SDL_Surface* image) {
+    if (!image) return nullptr;
+    for (const sprite_stamp& stamp : stamps) {
+        if (stamp.surface == image) return &stamp;
+    }
+    return nullptr;
+}
+
 void free_catalogue() {
+    release_stamps();
     // The cursor sprite is one of the images: it must not be drawn afterwards.
     for (SDL_Surface* image : images) {
         if (image && cursor_sprite == image) cursor_sprite = nullptr;

@@ -58,3 +58,10 @@ SDL_Surface* load_image_file(const char* path, int key_mode);
 
 // Frees every loaded image, the font image and every sound.
 void free_catalogue();
+
+struct sprite_stamp;
+
+// The stamp of a tiny keyed catalogue image (the shot), made when it was
+// loaded, or null for any other surface. Catalogue images never change after
+// loading, so the stamp stays true to its image.
+const sprite_stamp* image_stamp(const SDL_Surface* image);

@@ -3,9 +3,11 @@
 #include <math.h>
 #include <stdint.h>
 
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
+#include "gfx/sprite_stamp.h"
 
 entity::entity() : birth_time(platform().ticks()) {}
 
@@ -52,6 +54,12 @@ int entity::draw() {
     SDL_Rect to;
     to.x = static_cast<Sint16>(left);
     to.y = static_cast<Sint16>(top);
+    // Hundreds of shots a frame: a tiny catalogue sprite is copied from its
+    // stamp, the same pixels without the set-up of an SDL blit.
+    if (const sprite_stamp* stamp = image_stamp(strip)) {
+        if (draw_stamp(*stamp, screen, from, to.x, to.y))
+            return 1;
+    }
     SDL_BlitSurface(strip, &from, screen, &to);
     return 1;
 }
@@ -84,6 +92,15 @@ inline int circles_overlap(const entity& a, const entity& b) {
 
 int entity::overlaps_circle(const entity& other) const {
     return circles_overlap(*this, other);
+}
+
+moving_entity* hit_target(const entity& shot, entity& e) {
+    // Never itself: a target running the shot's update would otherwise hit
+    // itself on the spot. kind is a plain field; only a real moving entity
+    // has energy to lose.
+    if (&e == &shot || e.kind != kind_target || !circles_overlap(shot, e))
+        return nullptr;
+    return dynamic_cast<moving_entity*>(&e);
 }
 
 int entity::overlaps_box(const entity& other) const {
@@ -122,20 +139,13 @@ int moving_entity::update() {
 
     if (!owner)
         return 1;
-    // The ring's kind-2 entities in ring order (the scene keeps them apart):
-    // the first one touched is the one the walk of the whole ring would find.
-    for (entity* e = owner->first_target(); e; e = e->next_target) {
-        // Never itself: a target running this update would otherwise hit
-        // itself on the spot.
-        if (e != this && e->kind == kind_target && circles_overlap(*this, *e)) {
-            // kind is a plain field; only a real moving entity has energy.
-            moving_entity* target = dynamic_cast<moving_entity*>(e);
-            if (target) {
-                target->energy -= dt * 20.0f;
-                alive = 0;
-                return 0;
-            }
-        }
+    // The first kind-2 entity in ring order that this one touches: the one
+    // the walk of the whole ring would find.
+    moving_entity* target = owner->first_target_hit(*this);
+    if (target) {
+        target->energy -= dt * 20.0f;
+        alive = 0;
+        return 0;
     }
     return 1;
 }

@@ -109,6 +109,11 @@ public:
     int duration = 1;  // milliseconds for the whole strip
 };
 
+// The hit rule of a shot: `e` is hit when it is another entity than the
+// shot, of kind 2, with energy (a moving entity), and its circle overlaps the
+// shot's. Returns `e` as the moving entity that loses the energy, or null.
+moving_entity* hit_target(const entity& shot, entity& e);
+
 // Draws every non-null element of a plain array of entities, in index order.
 void draw_array(entity** array, int count);
 

@@ -1,5 +1,7 @@
 #include "engine/scene.h"
 
+#include <typeinfo>
+
 #include "engine/engine.h"
 #include "engine/entity.h"
 #include "engine/platform.h"
@@ -52,6 +54,7 @@ void scene::link_target(entity* e, bool appended) {
     e->prev_target = nullptr;
     if (e->kind != kind_target)
         return;
+    grid_ready_ = 0;
     // The same rule as the ring's: an entity appended to the ring comes after
     // every target; one put before the first entity of at least its depth
     // comes before the first target of at least its depth, since the ring's
@@ -78,6 +81,8 @@ void scene::unlink_target(entity* e) {
     // Membership, not the kind, decides: the list never keeps a dangling entity.
     if (!e->prev_target && first_target_ != e)
         return;
+    // The grid must never hand out an entity that is gone.
+    grid_ready_ = 0;
     if (e->prev_target)
         e->prev_target->next_target = e->next_target;
     else
@@ -133,6 +138,7 @@ void scene::update_all() {
         e = e->next;
     } while (e != ring);
     pass_next_ = ring->next;
+    grid_ready_ = 0;  // targets may have moved since the last pass
 
     while (pass_pending_ > 0 && pass_next_) {
         entity* current = pass_next_;
@@ -145,14 +151,53 @@ void scene::update_all() {
         // Set before the update: remove() moves it on when an update removes
         // the successor.
         pass_next_ = current->next;
-        if (current->alive)
+        if (current->alive) {
+            // Decided before the update: afterwards `current` may be gone.
+            const bool still = leaves_targets_alone(current);
+            if (!still)
+                grid_ready_ = 0;
+            pass_current_ = current;
             current->update();
-        else
+            pass_current_ = nullptr;
+            if (!still)
+                grid_ready_ = 0;
+        } else {
             remove(current);
+        }
     }
     pass_next_ = nullptr;
     pass_pending_ = 0;
     in_update_pass_ = 0;
+}
+
+bool scene::is_listed_target(const entity* e) const {
+    return e->prev_target || first_target_ == e;
+}
+
+bool scene::leaves_targets_alone(const entity* e) const {
+    // Exactly a moving_entity, and not in the list: its update is the plain
+    // shot's, which moves only itself and takes only energy from a target.
+    // A class derived from it may do anything in its own update, so only the
+    // exact type counts.
+    return typeid(*e) == typeid(moving_entity) && !is_listed_target(e);
+}
+
+moving_entity* scene::first_target_hit(const entity& shot) {
+    if (use_target_grid && in_update_pass_ && pass_current_ == &shot) {
+        if (!grid_ready_) {
+            const int w = screen && screen->w > 0 ? screen->w : 640;
+            const int h = screen && screen->h > 0 ? screen->h : 480;
+            grid_ready_ = grid_.build(first_target_, w, h);
+        }
+        moving_entity* hit = nullptr;
+        if (grid_ready_ && grid_.first_hit(shot, hit))
+            return hit;
+    }
+    for (entity* e = first_target_; e; e = e->next_target) {
+        if (moving_entity* hit = hit_target(shot, *e))
+            return hit;
+    }
+    return nullptr;
 }
 
 void scene::draw_all() {

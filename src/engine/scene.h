@@ -2,7 +2,10 @@
 // ascending depth order, the frame time, a camera offset and a score.
 #pragma once
 
+#include "engine/target_grid.h"
+
 class entity;
+class moving_entity;
 
 class scene {
 public:
@@ -46,6 +49,13 @@ public:
     // walks these instead of the whole ring.
     entity* first_target() const { return first_target_; }
 
+    // The first kind-2 entity in ring order that `shot` hits (hit_target), or
+    // null. A shot that the running update pass is visiting asks a grid of
+    // the targets' places, kept while only such shots have updated since it
+    // was made; any other call walks the list of targets. Both give the same
+    // answer.
+    moving_entity* first_target_hit(const entity& shot);
+
     // The scene's own loop: polls an event a pass into current_event, times the
     // frame, runs run_frame, draws the cursor and flips, until `finished`.
     // Returns 1. The game drives its scene from the GUI loop instead.
@@ -57,6 +67,9 @@ public:
     float camera_y = 0.0f;
     int score = 0;
     entity* ring = nullptr;  // the last (deepest) entity; its next is the first
+    // 0 makes first_target_hit always walk the list: the plain answer that
+    // the grid is compared with.
+    int use_target_grid = 1;
 
 private:
     // The running update pass: where its walk goes on and how many entities of
@@ -73,4 +86,15 @@ private:
     void unlink_target(entity* e);
     entity* first_target_ = nullptr;
     entity* last_target_ = nullptr;
+
+    // Where the targets are, for the shots of an update pass: 500 shots each
+    // testing every target cost more than a full-screen blit per frame. The
+    // grid is a snapshot, so grid_ready_ drops whenever a target may have
+    // moved: at the start of a pass, when a target joins or leaves the list,
+    // and around every update that is not a plain shot's.
+    bool is_listed_target(const entity* e) const;
+    bool leaves_targets_alone(const entity* e) const;
+    target_grid grid_;
+    int grid_ready_ = 0;
+    entity* pass_current_ = nullptr;  // the entity the pass is updating
 };
