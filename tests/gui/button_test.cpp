@@ -209,11 +209,7 @@ TEST_F(button_test, fire_plays_only_in_the_click_state_and_only_with_audio_and_a
 
 // --- draw ------------------------------------------------------------------
 
-const rgba_color red = {1, 0, 0, 1};
-const rgba_color green = {0, 1, 0, 1};
-const rgba_color blue = {0, 0, 1, 1};
-const rgba_color white = {1, 1, 1, 1};
-const rgba_color yellow = {1, 1, 0, 1};
+using namespace paint;
 const rgba_color none_color = {0, 0, 0, 0};
 
 uint32_t pixel_of(const rgba_color& c) {

@@ -10,13 +10,7 @@
 
 namespace {
 
-const rgba_color red = {1, 0, 0, 1};
-const rgba_color green = {0, 1, 0, 1};
-const rgba_color blue = {0, 0, 1, 1};
-const rgba_color white = {1, 1, 1, 1};
-const rgba_color yellow = {1, 1, 0, 1};
-const rgba_color cyan = {0, 1, 1, 1};
-const rgba_color magenta = {1, 0, 1, 1};
+using namespace paint;
 
 // An 8-bit bitmap of w x h in palette index `back`, with index `ink` on its
 // diagonal from the second pixel on, so the top-left pixel keeps `back`.

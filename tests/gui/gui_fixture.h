@@ -117,3 +117,16 @@ extern std::vector<bound_call> bound_calls;
 int record_one(int32_t a, int32_t b, int32_t c, intptr_t d);
 int record_two(int32_t a, int32_t b, int32_t c, intptr_t d);
 int record_three(int32_t a, int32_t b, int32_t c, intptr_t d);
+
+// Opaque colours the widget tests paint menus with; a test file takes them
+// with `using namespace paint;`.
+namespace paint {
+const rgba_color red = {1, 0, 0, 1};
+const rgba_color green = {0, 1, 0, 1};
+const rgba_color blue = {0, 0, 1, 1};
+const rgba_color white = {1, 1, 1, 1};
+const rgba_color yellow = {1, 1, 0, 1};
+const rgba_color cyan = {0, 1, 1, 1};
+const rgba_color magenta = {1, 0, 1, 1};
+const rgba_color grey = {0.5f, 0.5f, 0.5f, 1};
+}  // namespace paint

@@ -15,10 +15,7 @@
 namespace {
 
 const rgba_color back = {0.25f, 0.25f, 0.25f, 1};
-const rgba_color white = {1, 1, 1, 1};
-const rgba_color blue = {0, 0, 1, 1};
-const rgba_color green = {0, 1, 0, 1};
-const rgba_color yellow = {1, 1, 0, 1};
+using namespace paint;
 
 class list_box_test : public gui_test {
 protected:

@@ -11,12 +11,7 @@
 
 namespace {
 
-const rgba_color red = {1, 0, 0, 1};
-const rgba_color green = {0, 1, 0, 1};
-const rgba_color blue = {0, 0, 1, 1};
-const rgba_color white = {1, 1, 1, 1};
-const rgba_color yellow = {1, 1, 0, 1};
-const rgba_color grey = {0.5f, 0.5f, 0.5f, 1};
+using namespace paint;
 
 // An 8-bit 24 x 24 glyph image: 2 x 2 cells of 12 x 12 on background index 0
 // (the first byte, so the key), each cell with a 4 x 4 block at (4, 4) in its
