@@ -1,0 +1,193 @@
+#!/bin/sh
+# install_test.sh <build dir> <scratch dir>
+# Installs the game with DESTDIR into a scratch prefix and checks the layout,
+# runs the installed launcher headless as two players, checks that nothing
+# under the prefix changes, that a new data version is picked up while the
+# scores stay, and that each bad case gets one message and a non-zero status.
+set -u
+build=$1
+work=$2
+prefix=/opt/vexalon-test
+failures=0
+
+fail() {
+    printf 'FAIL: %s\n' "$1" >&2
+    failures=$((failures + 1))
+}
+check() { # check <description> <command...>
+    description=$1
+    shift
+    "$@" || fail "$description"
+}
+
+rm -rf "$work"
+mkdir -p "$work"
+stage=$work/stage
+root=$stage$prefix
+
+DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
+
+# --- layout ----------------------------------------------------------------
+for file in bin/vexalon libexec/vexalon/vexalon share/vexalon/datalist \
+    share/vexalon/gui/main.gui share/vexalon/gfx/font.bmp share/man/man6/vexalon.6; do
+    check "installed $file" test -f "$root/$file"
+done
+check "launcher is executable" test -x "$root/bin/vexalon"
+check "program is executable" test -x "$root/libexec/vexalon/vexalon"
+for absent in share/vexalon/.forged share/vexalon/LOGs share/vexalon/scores \
+    bin/vexalon-gui-preview libexec/vexalon/vexalon-gui-preview; do
+    check "not installed: $absent" test ! -e "$root/$absent"
+done
+if (cd "$root" && find . -name '*test*' -o -name '*bench*' -o -name '*preview*') | grep -q .; then
+    fail "tests or benchmarks installed"
+fi
+check "man page formats cleanly" sh -c "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$root/share/man/man6/vexalon.6' 2>'$work/man.err' >/dev/null && test ! -s '$work/man.err'"
+
+sums() { (cd "$root" && find . -type f -exec md5sum {} + | sort -k2) ; (cd "$root" && find . | sort); }
+sums >"$work/before.sums"
+
+# --- running the launcher ----------------------------------------------------
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
+unset SDL12COMPAT_SYNC_TO_VBLANK
+
+# start_player <name> <xdg data home>: starts the installed launcher with a
+# scratch HOME. stop_player <name> waits until the game has loaded its menu
+# script (its load log appears), then asks it to end with SIGTERM until it
+# does: the splash screens that follow the load drop a close request, so the
+# signal is repeated until the menu loop takes it. The game must end with 0.
+start_player() {
+    mkdir -p "$work/home"
+    HOME=$work/home XDG_DATA_HOME=$2 "$root/bin/vexalon" >"$work/$1.out" 2>"$work/$1.err" &
+    echo $! >"$work/$1.pid"
+    echo "$2" >"$work/$1.xdg"
+}
+stop_player() {
+    pid=$(cat "$work/$1.pid")
+    log=$(cat "$work/$1.xdg")/vexalon/LOGs/load-gui/main.gui.log
+    tries=0
+    while [ ! -s "$log" ] && [ $tries -lt 200 ] && kill -0 "$pid" 2>/dev/null; do
+        sleep 0.1
+        tries=$((tries + 1))
+    done
+    check "$1: load log written" test -s "$log"
+    tries=0
+    while kill -0 "$pid" 2>/dev/null && [ $tries -lt 60 ]; do
+        kill -TERM "$pid" 2>/dev/null
+        sleep 0.5
+        tries=$((tries + 1))
+    done
+    kill -KILL "$pid" 2>/dev/null && fail "$1: the game did not end on SIGTERM"
+    wait "$pid"
+    status=$?
+    [ $status -eq 0 ] || { fail "$1: game ended with $status"; cat "$work/$1.err" >&2; }
+}
+
+player1=$work/player1
+player2=$work/player2
+# Two players at once: each gets a folder and a table of their own.
+start_player one "$player1"
+start_player two "$player2"
+stop_player one
+stop_player two
+dir1=$player1/vexalon
+check "per-user folder made" test -d "$dir1"
+check "datalist reached through a link" test -L "$dir1/datalist"
+check "gui reached through a link" test -L "$dir1/gui"
+check "LOGs is the player's own" test -d "$dir1/LOGs" -a ! -L "$dir1/LOGs"
+check "link points into the installed data" \
+    test "$(readlink "$dir1/datalist")" = "$root/bin/../share/vexalon/datalist" -o \
+    "$(readlink -f "$dir1/datalist")" = "$(readlink -f "$root/share/vexalon/datalist")"
+check "no scores link into the installed data" test ! -L "$dir1/scores"
+
+# The player's scores (the game writes them after a game): a known table, kept across a data upgrade.
+printf 'player one scores' >"$dir1/scores"
+cp "$dir1/scores" "$work/scores.kept"
+
+check "second player has a separate folder" test -d "$player2/vexalon/LOGs/load-gui"
+if [ -f "$player2/vexalon/scores" ] && cmp -s "$player2/vexalon/scores" "$work/scores.kept"; then
+    fail "second player sees the first player's scores"
+fi
+
+sums >"$work/after.sums"
+check "nothing under the prefix changed at run time" cmp -s "$work/before.sums" "$work/after.sums"
+
+# An upgrade: a changed data file, a new entry and a dropped one.
+printf 'upgraded\n' >>"$root/share/vexalon/english.txt"
+printf 'new\n' >"$root/share/vexalon/added.txt"
+mv "$root/share/vexalon/arrow.bmp" "$work/arrow.bmp"
+printf 'stale\n' >"$root/share/vexalon/dropped.txt"
+rm "$dir1/LOGs/load-gui/main.gui.log"
+start_player one "$player1"
+stop_player one
+check "the player's scores kept across the upgrade" cmp -s "$dir1/scores" "$work/scores.kept"
+check "upgraded file seen" sh -c "tail -n 1 '$dir1/english.txt' | grep -qx upgraded"
+check "new entry linked" test -L "$dir1/added.txt"
+check "linked before it was dropped" test -L "$dir1/dropped.txt"
+check "no link to the missing arrow.bmp" test ! -L "$dir1/arrow.bmp"
+mv "$work/arrow.bmp" "$root/share/vexalon/arrow.bmp"
+rm "$root/share/vexalon/added.txt" "$root/share/vexalon/dropped.txt"
+
+# The launcher passes SDL12COMPAT_SYNC_TO_VBLANK=1 on, unless the player set it,
+# and keeps the program's exit status: a stand-in program shows both.
+fake=$work/fake
+mkdir -p "$fake"
+cp -a "$root/bin" "$fake/bin"
+mkdir -p "$fake/libexec/vexalon" "$fake/share"
+ln -s "$root/share/vexalon" "$fake/share/vexalon"
+cat >"$fake/libexec/vexalon/vexalon" <<'FAKE'
+#!/bin/sh
+printf '%s|%s|%s\n' "$SDL12COMPAT_SYNC_TO_VBLANK" "$PWD" "$*"
+exit 7
+FAKE
+chmod +x "$fake/libexec/vexalon/vexalon"
+out=$(HOME=$work/home XDG_DATA_HOME=$work/fakeuser "$fake/bin/vexalon" a "b c")
+check "launcher keeps the exit status" test $? -eq 7
+check "vblank sync set, folder and arguments passed ($out)" \
+    test "$out" = "1|$work/fakeuser/vexalon|a b c"
+out=$(SDL12COMPAT_SYNC_TO_VBLANK=0 HOME=$work/home XDG_DATA_HOME=$work/fakeuser "$fake/bin/vexalon")
+check "player's own vblank setting kept ($out)" test "${out%%|*}" = 0
+out=$(HOME=$work/home XDG_DATA_HOME=relative/path "$fake/bin/vexalon")
+# The next start after an entry was dropped removes its dangling link.
+HOME=$work/home XDG_DATA_HOME=$player1 "$fake/bin/vexalon" >/dev/null
+check "dropped entry's link removed" test ! -e "$dir1/dropped.txt" -a ! -L "$dir1/dropped.txt"
+check "relative XDG_DATA_HOME falls back to HOME ($out)" \
+    test "$out" = "1|$work/home/.local/share/vexalon|"
+
+# --- bad cases: one line on stderr, non-zero status, the program not run -----
+# bad_case <description> <expected words> <env assignments...>
+bad_case() {
+    description=$1
+    words=$2
+    shift 2
+    env -u HOME -u XDG_DATA_HOME "$@" "$launcher" >"$work/bad.out" 2>"$work/bad.err"
+    status=$?
+    check "$description: non-zero status" test $status -ne 0
+    check "$description: nothing run" test ! -s "$work/bad.out"
+    check "$description: one line on stderr" test "$(wc -l <"$work/bad.err")" -eq 1
+    check "$description: message names the cause ($(cat "$work/bad.err"))" grep -q "$words" "$work/bad.err"
+}
+launcher=$fake/bin/vexalon
+bad_case "no HOME and no XDG_DATA_HOME" "HOME"
+: >"$work/afile"
+bad_case "folder cannot be created" "cannot create" XDG_DATA_HOME=$work/afile
+mkdir -p "$work/ro/vexalon/LOGs/load-gui"
+chmod 555 "$work/ro/vexalon"
+if [ "$(id -u)" -ne 0 ]; then
+    bad_case "folder cannot be written" "cannot write" XDG_DATA_HOME=$work/ro
+else
+    # Root writes anyway; a read-only bind is not available here, so the
+    # check needs an ordinary user.
+    echo "note: the unwritable-folder case is skipped when run as root"
+fi
+chmod 755 "$work/ro/vexalon"
+rm "$fake/share/vexalon"
+bad_case "installed data missing" "data is missing" HOME=$work/home
+rm "$fake/libexec/vexalon/vexalon"
+bad_case "program missing" "program is missing" HOME=$work/home
+
+if [ $failures -ne 0 ]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "install test passed"
