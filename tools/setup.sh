@@ -12,6 +12,7 @@ nettle-dev
 googletest libgtest-dev libbenchmark-dev
 clang libclang-rt-14-dev valgrind
 xvfb xdotool x11-utils imagemagick
+desktop-file-utils appstream dpkg-dev lintian fakeroot
 "
 
 missing=""

@@ -44,6 +44,20 @@ if (cd "$root" && find . -name '*test*' -o -name '*bench*' -o -name '*preview*')
 fi
 check "man page formats cleanly" sh -c "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$root/share/man/man6/vexalon.6' 2>'$work/man.err' >/dev/null && test ! -s '$work/man.err'"
 
+# The desktop entry, the icons and the metainfo, each valid.
+desktop=$root/share/applications/vexalon.desktop
+metainfo=$root/share/metainfo/io.github.vexalon.Vexalon.metainfo.xml
+check "desktop entry is valid" desktop-file-validate "$desktop"
+check "desktop entry is in the arcade games" grep -qx 'Categories=Game;ArcadeGame;' "$desktop"
+check "metainfo is valid" appstreamcli validate --no-net "$metainfo"
+for size in 32 48 64 128 256; do
+    icon=$root/share/icons/hicolor/${size}x$size/apps/vexalon.png
+    check "icon $size: a ${size}x$size RGBA PNG" \
+        sh -c "file '$icon' | grep -q 'PNG image data, $size x $size, 8-bit/color RGBA'"
+    check "icon $size: decodes to $size x $size" \
+        test "$(identify -format '%w %h' "$icon" 2>/dev/null)" = "$size $size"
+done
+
 sums() { (cd "$root" && find . -type f -exec md5sum {} + | sort -k2) ; (cd "$root" && find . | sort); }
 sums >"$work/before.sums"
 

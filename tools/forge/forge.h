@@ -100,3 +100,6 @@ bool save_keyed_ramp(const std::string& dir, const char* file, const canvas& art
 void vignette(canvas& art, float strength);
 color agar_shade(float x, float y, float cx, float cy, float reach, uint32_t seed);
 void draw_chaser(canvas& art, float cx, float cy, bool violet);
+
+// Writes the desktop icon, the player's drone, as a `size` square RGBA PNG.
+bool write_icon(const std::string& path, int size);

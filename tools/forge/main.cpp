@@ -1,6 +1,8 @@
 // forge <data directory>: writes every file the game reads into the directory
 // (creating it and its sub-directories). Exit status 0 when all were written.
+// forge --icon <size> <file.png>: writes the desktop icon at that size.
 #include <stdio.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <system_error>
@@ -8,8 +10,16 @@
 #include "forge.h"
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--icon") {
+        const int size = atoi(argv[2]);
+        if (size < 16 || size > 1024) {
+            fprintf(stderr, "forge: icon size %s is not between 16 and 1024\n", argv[2]);
+            return 2;
+        }
+        return write_icon(argv[3], size) ? 0 : 1;
+    }
     if (argc != 2) {
-        fprintf(stderr, "usage: forge <data directory>\n");
+        fprintf(stderr, "usage: forge <data directory> | forge --icon <size> <file.png>\n");
         return 2;
     }
     const std::string dir = argv[1];

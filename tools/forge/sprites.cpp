@@ -474,3 +474,47 @@ bool make_sprites(const std::string& dir) {
     ok = make_arrows(dir) && ok;
     return ok;
 }
+
+// The desktop icon: the player's drone facing up-right, resampled (bilinear,
+// on premultiplied alpha so the edges stay clean) to a `size` square PNG.
+bool write_icon(const std::string& path, int size) {
+    const int source_size = player_frame_size;
+    canvas art(source_size, source_size);
+    draw_player(art, source_size / 2.0f, source_size / 2.0f, 45.0f * pi / 180.0f);
+    auto sample = [&](int x, int y) {
+        x = x < 0 ? 0 : (x >= source_size ? source_size - 1 : x);
+        y = y < 0 ? 0 : (y >= source_size ? source_size - 1 : y);
+        const rgba_pixel& p = art.at(x, y);
+        return rgba_pixel{p.r * p.a, p.g * p.a, p.b * p.a, p.a};
+    };
+    std::vector<uint8_t> pixels;
+    pixels.reserve(static_cast<size_t>(size) * size * 4);
+    const float step = static_cast<float>(source_size) / size;
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const float sx = (x + 0.5f) * step - 0.5f;
+            const float sy = (y + 0.5f) * step - 0.5f;
+            const int x0 = static_cast<int>(floorf(sx));
+            const int y0 = static_cast<int>(floorf(sy));
+            const float fx = sx - x0;
+            const float fy = sy - y0;
+            rgba_pixel sum;
+            const float weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
+            const rgba_pixel corners[4] = {sample(x0, y0), sample(x0 + 1, y0),
+                                           sample(x0, y0 + 1), sample(x0 + 1, y0 + 1)};
+            for (int k = 0; k < 4; ++k) {
+                sum.r += corners[k].r * weights[k];
+                sum.g += corners[k].g * weights[k];
+                sum.b += corners[k].b * weights[k];
+                sum.a += corners[k].a * weights[k];
+            }
+            const float alpha = clamp01(sum.a);
+            const float unpremultiply = alpha > 0.0f ? 1.0f / sum.a : 0.0f;
+            for (float channel : {sum.r * unpremultiply, sum.g * unpremultiply,
+                                  sum.b * unpremultiply, alpha}) {
+                pixels.push_back(static_cast<uint8_t>(lroundf(clamp01(channel) * 255.0f)));
+            }
+        }
+    }
+    return write_png_rgba(path, size, size, pixels);
+}
