@@ -30,7 +30,7 @@ DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >"$work/install.log" 
 
 # --- layout ----------------------------------------------------------------
 for file in bin/vexalon libexec/vexalon/vexalon share/vexalon/datalist \
-    share/vexalon/gui/main.gui share/vexalon/gfx/font.bmp share/man/man6/vexalon.6; do
+    share/vexalon/gui/main.gui share/vexalon/gfx/font.bmp share/man/man6/vexalon.6.gz; do
     check "installed $file" test -f "$root/$file"
 done
 check "launcher is executable" test -x "$root/bin/vexalon"
@@ -42,7 +42,7 @@ done
 if (cd "$root" && find . -name '*test*' -o -name '*bench*' -o -name '*preview*') | grep -q .; then
     fail "tests or benchmarks installed"
 fi
-check "man page formats cleanly" sh -c "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$root/share/man/man6/vexalon.6' 2>'$work/man.err' >/dev/null && test ! -s '$work/man.err'"
+check "man page formats cleanly" sh -c "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$root/share/man/man6/vexalon.6.gz' 2>'$work/man.err' >/dev/null && test ! -s '$work/man.err'"
 
 # The desktop entry, the icons and the metainfo, each valid.
 desktop=$root/share/applications/vexalon.desktop
@@ -199,6 +199,34 @@ rm "$fake/share/vexalon"
 bad_case "installed data missing" "data is missing" HOME=$work/home
 rm "$fake/libexec/vexalon/vexalon"
 bad_case "program missing" "program is missing" HOME=$work/home
+
+# --- the Debian package -----------------------------------------------------
+deb_dir=$work/deb
+mkdir -p "$deb_dir"
+if (cd "$build" && cpack -G DEB -B "$deb_dir") >"$work/cpack.log" 2>&1; then
+    deb=$(ls "$deb_dir"/vexalon_*.deb)
+    dpkg-deb -f "$deb" >"$work/control"
+    check "deb: package name" grep -qx 'Package: vexalon' "$work/control"
+    for library in libsdl1.2debian libsdl-mixer1.2 libnettle8; do
+        check "deb: depends on $library" grep -q "^Depends:.*$library" "$work/control"
+    done
+    dpkg-deb -c "$deb" | awk '{print $NF}' >"$work/deb.files"
+    for file in ./usr/bin/vexalon ./usr/libexec/vexalon/vexalon ./usr/share/vexalon/datalist \
+        ./usr/share/doc/vexalon/copyright ./usr/share/doc/vexalon/changelog.Debian.gz \
+        ./usr/share/man/man6/vexalon.6.gz ./usr/share/applications/vexalon.desktop \
+        ./usr/share/icons/hicolor/256x256/apps/vexalon.png; do
+        check "deb: holds $file" grep -qx "$file" "$work/deb.files"
+    done
+    check "deb: nothing under /usr/local" sh -c "! grep -q '^./usr/local' '$work/deb.files'"
+    lintian "$deb" >"$work/lintian.log" 2>&1
+    if grep -q '^E:' "$work/lintian.log"; then
+        fail "deb: lintian reports errors"
+        grep '^E:' "$work/lintian.log" >&2
+    fi
+else
+    cat "$work/cpack.log" >&2
+    fail "cpack could not build the .deb"
+fi
 
 if [ $failures -ne 0 ]; then
     echo "$failures check(s) failed" >&2
