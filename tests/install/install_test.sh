@@ -174,7 +174,7 @@ bad_case() {
     description=$1
     words=$2
     shift 2
-    env -u HOME -u XDG_DATA_HOME "$@" "$launcher" >"$work/bad.out" 2>"$work/bad.err"
+    $runner env -u HOME -u XDG_DATA_HOME "$@" "$launcher" >"$work/bad.out" 2>"$work/bad.err"
     status=$?
     check "$description: non-zero status" test $status -ne 0
     check "$description: nothing run" test ! -s "$work/bad.out"
@@ -182,6 +182,7 @@ bad_case() {
     check "$description: message names the cause ($(cat "$work/bad.err"))" grep -q "$words" "$work/bad.err"
 }
 launcher=$fake/bin/vexalon
+runner=
 bad_case "no HOME and no XDG_DATA_HOME" "HOME"
 : >"$work/afile"
 bad_case "folder cannot be created" "cannot create" XDG_DATA_HOME=$work/afile
@@ -189,10 +190,13 @@ mkdir -p "$work/ro/vexalon/LOGs/load-gui"
 chmod 555 "$work/ro/vexalon"
 if [ "$(id -u)" -ne 0 ]; then
     bad_case "folder cannot be written" "cannot write" XDG_DATA_HOME=$work/ro
+elif command -v setpriv >/dev/null; then
+    # Root writes anyway: the case runs as the unprivileged user nobody.
+    runner="setpriv --reuid=65534 --regid=65534 --clear-groups"
+    bad_case "folder cannot be written" "cannot write" XDG_DATA_HOME=$work/ro
+    runner=
 else
-    # Root writes anyway; a read-only bind is not available here, so the
-    # check needs an ordinary user.
-    echo "note: the unwritable-folder case is skipped when run as root"
+    echo "note: the unwritable-folder case needs an ordinary user or setpriv; skipped"
 fi
 chmod 755 "$work/ro/vexalon"
 rm "$fake/share/vexalon"
