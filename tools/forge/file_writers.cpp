@@ -1,8 +1,8 @@
 #include "file_writers.h"
 
 #include <math.h>
-#include <algorithm>
 #include <stdio.h>
+#include <algorithm>
 
 namespace {
 

@@ -500,8 +500,8 @@ bool write_icon(const std::string& path, int size) {
             const float fy = sy - y0;
             rgba_pixel sum;
             const float weights[4] = {(1 - fx) * (1 - fy), fx * (1 - fy), (1 - fx) * fy, fx * fy};
-            const rgba_pixel corners[4] = {sample(x0, y0), sample(x0 + 1, y0),
-                                           sample(x0, y0 + 1), sample(x0 + 1, y0 + 1)};
+            const rgba_pixel corners[4] = {sample(x0, y0), sample(x0 + 1, y0), sample(x0, y0 + 1),
+                                           sample(x0 + 1, y0 + 1)};
             for (int k = 0; k < 4; ++k) {
                 sum.r += corners[k].r * weights[k];
                 sum.g += corners[k].g * weights[k];
@@ -510,8 +510,8 @@ bool write_icon(const std::string& path, int size) {
             }
             const float alpha = clamp01(sum.a);
             const float unpremultiply = alpha > 0.0f ? 1.0f / sum.a : 0.0f;
-            for (float channel : {sum.r * unpremultiply, sum.g * unpremultiply,
-                                  sum.b * unpremultiply, alpha}) {
+            for (float channel :
+                 {sum.r * unpremultiply, sum.g * unpremultiply, sum.b * unpremultiply, alpha}) {
                 pixels.push_back(static_cast<uint8_t>(lroundf(clamp01(channel) * 255.0f)));
             }
         }
