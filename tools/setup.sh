@@ -7,7 +7,7 @@ set -e
 PACKAGES="
 build-essential cmake pkg-config
 libsdl1.2-dev libsdl-mixer1.2-dev
-libfreetype-dev fonts-dejavu-core
+libfreetype-dev libpng-dev fonts-dejavu-core
 nettle-dev
 googletest libgtest-dev libbenchmark-dev
 clang libclang-rt-14-dev valgrind

@@ -1,8 +1,9 @@
 #include "file_writers.h"
 
 #include <math.h>
+#include <png.h>
 #include <stdio.h>
-#include <algorithm>
+#include <string.h>
 
 namespace {
 
@@ -133,69 +134,21 @@ bool write_text(const std::string& path, const std::string& text) {
     return save(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
-namespace {
-
-void put32_big(std::vector<uint8_t>& out, uint32_t v) {
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back(static_cast<uint8_t>(v >> shift));
-}
-
-uint32_t crc32_of(const uint8_t* data, size_t size) {
-    uint32_t crc = 0xFFFFFFFFu;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= data[i];
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return crc ^ 0xFFFFFFFFu;
-}
-
-void put_chunk(std::vector<uint8_t>& out, const char* tag, const std::vector<uint8_t>& data) {
-    put32_big(out, static_cast<uint32_t>(data.size()));
-    size_t start = out.size();
-    put_tag(out, tag);
-    out.insert(out.end(), data.begin(), data.end());
-    put32_big(out, crc32_of(out.data() + start, out.size() - start));
-}
-
-}  // namespace
-
 bool write_png_rgba(const std::string& path, int width, int height,
                     const std::vector<uint8_t>& pixels) {
-    // Each row starts with filter type 0 (none).
-    std::vector<uint8_t> raw;
-    const size_t row_bytes = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0);
-        raw.insert(raw.end(), pixels.begin() + y * row_bytes, pixels.begin() + (y + 1) * row_bytes);
-    }
-    // zlib stream of stored blocks (at most 65535 bytes each), Adler-32 last.
-    std::vector<uint8_t> zlib = {0x78, 0x01};
-    size_t done = 0;
-    do {
-        const size_t length = std::min<size_t>(raw.size() - done, 65535);
-        zlib.push_back(done + length == raw.size() ? 1 : 0);
-        put16(zlib, static_cast<uint32_t>(length));
-        put16(zlib, static_cast<uint32_t>(~length & 0xFFFF));
-        zlib.insert(zlib.end(), raw.begin() + done, raw.begin() + done + length);
-        done += length;
-    } while (done < raw.size());
-    uint32_t a = 1;
-    uint32_t b = 0;
-    for (uint8_t byte : raw) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    put32_big(zlib, (b << 16) | a);
-
-    std::vector<uint8_t> header;
-    put32_big(header, static_cast<uint32_t>(width));
-    put32_big(header, static_cast<uint32_t>(height));
-    header.insert(header.end(), {8, 6, 0, 0, 0});  // 8 bits, RGBA, no interlace
-
-    std::vector<uint8_t> bytes = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-    put_chunk(bytes, "IHDR", header);
-    put_chunk(bytes, "IDAT", zlib);
-    put_chunk(bytes, "IEND", {});
-    return save(path, bytes);
+    // libpng's simplified writer: 8-bit RGBA rows, top row first.
+    if (width <= 0 || height <= 0 ||
+        pixels.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return false;
+    png_image image;
+    memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = PNG_FORMAT_RGBA;
+    const int written = png_image_write_to_file(&image, path.c_str(), 0, pixels.data(), 0, nullptr);
+    if (!written)
+        fprintf(stderr, "forge: cannot write %s: %s\n", path.c_str(), image.message);
+    png_image_free(&image);
+    return written != 0;
 }

@@ -26,6 +26,6 @@ bool write_wav(const std::string& path, int sample_rate, const std::vector<float
 bool write_text(const std::string& path, const std::string& text);
 
 // Writes an 8-bit RGBA PNG (`pixels` holds width x height x 4 bytes, top row
-// first), uncompressed: stored deflate blocks need no compression library.
+// first) through libpng. False, with a message, when it cannot.
 bool write_png_rgba(const std::string& path, int width, int height,
                     const std::vector<uint8_t>& pixels);
