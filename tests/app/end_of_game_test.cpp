@@ -12,6 +12,7 @@
 
 #include "app/score_table.h"
 #include "app/screens.h"
+#include "case_name.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
@@ -264,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(
                               "&check=0b1f7fa2cbacd595882cf7b2d8c3ba73")},
         flow_case{"row_3_by_escape", 750, true, 3, "Zed", "z@example.org", 1, ""},
         flow_case{"row_9_drops_the_older_equal", 100, false, 9, "Nine", "n@example.org", 1, ""}),
-    [](const ::testing::TestParamInfo<flow_case>& info) { return std::string(info.param.name); });
+    case_name());
 
 TEST_F(end_of_game_test, two_best_scores_in_one_run_rewrite_the_shortcut) {
     finish_a_game(1500, "Ann", "a@b.c", 42);

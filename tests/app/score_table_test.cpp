@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
 #include "gui_fixture.h"
@@ -88,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {20, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         insert_case{"new_best", {50, 40, 30, 20, 10, 0, 0, 0, 0, 0}, 60, 0, 0,
                     {60, 50, 40, 30, 20, 10, 0, 0, 0, 0}}),
-    [](const ::testing::TestParamInfo<insert_case>& info) { return std::string(info.param.name); });
+    case_name());
 
 TEST(score_table, insertion_moves_whole_rows) {
     score_table t(10, "...");

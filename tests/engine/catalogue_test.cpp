@@ -8,6 +8,7 @@
 #include <ostream>
 #include <string>
 
+#include "case_name.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
@@ -124,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                       line_case{"crlf_blank", "\r\n", false, false, ""},        // a blank line of a CRLF file
                       line_case{"missing_file", "missing.bmp 1\n", false, false, "Couldn't load image missing.bmp\n"},
                       line_case{"not_a_bmp", "s.wav 0\n", false, false, "Couldn't load image s.wav\n"}),
-    [](const ::testing::TestParamInfo<line_case>& info) { return std::string(info.param.name); });
+    case_name());
 
 TEST_F(catalogue_test, header_may_hold_any_text_before_its_number_sign) {
     load("images and sounds of the game\nversion 3\n# images\na.bmp 0\n# sounds\ns.wav\n# end\n");

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "engine/engine.h"
 #include "engine/entity.h"
 #include "engine/scene.h"
@@ -86,9 +87,7 @@ INSTANTIATE_TEST_SUITE_P(positions, screen_edge_test,
                                            edge_case{"just_right", 640.01f, 100.0f, 0},
                                            edge_case{"just_above", 100.0f, -0.01f, 0},
                                            edge_case{"just_below", 100.0f, 480.01f, 0}),
-                         [](const ::testing::TestParamInfo<edge_case>& info) {
-                             return std::string(info.param.name);
-                         });
+                         case_name());
 
 TEST_F(entity_test, motion_follows_velocity_and_frame_time_and_spends_energy) {
     moving_entity* m = shot(100, 100);
@@ -218,9 +217,7 @@ INSTANTIATE_TEST_SUITE_P(
                       overlap_case{"diagonal_14_14", 14.0f, 14.0f, 1, 1},
                       overlap_case{"same_centre", 0.0f, 0.0f, 1, 1},
                       overlap_case{"far_beyond_int_range", 1e20f, 0.0f, 0, 0}),
-    [](const ::testing::TestParamInfo<overlap_case>& info) {
-        return std::string(info.param.name);
-    });
+    case_name());
 
 TEST_F(entity_test, aim_at_gives_a_unit_vector_and_none_at_its_own_centre) {
     moving_entity m;

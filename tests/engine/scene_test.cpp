@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "case_name.h"
 #include "engine/engine.h"
 #include "engine/entity.h"
 #include "engine/scene.h"
@@ -137,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                       tie_case{"depth_1_goes_before_the_other_1", 1, {9, 1, 2, 3}},
                       tie_case{"depth_2_goes_after_both_2s", 2, {1, 2, 3, 9}},
                       tie_case{"depth_3_goes_last", 3, {1, 2, 3, 9}}),
-    [](const ::testing::TestParamInfo<tie_case>& info) { return std::string(info.param.name); });
+    case_name());
 
 TEST_F(scene_test, a_depth_below_the_last_goes_before_its_equals) {
     // Only ties with the last entity's depth keep insertion order.
@@ -218,7 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
                       pass_case{"dead_middle", {0, 1, 0}, {"u1", "x2", "u3"}, {1, 3}},
                       pass_case{"only_dead", {1, 1, 1}, {"x1", "x2", "x3"}, {}},
                       pass_case{"one_dead", {1}, {"x1"}, {}}),
-    [](const ::testing::TestParamInfo<pass_case>& info) { return std::string(info.param.name); });
+    case_name());
 
 TEST_F(scene_test, death_in_update_is_drawn_this_frame_and_gone_after_the_next_pass) {
     add(1, 0);

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <vector>
 
+#include "case_name.h"
 #include "engine/engine.h"
 #include "game/bonus.h"
 #include "game/chaser.h"
@@ -130,7 +131,7 @@ INSTANTIATE_TEST_SUITE_P(
                       entry_case{"at_2000_green", 2000, {0, 50, 4, 2}, 720, 50, 0},
                       entry_case{"at_2000_violet", 2000, {0, 50, 4, 3}, 720, 50, 1},
                       entry_case{"at_9000_at_most_two_kinds", 9000, {0, 50, 4, 5}, 720, 50, 1}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name());
 
 // Dying: below 0 energy, not at 0.
 struct death_case {
@@ -172,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(cases, chaser_death,
                          ::testing::Values(death_case{"at_zero_lives", 0.0f, 0, false, 0},
                                            death_case{"below_zero_green", -0.01f, 0, true, 20},
                                            death_case{"below_zero_violet", -0.01f, 1, true, 50}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name());
 
 TEST_F(enemies_test, chaser_walks_at_the_player) {
     player.x = 320.9f;  // aimed at the truncated position (320, 240)
@@ -256,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(cases, crosser_turn,
                                            turn_case{"left_at_minus_200_1", -200.1f, -150, true},
                                            turn_case{"right_at_840", 840.0f, 150, false},
                                            turn_case{"right_at_840_1", 840.1f, 150, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name());
 
 TEST_F(enemies_test, crosser_moves_by_its_speed) {
     crosser* cr = add_crosser(840, 100);
@@ -375,7 +376,7 @@ INSTANTIATE_TEST_SUITE_P(
                       bonus_case{"health_at_14_9_pixels", 0, 40, 3, 14.9f, true, 90, 3},
                       bonus_case{"health_at_15_pixels", 0, 40, 3, 15, false, 40, 3},
                       bonus_case{"bomb_at_15_pixels", 1, 40, 3, 15, false, 40, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name());
 
 TEST_F(enemies_test, bonus_every_ten_seconds) {
     next_bonus_time = 0;

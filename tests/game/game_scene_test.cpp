@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "case_name.h"
 #include "engine/engine.h"
 #include "game/bonus.h"
 #include "game/chaser.h"
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(cases, game_ending,
                                            ending_case{"at_0_4", 0.4f, false, 80},
                                            ending_case{"at_0", 0.0f, true, 80},
                                            ending_case{"below_0", -3.0f, true, 80}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name());
 
 TEST_F(game_scene_test, standing_on_a_crosser_for_a_fifth_of_a_second_ends_the_game) {
     quiet_field();
@@ -165,7 +166,7 @@ INSTANTIATE_TEST_SUITE_P(cases, bomb_icons,
                          ::testing::Values(icon_case{"none", 16, 0, {}},
                                            icon_case{"five_of_16", 16, 5, {20, 36, 52, 68, 84}},
                                            icon_case{"three_of_10", 10, 3, {20, 30, 40}}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name());
 
 TEST_F(game_scene_test, health_text_keeps_the_last_colour_and_the_score_is_white) {
     quiet_field();

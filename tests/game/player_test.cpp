@@ -5,6 +5,7 @@
 #include <ostream>
 #include <vector>
 
+#include "case_name.h"
 #include "engine/engine.h"
 #include "game/chaser.h"
 #include "game/crosser.h"
@@ -69,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                       spray_distance_case{"diagonal_42_56_is_70", 320.0f, 362, 296, 0},
                       spray_distance_case{"on_the_figure", 320.0f, 320, 240, 0},
                       spray_distance_case{"far_away", 320.0f, 20, 20, 10}),
-    [](const auto& info) { return std::string(info.param.name); });
+    case_name());
 
 // Only the left button alone sprays, only the right one alone bombs; every
 // other mask does nothing and silences the spray loop.
@@ -101,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(cases, button_mask,
                                            mask_case{"left_and_middle", 3, 0, 0, 3, 1},
                                            mask_case{"right", 4, 0, 1, 2, 1},
                                            mask_case{"left_and_right", 5, 0, 0, 3, 1}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name());
 
 // One weapon's gate holds the other back too: 10 ms after a spray, 500 ms
 // after a bomb; the next shot comes only once the clock is past the gate.
@@ -147,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(cases, fire_gate,
                                            gate_case{"spray_after_bomb_501ms", 4, 1, 501, true},
                                            gate_case{"bomb_after_bomb_500ms", 4, 4, 500, false},
                                            gate_case{"bomb_after_bomb_501ms", 4, 4, 501, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name());
 
 TEST_F(player_test, fire_gate_needs_the_clock_strictly_past_it) {
     // next_fire_time is not reset between games: at the same tick nothing fires.
@@ -215,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(cases, walking,
                                            key_case{"w_and_s_go_down", {SDLK_w, SDLK_s}, 0, 145},
                                            key_case{"a_and_d_go_left", {SDLK_d, SDLK_a}, -145, 0},
                                            key_case{"w_and_d", {SDLK_w, SDLK_d}, 145, -145}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name());
 
 TEST_F(player_test, glides_after_the_key_is_released) {
     // One second of D at 50 frames a second: 145 pixels.
@@ -303,7 +304,7 @@ INSTANTIATE_TEST_SUITE_P(cases, facing,
                                            angle_case{"at_7_degrees", 100, -13, 0},
                                            angle_case{"at_8_degrees", 100, -15, 1},
                                            angle_case{"up_left_135", -100, -100, 9}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name());
 
 TEST_F(player_test, frame_rule_uses_single_precision_pi) {
     // Straight above and below come out as 89 and -89 (271): the truncation
@@ -448,7 +449,7 @@ INSTANTIATE_TEST_SUITE_P(cases, bomb_reach,
                                            reach_case{"at_34_9", 34.9f, true},
                                            reach_case{"at_35", 35.0f, false},
                                            reach_case{"on_top", 0.0f, true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         case_name());
 
 TEST_F(player_test, bomb_hurts_every_target_in_reach_once) {
     chaser* a = add_chaser(300, 100);
