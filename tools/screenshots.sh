@@ -16,7 +16,7 @@ out=$(cd "$out" && pwd)
 for tool in Xvfb xdotool import perl; do
     command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (tools/setup.sh)" >&2; exit 1; }
 done
-for program in vexalon vexalon-gui-preview; do
+for program in vexalon vexalon-gui-preview tests/e2e/screen_pixels; do
     [ -x "$build/$program" ] || { echo "screenshots: $build/$program is not built" >&2; exit 1; }
 done
 [ -f "$build/data/datalist" ] || { echo "screenshots: $build/data is not forged" >&2; exit 1; }
@@ -49,116 +49,91 @@ convert "$build/data/gfx/font.bmp" -crop "$(( (width + 3) / 4 ))x0" +repage -bac
     -append -filter point -resize 300% "$previews/font.png"
 echo "screenshots: previews in $previews"
 
+# The game is driven with the end-to-end tests' helpers: their own X display,
+# a scratch copy of the data, pixel probes with the build's screen_pixels.
+E2E_TOOLS=$build/tests/e2e
+source "$(cd "$(dirname "$0")/.." && pwd)/tests/e2e/e2e_lib.sh"
 work=$(mktemp -d)
-xvfb_pid=""
-game_pid=""
 cleanup() {
-    [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
+    e2e_cleanup
     rm -rf "$work"
 }
 trap cleanup EXIT
 
-cp -r "$build/data" "$work/data"
-# A high-score table to show: ten rows of a 20-byte name and a 32-bit score.
-perl -e '
-    my @rows = (["Marta", 4120], ["Ondrej", 3380], ["Petra", 2975], ["Lukas", 2210],
-                ["Jana", 1840], ["Tomas", 1365], ["Eva", 990], ["Karel", 640],
-                ["Zuzana", 310], ["Honza", 120]);
-    print pack("Z20 l<", @$_) for @rows;' > "$work/data/scores"
-
-# A display of its own: several people (or test runs) on one machine must not
-# draw into each other's X server or lose it when the other one ends.
-display=""
-for n in $(seq 100 140); do
-    if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-        display=":$n"
-        break
-    fi
-done
-[ -n "$display" ] || { echo "screenshots: no free X display" >&2; exit 1; }
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=$display
-for _ in $(seq 50); do
-    xdotool getmouselocation >/dev/null 2>&1 && break
-    sleep 0.1
-done
-
-(cd "$work/data" && SDL_AUDIODRIVER=dummy exec "$build/vexalon" >"$work/stdout" 2>"$work/stderr") &
-game_pid=$!
-
-# find_window <title> <stderr file>: sets $window to the window with that
-# title, or shows the program's standard error and stops. A busy machine may
-# take a while to start a program, so it waits up to 30 seconds.
-find_window() {
-    window=""
-    for _ in $(seq 300); do
-        window=$(xdotool search --name "$1" 2>/dev/null | head -1 || true)
-        [ -n "$window" ] && return
-        sleep 0.1
-    done
-    echo "screenshots: the window \"$1\" did not open" >&2
-    cat "$2" >&2
-    exit 1
+# A high-score table to show, one that a game of two kills (40 points) beats:
+# ten rows of a 20-byte name and a 32-bit score.
+prepare() {
+    e2e_write_scores scores Marta 38 Ondrej 34 Petra 30 Lukas 26 Jana 22 Tomas 18 Eva 14 \
+        Karel 10 Zuzana 6 Honza 2
 }
-find_window "Vexalon by Dorvanek" "$work/stderr"
+E2E_PREPARE=prepare
+export VEXALON_SCORE_URL="https://scores.example.org" VEXALON_SCORE_SECRET="0123456789"
+e2e_start "$build/vexalon" "$build/data" "$work/game"
 
 shoot() {
     sleep "${2:-0.8}"
     import -window root "$out/$1.png"
     echo "screenshots: $out/$1.png"
 }
-click() {
-    xdotool mousemove --window "$window" "$1" "$2"
-    sleep 0.2
-    xdotool click 1
-}
 
 shoot splash_engine 1.5
-xdotool key space
+e2e_press space
 shoot splash_studio
-xdotool key space
-xdotool mousemove --window "$window" 470 250
+e2e_press space
+e2e_wait_for 10 e2e_menu_widgets || e2e_fail "no main menu"
+xdotool mousemove 470 250
 shoot main_menu
-click 320 356            # Authors
-xdotool mousemove --window "$window" 560 300
+e2e_click 320 356            # Authors
+xdotool mousemove 560 300
 shoot authors
-click 320 465            # Back
-sleep 0.5
-click 320 318            # Play
-# Walk right and spray at a point up and to the left for a few seconds.
-xdotool mousemove --window "$window" 200 160
-xdotool keydown d
-xdotool mousedown 1
-sleep 1.2
-xdotool keyup d
-xdotool mousemove --window "$window" 420 360
-sleep 2.5
-shoot game 0.1
-xdotool mouseup 1
-xdotool key Escape
-sleep 0.5
+e2e_click 320 465            # Back
+e2e_wait_for 5 e2e_menu_widgets || e2e_fail "no main menu after Back"
+xdotool mousemove 600 450
+sleep 0.3
+E2E_MENU_LEFT=$(e2e_grab 30 240 1 1)
+E2E_MENU_RIGHT=$(e2e_grab 610 240 1 1)
+
+# A game played like the end-to-end test plays it: the spray swept round the
+# player until a chaser bites, a bomb on it, a spray cloud up and to the left
+# for the picture, a second bomb, and then the player is overrun.
+e2e_play
+e2e_sweep_until_bitten
+e2e_bomb_when_below 100
+xdotool mousemove 200 170 mousedown 1
+shoot game 1.2
+xdotool mouseup 1 mousemove 600 450
+e2e_bomb_when_below 40
+e2e_wait_game_over
+name_entry() { ! e2e_menu_widgets && [ "$(e2e_red_rows)" = 0 ]; }
+e2e_wait_for 5 name_entry || e2e_fail "no name entry at row 0"
+xdotool type --delay 80 "Nadia"
+shoot name_entry 0.6
+xdotool key Return
+prompt() { [ "$(e2e_count 250 300 170 "$E2E_ROW_HEIGHT" "$E2E_WHITE")" -gt 40 ]; }
+e2e_wait_for 5 prompt || e2e_fail "no e-mail prompt"
+xdotool type --delay 50 "nadia@example.org"
+shoot email_prompt 0.6
+xdotool key Return
+e2e_wait_for 5 e2e_menu_widgets || e2e_fail "no main menu after the e-mail"
+e2e_quit
+game_dir=$E2E_DIR
 
 # The script preview on the widget demonstration, in place of the game: a box
 # ticked and a list line chosen, the pointer resting on the picture.
-kill "$game_pid" 2>/dev/null || true
-wait "$game_pid" 2>/dev/null || true
-(cd "$work/data" && SDL_AUDIODRIVER=dummy exec "$build/vexalon-gui-preview" gui/widgets.gui \
-    >"$work/preview-stdout" 2>"$work/preview-stderr") &
-game_pid=$!
-find_window "Vexalon GUI preview" "$work/preview-stderr"
+E2E_PREPARE=""
+E2E_WINDOW_NAME="^Vexalon GUI preview"
+e2e_start "$build/vexalon-gui-preview" "$build/data" "$work/preview" gui/widgets.gui
 sleep 0.5
-click 358 306            # the "Sound" check box
-click 150 295            # the line "Culture flask"
-xdotool mousemove --window "$window" 470 200
+e2e_click 358 306            # the "Sound" check box
+e2e_click 150 295            # the line "Culture flask"
+xdotool mousemove 470 200
 shoot gui_widgets
 echo "screenshots: the preview's calls:"
-sed 's/^/  /' "$work/preview-stdout"
+sed 's/^/  /' "$E2E_DIR/stdout.txt"
 
 echo "screenshots: log of the menu script:"
-sed 's/^/  /' "$work/data/LOGs/load-gui/main.gui.log" || true
-if [ -s "$work/stderr" ]; then
+sed 's/^/  /' "$game_dir/LOGs/load-gui/main.gui.log" || true
+if [ -s "$game_dir/stderr.txt" ]; then
     echo "screenshots: the game's standard error:"
-    sed 's/^/  /' "$work/stderr"
+    sed 's/^/  /' "$game_dir/stderr.txt"
 fi

@@ -10,6 +10,9 @@ E2E_DIR=""
 
 e2e_fail() {
     echo "FAIL: $*" >&2
+    # What the screen showed, for a look at the failure.
+    [ -n "$E2E_DIR" ] && [ -n "$E2E_XVFB_PID" ] && e2e_shot "$E2E_DIR/failure.png" &&
+        echo "(the screen at the failure: $E2E_DIR/failure.png)" >&2
     [ -n "$E2E_DIR" ] && { echo "--- stderr of the game:"; cat "$E2E_DIR/stderr.txt" 2>/dev/null; } >&2
     e2e_cleanup
     exit 1
@@ -26,6 +29,14 @@ e2e_cleanup() {
 # game's unless a test sets another before it starts.
 E2E_WINDOW_NAME="^Vexalon by Dorvanek$"
 
+# A command that runs the program for e2e_start, e.g. as another user
+# (setpriv ...); empty: the program runs as it is.
+E2E_RUNNER=""
+
+# E2E_PREPARE: a function that e2e_start calls in the fresh copy of the data
+# (its working directory) before the program starts; empty: none.
+E2E_PREPARE=""
+
 # e2e_start <binary> <data dir> <scratch dir> [arguments...]: starts Xvfb on a
 # free display and the program, with the arguments, in a fresh copy of the data.
 e2e_start() {
@@ -35,6 +46,9 @@ e2e_start() {
     rm -rf "$E2E_DIR"
     mkdir -p "$E2E_DIR"
     cp -r "$data"/. "$E2E_DIR"/
+    if [ -n "$E2E_PREPARE" ]; then
+        (cd "$E2E_DIR" && "$E2E_PREPARE") || e2e_fail "could not prepare the data"
+    fi
     local n
     for n in $(seq 50 99); do
         if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
@@ -51,7 +65,7 @@ e2e_start() {
         sleep 0.05
     done
     xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not start"
-    (cd "$E2E_DIR" && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 exec "$binary" "$@" >stdout.txt 2>stderr.txt) &
+    (cd "$E2E_DIR" && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 exec $E2E_RUNNER "$binary" "$@" >stdout.txt 2>stderr.txt) &
     E2E_GAME_PID=$!
     E2E_WINDOW=$(timeout 10 xdotool search --sync --name "$E2E_WINDOW_NAME" | head -1)
     [ -n "$E2E_WINDOW" ] || e2e_fail "the game window did not appear"
@@ -103,12 +117,186 @@ e2e_wait_exit() {
         fi
         sleep 0.1
     done
-    wait "$E2E_GAME_PID"
-    E2E_STATUS=$?
+    E2E_STATUS=0
+    wait "$E2E_GAME_PID" || E2E_STATUS=$?
     E2E_GAME_PID=""
 }
 
 e2e_finish() {
     e2e_cleanup
     echo "PASS: $1"
+}
+
+# --- Pixels and regions -------------------------------------------------------
+# Tests on a pixel are awk expressions over r, g and b (0..255), as the screen
+# shows them: the game draws in 16 bits, so white comes out as 248,252,248.
+E2E_RED='r > 200 && g < 60 && b < 60'
+E2E_WHITE='r > 200 && g > 200 && b > 200'
+E2E_BAR_GREEN='r < 40 && g > 120 && b < 40'
+E2E_BUTTON='r < 40 && g > 40 && g < 80 && b > 30 && b < 70'
+
+# The colours of a rectangle of the screen, one "r g b" line a pixel: with
+# screen_pixels from the build (E2E_TOOLS, set by ctest) when there is one,
+# else with ImageMagick's import, which is slower and holds the X server.
+e2e_pixels() {
+    if [ -x "${E2E_TOOLS:-}/screen_pixels" ]; then
+        "$E2E_TOOLS/screen_pixels" "$@" 2>/dev/null
+    else
+        import -window root -crop "$3x$4+$1+$2" -depth 8 txt:- 2>/dev/null |
+            sed -n 's/^[0-9]*,[0-9]*: (\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/\1 \2 \3/p'
+    fi
+}
+
+# e2e_count <x> <y> <w> <h> <test>: how many pixels of the rectangle pass.
+e2e_count() {
+    e2e_pixels "$1" "$2" "$3" "$4" | awk "{ r = \$1; g = \$2; b = \$3 } $5 { n++ } END { print n + 0 }"
+}
+
+# e2e_is <x> <y> <test>: the pixel passes the test.
+e2e_is() { [ "$(e2e_count "$1" "$2" 1 1 "$3")" = 1 ]; }
+
+# e2e_grab <x> <y> <w> <h>: a fingerprint of the rectangle's pixels, for
+# telling two moments apart.
+e2e_grab() { e2e_pixels "$@" | md5sum; }
+
+# --- The game's screens ---------------------------------------------------------
+# Where the forged data draws things: the high-score table at x 250, y 100,
+# one row per font height (18), the numbers from x 225; the Play button at
+# (320, 318); the health bar from (80, 12), 10 high, one pixel per point;
+# "score N" at (520, 10); the player in the middle.
+E2E_ROW_HEIGHT=18
+
+# e2e_row_y <row>: the top of a table row.
+e2e_row_y() { echo $((100 + $1 * E2E_ROW_HEIGHT)); }
+
+# e2e_red_rows: the table rows whose number is drawn red, as "0 6" (or "").
+e2e_red_rows() {
+    local row rows=""
+    for row in 0 1 2 3 4 5 6 7 8 9; do
+        [ "$(e2e_count 222 "$(e2e_row_y "$row")" 26 "$E2E_ROW_HEIGHT" "$E2E_RED")" -gt 3 ] &&
+            rows="$rows $row"
+    done
+    echo "${rows# }"
+}
+
+# e2e_menu_widgets: the main menu is up with its buttons (the Play button).
+e2e_menu_widgets() { e2e_is 270 310 "$E2E_BUTTON"; }
+
+# e2e_in_game: the game screen is up (the health bar's first pixel).
+e2e_in_game() { e2e_is 81 16 "$E2E_BAR_GREEN"; }
+
+# e2e_health_below <n>: health is under n (the bar is shorter than n pixels),
+# 0 included.
+e2e_health_below() { ! e2e_is $((80 + $1 - 1)) 16 "$E2E_BAR_GREEN"; }
+
+# e2e_menu_background: the menu background is shown (main menu, with or
+# without its widgets), told by two pixels recorded by e2e_skip_splashes.
+e2e_menu_background() {
+    [ "$(e2e_grab 30 240 1 1)" = "$E2E_MENU_LEFT" ] && [ "$(e2e_grab 610 240 1 1)" = "$E2E_MENU_RIGHT" ]
+}
+
+# e2e_skip_splashes: two key presses skip the splash screens; waits for the
+# main menu and records its background for e2e_menu_background.
+e2e_skip_splashes() {
+    e2e_wait_for 10 e2e_centre_lit || e2e_fail "the engine splash is not shown"
+    e2e_press space
+    sleep 0.3
+    e2e_press space
+    e2e_wait_for 10 e2e_menu_widgets || e2e_fail "the main menu did not appear"
+    xdotool mousemove 600 450
+    sleep 0.3
+    E2E_MENU_LEFT=$(e2e_grab 30 240 1 1)
+    E2E_MENU_RIGHT=$(e2e_grab 610 240 1 1)
+}
+
+# --- Playing ------------------------------------------------------------------
+# A game that ends by itself in bounded time: the player stands still in the
+# middle; one chaser at a time (the score stays under 100) walks at it from
+# beyond an edge. When the chaser bites, a bomb dropped on the player kills
+# it (the blast reaches every chaser close enough to bite) for 20 points;
+# with no bomb the next chaser eats the player's health at 30 a second.
+
+# e2e_play: clicks Play and waits for the game screen; records the HUD's
+# score for e2e_scored.
+e2e_play() {
+    e2e_click 320 318
+    e2e_wait_for 10 e2e_in_game || e2e_fail "Play did not start a game"
+    xdotool mousemove 600 450
+    E2E_SCORE_SHOWN=$(e2e_grab 510 8 120 22)
+}
+
+# e2e_scored: the HUD's score has changed since e2e_play or the last check.
+e2e_scored() { [ "$(e2e_grab 510 8 120 22)" != "$E2E_SCORE_SHOWN" ]; }
+
+# e2e_sweep_until_bitten: holds the left button and sweeps the pointer round
+# the player, spraying, until a chaser bites (at most 30 seconds). The sweep
+# runs on its own while this shell watches the health bar.
+e2e_sweep_until_bitten() {
+    xdotool mousemove 420 240 mousedown 1
+    (
+        # Stopped, it stops its xdotool too, so the pointer is still after.
+        mover=""
+        trap '[ -n "$mover" ] && kill "$mover" 2>/dev/null; exit 0' TERM
+        while :; do
+            xdotool mousemove 420 240 sleep 0.05 mousemove 391 311 sleep 0.05 \
+                mousemove 320 340 sleep 0.05 mousemove 249 311 sleep 0.05 \
+                mousemove 220 240 sleep 0.05 mousemove 249 169 sleep 0.05 \
+                mousemove 320 140 sleep 0.05 mousemove 391 169 sleep 0.05 &
+            mover=$!
+            wait "$mover"
+        done
+    ) &
+    local sweeper=$!
+    local bitten=yes
+    e2e_wait_for 30 e2e_health_below 100 || bitten=no
+    kill "$sweeper"
+    wait "$sweeper" 2>/dev/null || true
+    xdotool mouseup 1
+    [ $bitten = yes ] || e2e_fail "no chaser reached the player in 30 seconds"
+}
+
+# e2e_bomb_when_below <health>: waits (up to 30 seconds) until health is
+# under the given value, drops a bomb on the player with the right button and
+# waits for the kill to show in the score.
+e2e_bomb_when_below() {
+    e2e_wait_for 30 e2e_health_below "$1" || e2e_fail "health stayed at $1 or more for 30 seconds"
+    e2e_health_below 1 && e2e_fail "the player died before the bomb"
+    xdotool mousemove 320 240 mousedown 3 sleep 0.1 mouseup 3 mousemove 600 450
+    e2e_wait_for 5 e2e_scored || e2e_fail "the bomb did not kill the biting chaser"
+    E2E_SCORE_SHOWN=$(e2e_grab 510 8 120 22)
+}
+
+# e2e_wait_game_over: waits (up to 40 seconds) until the next chaser has
+# eaten the player's health and the main menu's background is back.
+e2e_wait_game_over() {
+    e2e_wait_for 40 e2e_menu_background || e2e_fail "the game did not end"
+}
+
+# --- The high-score file --------------------------------------------------------
+# e2e_write_scores <file> <name> <score> ...: writes a table of 24-byte rows
+# (a 20-byte name, NUL-padded, and a little-endian 32-bit score).
+e2e_write_scores() {
+    local file=$1
+    shift
+    perl -e 'while (@ARGV) { my $n = shift; my $s = shift; print pack("Z20 l<", $n, $s); }' "$@" >"$file"
+}
+
+# e2e_read_scores <file>: the rows of a table file, one "name|score" a line.
+e2e_read_scores() {
+    perl -e 'local $/; my $d = <STDIN>;
+             for (my $i = 0; $i + 24 <= length $d; $i += 24) {
+                 my ($n, $s) = unpack("Z20 l<", substr($d, $i, 24)); print "$n|$s\n"; }' <"$1"
+}
+
+# e2e_type_line <text>: types the text and Return, as a player would.
+e2e_type_line() {
+    xdotool type --delay 50 "$1"
+    xdotool key Return
+}
+
+# e2e_quit: clicks Quit on the main menu and expects exit status 0.
+e2e_quit() {
+    e2e_click 320 394
+    e2e_wait_exit 10
+    [ "$E2E_STATUS" = "0" ] || e2e_fail "exit status $E2E_STATUS after Quit"
 }
