@@ -216,17 +216,21 @@ e2e_skip_splashes() {
 # it (the blast reaches every chaser close enough to bite) for 20 points;
 # with no bomb the next chaser eats the player's health at 30 a second.
 
+# e2e_score_text: a fingerprint of the HUD's score, its white pixels only, so
+# that chasers walking past do not change it.
+e2e_score_text() { e2e_pixels 510 8 120 22 | awk "{ r = \$1; g = \$2; b = \$3; print (r > 240 && g > 240 && b > 240) }" | md5sum; }
+
 # e2e_play: clicks Play and waits for the game screen; records the HUD's
 # score for e2e_scored.
 e2e_play() {
     e2e_click 320 318
     e2e_wait_for 10 e2e_in_game || e2e_fail "Play did not start a game"
     xdotool mousemove 600 450
-    E2E_SCORE_SHOWN=$(e2e_grab 510 8 120 22)
+    E2E_SCORE_SHOWN=$(e2e_score_text)
 }
 
 # e2e_scored: the HUD's score has changed since e2e_play or the last check.
-e2e_scored() { [ "$(e2e_grab 510 8 120 22)" != "$E2E_SCORE_SHOWN" ]; }
+e2e_scored() { [ "$(e2e_score_text)" != "$E2E_SCORE_SHOWN" ]; }
 
 # e2e_sweep_until_bitten: holds the left button and sweeps the pointer round
 # the player, spraying, until a chaser bites (at most 30 seconds). The sweep
@@ -263,7 +267,7 @@ e2e_bomb_when_below() {
     e2e_health_below 1 && e2e_fail "the player died before the bomb"
     xdotool mousemove 320 240 mousedown 3 sleep 0.1 mouseup 3 mousemove 600 450
     e2e_wait_for 5 e2e_scored || e2e_fail "the bomb did not kill the biting chaser"
-    E2E_SCORE_SHOWN=$(e2e_grab 510 8 120 22)
+    E2E_SCORE_SHOWN=$(e2e_score_text)
 }
 
 # e2e_wait_game_over: waits (up to 40 seconds) until the next chaser has

@@ -18,8 +18,9 @@ low_table=(A 900 B 800 C 700 D 600 E 500 F 400 G 300 H 200 I 100 J 10)
 zero_table=(... 0 ... 0 ... 0 ... 0 ... 0 ... 0 ... 0 ... 0 ... 0 ... 0)
 
 # What each case takes away, the lines it should print, and how its game
-# ends: "none" (overrun with no kill: not ranked), or the row that one kill
-# takes.
+# ends: "none" (the data is not used by the game: a short game ended with
+# Escape, not ranked), or the row that one kill takes before the player is
+# overrun.
 table=("${low_table[@]}")
 expected=()
 case $case in
@@ -105,14 +106,19 @@ if [ "$case" = texts ]; then
     e2e_wait_for 5 e2e_menu_widgets || e2e_fail "Back did not return to the main menu"
 fi
 
-# The game.
+# The game. A short one sprays and drops a bomb well before the first chaser
+# can come near, then Escape ends it with no score.
 e2e_play
-[ "$row" = none ] || e2e_bomb_when_below 40
-e2e_wait_game_over
 if [ "$row" = none ]; then
-    e2e_wait_for 5 e2e_menu_widgets || e2e_fail "no main menu after a game without a score"
+    xdotool mousemove 420 240 mousedown 1 sleep 0.6 mousemove 220 240 sleep 0.6 mouseup 1
+    xdotool mousemove 420 300 mousedown 3 sleep 0.1 mouseup 3 sleep 0.3 mousemove 600 450
+    e2e_in_game || e2e_fail "the game did not go on"
+    e2e_press Escape
+    e2e_wait_for 5 e2e_menu_widgets || e2e_fail "no main menu after Escape"
     [ "$(e2e_red_rows)" = "" ] || e2e_fail "a game without a score marked the rows '$(e2e_red_rows)'"
 else
+    e2e_bomb_when_below 40
+    e2e_wait_game_over
     entry() { ! e2e_menu_widgets && [ "$(e2e_red_rows)" = "$row" ]; }
     e2e_wait_for 5 entry || e2e_fail "no name entry at row $row (red rows: '$(e2e_red_rows)')"
     e2e_type_line "Max"
