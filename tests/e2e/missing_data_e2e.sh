@@ -19,8 +19,8 @@ zero_table=(... 0 ... 0 ... 0 ... 0 ... 0 ... 0 ... 0 ... 0 ... 0 ... 0)
 
 # What each case takes away, the lines it should print, and how its game
 # ends: "none" (the data is not used by the game: a short game ended with
-# Escape, not ranked), or the row that one kill takes before the player is
-# overrun.
+# Escape, not ranked), or the row that one kill takes (a chaser bombed as it
+# bites, with its death mark and sound, then Escape ends the game).
 table=("${low_table[@]}")
 expected=()
 case $case in
@@ -117,8 +117,9 @@ if [ "$row" = none ]; then
     e2e_wait_for 5 e2e_menu_widgets || e2e_fail "no main menu after Escape"
     [ "$(e2e_red_rows)" = "" ] || e2e_fail "a game without a score marked the rows '$(e2e_red_rows)'"
 else
-    e2e_bomb_when_below 40
-    e2e_wait_game_over
+    e2e_bomb_when_below 100
+    e2e_press Escape
+    e2e_wait_for 5 e2e_menu_background || e2e_fail "Escape did not end the game"
     entry() { ! e2e_menu_widgets && [ "$(e2e_red_rows)" = "$row" ]; }
     e2e_wait_for 5 entry || e2e_fail "no name entry at row $row (red rows: '$(e2e_red_rows)')"
     e2e_type_line "Max"

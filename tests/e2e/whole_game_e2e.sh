@@ -3,8 +3,8 @@
 # keyboard only. The first sweeps the spray round the player, kills two chasers
 # with bombs and is then overrun: its score beats the whole table, so its name
 # is typed at row 0, the e-mail is asked for and the shortcut is written. The
-# second kills one chaser and ranks lower: its name goes to its own row and the
-# shortcut stays as it was. The file "scores", the shortcut and the screen at
+# second kills one chaser, is ended with Escape and ranks lower: its name goes
+# to its own row and the shortcut stays as it was. The file "scores", the shortcut and the screen at
 # each step are checked.
 source "$(dirname "$0")/e2e_lib.sh"
 binary=$1 data=$2 work=$3
@@ -41,8 +41,8 @@ menu_back() { e2e_menu_widgets; }
 e2e_play
 e2e_sweep_until_bitten
 e2e_bomb_when_below 100
-# A screenshot holds the X server and so the game for a moment: taken while
-# no chaser is near, after the kill.
+# A screenshot can hold the game up for a moment: taken while no chaser is
+# near, after the kill.
 e2e_shot "$dir/game.png"
 e2e_bomb_when_below 40
 e2e_wait_game_over
@@ -91,10 +91,11 @@ cmp "$dir/expected.url" "$url" >&2 ||
     e2e_fail "the shortcut differs from the expected one: $(cat -A "$url")"
 url_inode=$(stat -c %i "$url")
 
-# --- Second game: one bomb, then overrun; it ranks at row 6. ---
+# --- Second game: one kill, then Escape; it ranks at row 6. ---
 e2e_play
-e2e_bomb_when_below 40
-e2e_wait_game_over
+e2e_bomb_when_below 100
+e2e_press Escape
+e2e_wait_for 5 e2e_menu_background || e2e_fail "Escape did not end the second game"
 e2e_wait_for 5 name_entry_at 6 || e2e_fail "no name entry at row 6 (red rows: '$(e2e_red_rows)')"
 [ "$(name_red 6)" = 0 ] || e2e_fail "the new row 6 does not start with an empty name"
 xdotool type --delay 50 "$name2"
