@@ -87,11 +87,7 @@ e2e_click 320 356            # Authors
 xdotool mousemove 560 300
 shoot authors
 e2e_click 320 465            # Back
-e2e_wait_for 5 e2e_menu_widgets || e2e_fail "no main menu after Back"
-xdotool mousemove 600 450
-sleep 0.3
-E2E_MENU_LEFT=$(e2e_grab 30 240 1 1)
-E2E_MENU_RIGHT=$(e2e_grab 610 240 1 1)
+e2e_note_menu
 
 # A game played like the end-to-end test plays it: the spray swept round the
 # player until a chaser bites, a bomb on it, a spray cloud up and to the left

@@ -195,13 +195,19 @@ e2e_menu_background() {
     [ "$(e2e_grab 30 240 1 1)" = "$E2E_MENU_LEFT" ] && [ "$(e2e_grab 610 240 1 1)" = "$E2E_MENU_RIGHT" ]
 }
 
-# e2e_skip_splashes: two key presses skip the splash screens; waits for the
-# main menu and records its background for e2e_menu_background.
+# e2e_skip_splashes: two key presses skip the splash screens; then
+# e2e_note_menu.
 e2e_skip_splashes() {
     e2e_wait_for 10 e2e_centre_lit || e2e_fail "the engine splash is not shown"
     e2e_press space
     sleep 0.3
     e2e_press space
+    e2e_note_menu
+}
+
+# e2e_note_menu: waits for the main menu, moves the pointer out of the way
+# and records the menu's background for e2e_menu_background.
+e2e_note_menu() {
     e2e_wait_for 10 e2e_menu_widgets || e2e_fail "the main menu did not appear"
     xdotool mousemove 600 450
     sleep 0.3
@@ -229,8 +235,9 @@ e2e_play() {
     E2E_SCORE_SHOWN=$(e2e_score_text)
 }
 
-# e2e_scored: the HUD's score has changed since e2e_play or the last check.
-e2e_scored() { [ "$(e2e_score_text)" != "$E2E_SCORE_SHOWN" ]; }
+# e2e_scored: the game goes on and the HUD's score has changed since e2e_play
+# or the last kill.
+e2e_scored() { e2e_in_game && [ "$(e2e_score_text)" != "$E2E_SCORE_SHOWN" ]; }
 
 # e2e_sweep_until_bitten: holds the left button and sweeps the pointer round
 # the player, spraying, until a chaser bites (at most 30 seconds). The sweep
@@ -261,12 +268,17 @@ e2e_sweep_until_bitten() {
 
 # e2e_bomb_when_below <health>: waits (up to 30 seconds) until health is
 # under the given value, drops a bomb on the player with the right button and
-# waits for the kill to show in the score.
+# waits for the kill to show in the score. The game reads the button's state
+# once a frame: the button stays down until the kill shows, since a short
+# click can come and go between two frames of a game that waits for the CPU.
 e2e_bomb_when_below() {
     e2e_wait_for 30 e2e_health_below "$1" || e2e_fail "health stayed at $1 or more for 30 seconds"
     e2e_health_below 1 && e2e_fail "the player died before the bomb"
-    xdotool mousemove 320 240 mousedown 3 sleep 0.1 mouseup 3 mousemove 600 450
-    e2e_wait_for 5 e2e_scored || e2e_fail "the bomb did not kill the biting chaser"
+    xdotool mousemove 320 240 mousedown 3
+    local killed=yes
+    e2e_wait_for 5 e2e_scored || killed=no
+    xdotool mouseup 3 mousemove 600 450
+    [ $killed = yes ] || e2e_fail "the bomb did not kill the biting chaser"
     E2E_SCORE_SHOWN=$(e2e_score_text)
 }
 

@@ -76,11 +76,7 @@ e2e_start "$binary" "$data" "$dir"
 
 if [ "$case" = splashes ]; then
     # Straight to the main menu, without a key.
-    e2e_wait_for 5 e2e_menu_widgets || e2e_fail "no main menu without the splash images"
-    xdotool mousemove 600 450
-    sleep 0.3
-    E2E_MENU_LEFT=$(e2e_grab 30 240 1 1)
-    E2E_MENU_RIGHT=$(e2e_grab 610 240 1 1)
+    e2e_note_menu
 else
     e2e_skip_splashes
 fi
