@@ -217,7 +217,7 @@ e2e_note_menu() {
 
 # --- Playing ------------------------------------------------------------------
 # A game that ends by itself in bounded time: the player stands still in the
-# middle; one chaser at a time (the score stays under 100) walks at it from
+# middle; one chaser at a time (while the score is under 100) walks at it from
 # beyond an edge. When the chaser bites, a bomb dropped on the player kills
 # it (the blast reaches every chaser close enough to bite) for 20 points;
 # with no bomb the next chaser eats the player's health at 30 a second.
