@@ -124,6 +124,8 @@ e2e_click 358 306            # the "Sound" check box
 e2e_click 150 295            # the line "Culture flask"
 xdotool mousemove 470 200
 shoot gui_widgets
+kill -TERM "$E2E_GAME_PID"
+e2e_wait_exit 10
 echo "screenshots: the preview's calls:"
 sed 's/^/  /' "$E2E_DIR/stdout.txt"
 
