@@ -113,6 +113,7 @@ xdotool key Return
 e2e_wait_for 5 e2e_menu_widgets || e2e_fail "no main menu after the e-mail"
 e2e_quit
 game_dir=$E2E_DIR
+e2e_cleanup                  # the game's X display; the preview gets its own
 
 # The script preview on the widget demonstration, in place of the game: a box
 # ticked and a list line chosen, the pointer resting on the picture.
