@@ -43,6 +43,8 @@ e2e_start() {
     local binary=$1 data=$2
     E2E_DIR=$3
     shift 3
+    # A folder an earlier run left unwritable is made writable to go.
+    [ -d "$E2E_DIR" ] && chmod -R u+w "$E2E_DIR"
     rm -rf "$E2E_DIR"
     mkdir -p "$E2E_DIR"
     cp -r "$data"/. "$E2E_DIR"/
