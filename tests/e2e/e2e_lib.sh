@@ -55,6 +55,23 @@ e2e_start() {
     E2E_GAME_PID=$!
     E2E_WINDOW=$(timeout 10 xdotool search --sync --name "$E2E_WINDOW_NAME" | head -1)
     [ -n "$E2E_WINDOW" ] || e2e_fail "the game window did not appear"
+    e2e_check_runtime
+}
+
+# e2e_check_runtime: the program runs on the SDL 1.2 library that the test is
+# registered for (E2E_RUNTIME, see CMakeLists.txt): sdl12-compat from
+# E2E_SDL12_COMPAT_DIR with SDL 2 under it, or the classic library without SDL 2.
+e2e_check_runtime() {
+    local maps sdl
+    maps=$(cat "/proc/$E2E_GAME_PID/maps") || e2e_fail "the program's memory map cannot be read"
+    sdl=$(grep -o '/[^ ]*/libSDL-1\.2\.so[^ ]*' <<<"$maps" | head -1)
+    if [ "${E2E_RUNTIME:-classic}" = compat ]; then
+        [[ $sdl == "$(readlink -f "$E2E_SDL12_COMPAT_DIR")"/* ]] && grep -q '/libSDL2-2\.0\.so' <<<"$maps" ||
+            e2e_fail "not on sdl12-compat: ${sdl:-no libSDL-1.2} loaded"
+    else
+        [ -n "$sdl" ] && [[ $sdl != */sdl12-compat/* ]] && ! grep -q '/libSDL2-2\.0\.so' <<<"$maps" ||
+            e2e_fail "not on classic SDL 1.2: ${sdl:-no libSDL-1.2} loaded"
+    fi
 }
 
 # e2e_pixel <x> <y>: the colour of a screen pixel as "r,g,b" (0..255).
@@ -110,5 +127,5 @@ e2e_wait_exit() {
 
 e2e_finish() {
     e2e_cleanup
-    echo "PASS: $1"
+    echo "PASS: $1 (${E2E_RUNTIME:-classic} SDL 1.2)"
 }
