@@ -60,16 +60,16 @@ e2e_start() {
 
 # e2e_check_runtime: the program runs on the SDL 1.2 library that the test is
 # registered for (E2E_RUNTIME, see CMakeLists.txt): sdl12-compat from
-# E2E_SDL12_COMPAT_DIR with SDL 2 under it, or the classic library without SDL 2.
+# E2E_SDL12_COMPAT_DIR, or the classic library. (SDL 2 is no sign: SDL_mixer
+# brings it in through its MIDI library either way.)
 e2e_check_runtime() {
-    local maps sdl
-    maps=$(cat "/proc/$E2E_GAME_PID/maps") || e2e_fail "the program's memory map cannot be read"
-    sdl=$(grep -o '/[^ ]*/libSDL-1\.2\.so[^ ]*' <<<"$maps" | head -1)
+    local sdl
+    sdl=$(grep -o '/[^ ]*/libSDL-1\.2\.so[^ ]*' "/proc/$E2E_GAME_PID/maps" | head -1)
     if [ "${E2E_RUNTIME:-classic}" = compat ]; then
-        [[ $sdl == "$(readlink -f "$E2E_SDL12_COMPAT_DIR")"/* ]] && grep -q '/libSDL2-2\.0\.so' <<<"$maps" ||
+        [[ $sdl == "$(readlink -f "$E2E_SDL12_COMPAT_DIR")"/* ]] ||
             e2e_fail "not on sdl12-compat: ${sdl:-no libSDL-1.2} loaded"
     else
-        [ -n "$sdl" ] && [[ $sdl != */sdl12-compat/* ]] && ! grep -q '/libSDL2-2\.0\.so' <<<"$maps" ||
+        [ -n "$sdl" ] && [[ $sdl != */sdl12-compat/* ]] ||
             e2e_fail "not on classic SDL 1.2: ${sdl:-no libSDL-1.2} loaded"
     fi
 }
