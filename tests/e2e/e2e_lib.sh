@@ -53,8 +53,13 @@ e2e_start() {
     xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not start"
     (cd "$E2E_DIR" && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 exec "$binary" "$@" >stdout.txt 2>stderr.txt) &
     E2E_GAME_PID=$!
-    E2E_WINDOW=$(timeout 10 xdotool search --sync --name "$E2E_WINDOW_NAME" | head -1)
-    [ -n "$E2E_WINDOW" ] || e2e_fail "the game window did not appear"
+    # Searched again and again: one search can give up at once while the
+    # window is being set up (seen now and then on sdl12-compat).
+    e2e_find_window() {
+        E2E_WINDOW=$(xdotool search --name "$E2E_WINDOW_NAME" 2>/dev/null | head -1)
+        [ -n "$E2E_WINDOW" ]
+    }
+    e2e_wait_for 10 e2e_find_window || e2e_fail "the game window did not appear"
     e2e_check_runtime
 }
 
