@@ -35,21 +35,17 @@ e2e_start() {
     rm -rf "$E2E_DIR"
     mkdir -p "$E2E_DIR"
     cp -r "$data"/. "$E2E_DIR"/
-    local n
-    for n in $(seq 50 99); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-            E2E_XVFB_PID=$!
-            export DISPLAY=":$n"
-            break
-        fi
-    done
-    [ -n "$E2E_XVFB_PID" ] || e2e_fail "no free X display"
-    local i
-    for i in $(seq 1 100); do
-        xdpyinfo >/dev/null 2>&1 && break
+    # Xvfb takes a free display number itself and writes it out once it
+    # listens: two tests that start at once never share a server.
+    local number=$E2E_DIR/.display i
+    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+    E2E_XVFB_PID=$!
+    for i in $(seq 1 200); do
+        [ -s "$number" ] && break
         sleep 0.05
     done
+    [ -s "$number" ] || e2e_fail "Xvfb did not start"
+    export DISPLAY=":$(head -1 "$number")"
     xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not start"
     (cd "$E2E_DIR" && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 exec "$binary" "$@" >stdout.txt 2>stderr.txt) &
     E2E_GAME_PID=$!
