@@ -3,6 +3,8 @@
 # sends it; the game ends with status 0 every time.
 #   splash: during the engine splash: at once (both splash screens would take
 #           16 seconds), the seed line alone on standard output, nothing saved;
+#   close:  the window's close request during the engine splash is dropped
+#           (the game goes on), a SIGTERM after it still ends the game;
 #   game:   during a game: nothing ranked, nothing saved;
 #   name:   a short game is played with the mouse (a bomb on the first chaser
 #           that bites, the next one is left to end the game), "kim" is typed
@@ -13,7 +15,7 @@
 # A key held for a second and a half in the name entry types one character:
 # key repeat is off once a game has started.
 source "$(dirname "$0")/e2e_lib.sh"
-binary=$1 data=$2 work=$3 moment=$4
+binary=$1 data=$2 work=$3 moment=$4 close_window=${5:-}
 dir=$work/signal_$moment
 
 # stop_with_term <what>: SIGTERM, then status 0 within 5 seconds.
@@ -27,13 +29,22 @@ e2e_start "$binary" "$data" "$dir"
 [ ! -e "$dir/scores" ] || e2e_fail "the data folder already has a scores file"
 
 e2e_wait_for 5 e2e_centre_lit || e2e_fail "the engine splash is not shown"
-if [ "$moment" = splash ]; then
+if [ "$moment" = splash ] || [ "$moment" = close ]; then
     sleep 0.5
+    if [ "$moment" = close ]; then
+        e2e_shot "$dir/splash.png"
+        "$close_window" "$E2E_WINDOW" || e2e_fail "close_window could not reach the window"
+        sleep 1
+        kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the close request ended the game"
+        e2e_shot "$dir/still.png"
+        cmp -s <(convert "$dir/splash.png" rgb:-) <(convert "$dir/still.png" rgb:-) ||
+            e2e_fail "the close request ended the engine splash"
+    fi
     stop_with_term "during the engine splash"
     grep -qxE "Random seed -?[0-9]+" "$dir/stdout.txt" || e2e_fail "no seed line"
     [ "$(wc -l <"$dir/stdout.txt")" -eq 1 ] || e2e_fail "more than the seed on standard output"
     [ ! -e "$dir/scores" ] || e2e_fail "scores written"
-    e2e_finish "SIGTERM during the engine splash"
+    e2e_finish "SIGTERM during the engine splash${close_window:+, after a dropped close request}"
     exit 0
 fi
 
