@@ -17,7 +17,9 @@ e2e_fail() {
 
 e2e_cleanup() {
     [ -n "$E2E_GAME_PID" ] && kill -9 "$E2E_GAME_PID" 2>/dev/null
-    [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null
+    # Waited for: a server still shutting down could take the socket of the
+    # next test's server on the same display number with it.
+    [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null && wait "$E2E_XVFB_PID" 2>/dev/null
     E2E_GAME_PID=""
     E2E_XVFB_PID=""
 }
