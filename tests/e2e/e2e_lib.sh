@@ -38,9 +38,11 @@ e2e_start() {
     mkdir -p "$E2E_DIR"
     cp -r "$data"/. "$E2E_DIR"/
     # Xvfb takes a free display number itself and writes it out once it
-    # listens: two tests that start at once never share a server.
+    # listens: two tests that start at once never share a server. Without
+    # -noreset it would start afresh whenever its last client leaves (the
+    # xdpyinfo below), and refuse the game that connects meanwhile.
     local number=$E2E_DIR/.display i
-    Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -noreset -screen 0 640x480x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
     E2E_XVFB_PID=$!
     for i in $(seq 1 200); do
         [ -s "$number" ] && break
