@@ -6,7 +6,7 @@ set -e
 
 PACKAGES="
 build-essential cmake pkg-config
-libsdl1.2-dev libsdl-mixer1.2-dev
+libsdl1.2-dev libsdl-mixer1.2-dev libsdl1.2-compat
 libfreetype-dev libpng-dev fonts-dejavu-core
 nettle-dev
 googletest libgtest-dev libbenchmark-dev

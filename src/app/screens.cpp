@@ -42,12 +42,14 @@ void draw_menu_background() {
 gui_object* show_only(const char* name) {
     gui.hide_all_menus();
     gui_object* target = gui.find_menu(name);
-    if (target) show(target);
+    if (target)
+        show(target);
     return target;
 }
 
 void flip_screen() {
-    if (screen) SDL_Flip(screen);
+    if (screen)
+        SDL_Flip(screen);
 }
 
 // Back on the main menu the score is ranked; a score that takes a row gets its
@@ -56,7 +58,8 @@ void flip_screen() {
 void end_of_game() {
     gui_object* main_menu = show_only("[main_menu]");
     const int row = high_scores.insert_score(game_screen_scene->score);
-    if (row == -1) return;
+    if (row == -1)
+        return;
     play_sound(sounds[snd_high_score], 1);
     // The table with the new row in red and an empty name, on both pages of
     // the screen; the menu's widgets wait until the loop runs again.
@@ -67,10 +70,13 @@ void end_of_game() {
     }
     set_text_color(rgba_color{1.0f, 0.0f, 0.0f, 1.0f});
     score_entry& entry = high_scores.entries[row];
+    // A termination signal ends the entry as Return would: the name typed so
+    // far is saved, and the shortcut writer asks for no e-mail.
     input_text(screen, 250, 100 + row * font.height, 100, entry.name, sizeof entry.name);
     high_scores.save_scores("scores");
     write_score_shortcut(row, entry.name, sizeof entry.name, entry.score);
-    if (click_sound) play_sound(click_sound, 0);
+    if (click_sound)
+        play_sound(click_sound, 0);
 }
 
 int bt_quit(int32_t, int32_t, int32_t, intptr_t) {
@@ -89,7 +95,8 @@ int loop_authors(int32_t, int32_t, int32_t, intptr_t) {
     if (!authors_file) {
         authors_file = fopen("english.txt", "r");
         // Missing: only the background; the next pass tries again.
-        if (!authors_file) return 0;
+        if (!authors_file)
+            return 0;
     }
     rewind(authors_file);
     SDL_Rect clip = authors_area;
@@ -150,7 +157,8 @@ int a_authors(int32_t, int32_t, int32_t, intptr_t) {
 }  // namespace
 
 void close_authors_file() {
-    if (authors_file) fclose(authors_file);
+    if (authors_file)
+        fclose(authors_file);
     authors_file = nullptr;
 }
 

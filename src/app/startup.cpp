@@ -27,6 +27,16 @@ void load_scores_and_gui() {
     bind_application_functions();
 }
 
+void show_splash_screens() {
+    // A key or mouse press skips each one.
+    show_billboard("gfx/Tolmen.bmp", splash_duration);
+    // A termination signal ends them all: the request still stands, and the
+    // main loop's first pass ends the program.
+    if (platform().quit_requested())
+        return;
+    show_billboard("gfx/kestrune2002.bmp", splash_duration);
+}
+
 int show_first_screen() {
     // 9. The software cursor; an empty slot keeps the system cursor.
     set_cursor_sprite(images[img_cursor]);
@@ -43,9 +53,8 @@ int run_program() {
     load_scores_and_gui();
     // 7. Window caption.
     SDL_WM_SetCaption("Vexalon by Dorvanek", nullptr);
-    // 8. Engine splash, then studio splash; a key or mouse press skips each.
-    show_billboard("gfx/Tolmen.bmp", splash_duration);
-    show_billboard("gfx/kestrune2002.bmp", splash_duration);
+    // 8. Engine splash, then studio splash.
+    show_splash_screens();
     // 9.-10. Cursor and main menu.
     show_first_screen();
     // 11. The main loop, until the window is closed or "bt_quit" is clicked.

@@ -6,6 +6,11 @@
 // application's bound functions.
 void load_scores_and_gui();
 
+// Start-up step 8: the engine splash "gfx/Tolmen.bmp", then the studio splash
+// "gfx/kestrune2002.bmp", 8 seconds each. A termination signal during the
+// first ends both.
+void show_splash_screens();
+
 // Start-up steps 9 and 10, after the splash screens: the cursor sprite from
 // the catalogue, then "[main_menu]" as the only visible menu. 1 when the
 // script has that menu, else 0 (nothing shown).

@@ -73,8 +73,13 @@ int show_billboard(const char* path, unsigned duration) {
             (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN)) {
             break;
         }
-        // Everything else taken here, a close request included, is dropped.
-        if (!(platform().ticks() < end)) break;
+        // A termination signal ends it as well, and stands for the main loop
+        // to end the program. Everything else taken here, the window's close
+        // request included, is dropped.
+        if (platform().quit_requested())
+            break;
+        if (!(platform().ticks() < end))
+            break;
     }
     SDL_FreeSurface(image);
     return 1;
@@ -86,7 +91,8 @@ void set_cursor_sprite(SDL_Surface* sprite) {
 }
 
 void draw_cursor_sprite() {
-    if (!cursor_sprite || !screen) return;
+    if (!cursor_sprite || !screen)
+        return;
     int mx = 0;
     int my = 0;
     platform().mouse_state(&mx, &my);
@@ -108,6 +114,7 @@ void engine_quit() {
 
 void play_sound(Mix_Chunk* chunk, int channel, int loops) {
     // An empty catalogue slot is simply silent.
-    if (audio_ok != 1 || !chunk) return;
+    if (audio_ok != 1 || !chunk)
+        return;
     platform().play_channel(channel, chunk, loops);
 }

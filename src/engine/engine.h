@@ -22,7 +22,8 @@ extern SDL_Surface* cursor_sprite;
 int engine_init(int width, int height, int bits_per_pixel, unsigned video_flags);
 
 // Shows a centred still image on black for `duration` ms or until a key or
-// mouse button is pressed. 1 when shown, 0 when the image cannot be loaded.
+// mouse button is pressed or a termination signal arrives (a close request of
+// the window is dropped). 1 when shown, 0 when the image cannot be loaded.
 int show_billboard(const char* path, unsigned duration);
 
 // Makes `sprite` the mouse cursor; null brings the system cursor back.

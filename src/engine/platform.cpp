@@ -8,34 +8,75 @@
 
 namespace {
 
-// Set by the signal handler, taken by the next poll or wait. SDL 1.2 would
-// turn these signals into SDL_QUIT itself, but its handler pushes the event
-// under the event queue's lock: a signal that arrives while the main loop
-// holds that lock in SDL_PollEvent deadlocks the game. A flag is all a
-// handler may safely touch.
-volatile sig_atomic_t quit_requested = 0;
+// Set by the signal handler and never cleared by the program: every loop
+// that asks after it (the splash screens, the text input, the main loop)
+// sees the request, so none can swallow it. SDL 1.2 would turn these signals
+// into one SDL_QUIT itself, but its handler pushes the event under the event
+// queue's lock: a signal that arrives while the main loop holds that lock in
+// SDL_PollEvent deadlocks the game. A flag is all a handler may safely touch.
+volatile sig_atomic_t quit_signal = 0;
 
-void on_quit_signal(int) { quit_requested = 1; }
+void on_quit_signal(int) {
+    quit_signal = 1;
+}
 
-// Turns a pending termination request into an SDL_QUIT event.
-bool take_quit_request(SDL_Event* event) {
-    if (!quit_requested) return false;
+// While a termination request stands, each poll or wait yields SDL_QUIT.
+bool give_quit_event(platform_seam& seam, SDL_Event* event) {
+    if (!seam.quit_requested())
+        return false;
     // A null event only asks whether one is pending, as with SDL_PollEvent.
     if (event) {
-        quit_requested = 0;
         memset(event, 0, sizeof *event);
         event->type = SDL_QUIT;
     }
     return true;
 }
 
+platform_seam default_seam;
+platform_seam* current_seam = &default_seam;
+
+// The font's text input takes plain function pointers; these forward to the
+// seam in force, so that a test's seam drives it too and a termination
+// request reaches it.
+uint32_t seam_ticks() {
+    return current_seam->ticks();
+}
+void seam_delay(uint32_t ms) {
+    current_seam->delay(ms);
+}
+int seam_poll(SDL_Event* e) {
+    return current_seam->poll_event(e);
+}
+int seam_wait(SDL_Event* e) {
+    return current_seam->wait_event(e);
+}
+int seam_quit() {
+    return current_seam->quit_requested();
+}
+
+void hand_text_input_the_seam() {
+    text_input_io = text_io{seam_ticks, seam_delay, seam_poll, seam_wait, seam_quit};
+}
+
 }  // namespace
+
+platform_seam& platform() {
+    return *current_seam;
+}
+
+// The default seam hands the text input the same calls SDL would answer,
+// plus the termination request that SDL's own functions know nothing of.
+void set_platform(platform_seam* seam) {
+    current_seam = seam ? seam : &default_seam;
+    hand_text_input_the_seam();
+}
 
 void catch_quit_signals() {
     const int signals[] = {SIGINT, SIGTERM};
     for (int sig : signals) {
         struct sigaction current;
-        if (sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+        if (sigaction(sig, nullptr, &current) != 0 || current.sa_handler != SIG_DFL)
+            continue;
         struct sigaction action;
         memset(&action, 0, sizeof action);
         action.sa_handler = on_quit_signal;
@@ -45,13 +86,27 @@ void catch_quit_signals() {
         // with this one in place it leaves these signals alone.
         sigaction(sig, &action, nullptr);
     }
+    hand_text_input_the_seam();
 }
 
-uint32_t platform_seam::ticks() { return SDL_GetTicks(); }
-void platform_seam::delay(uint32_t ms) { SDL_Delay(ms); }
+void forget_quit_request() {
+    quit_signal = 0;
+}
+
+uint32_t platform_seam::ticks() {
+    return SDL_GetTicks();
+}
+void platform_seam::delay(uint32_t ms) {
+    SDL_Delay(ms);
+}
+
+int platform_seam::quit_requested() {
+    return quit_signal ? 1 : 0;
+}
 
 int platform_seam::poll_event(SDL_Event* event) {
-    if (take_quit_request(event)) return 1;
+    if (give_quit_event(*this, event))
+        return 1;
     return SDL_PollEvent(event);
 }
 
@@ -59,7 +114,8 @@ int platform_seam::poll_event(SDL_Event* event) {
 // also wakes up for a termination request.
 int platform_seam::wait_event(SDL_Event* event) {
     for (;;) {
-        if (take_quit_request(event)) return 1;
+        if (give_quit_event(*this, event))
+            return 1;
         SDL_PumpEvents();
         switch (SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_ALLEVENTS)) {
             case -1:
@@ -72,44 +128,34 @@ int platform_seam::wait_event(SDL_Event* event) {
         SDL_Delay(10);
     }
 }
-uint8_t platform_seam::mouse_state(int* x, int* y) { return SDL_GetMouseState(x, y); }
-const uint8_t* platform_seam::key_state() { return SDL_GetKeyState(nullptr); }
-int platform_seam::random() { return rand(); }
-void platform_seam::seed(unsigned seed) { srand(seed); }
-time_t platform_seam::now() { return time(nullptr); }
+uint8_t platform_seam::mouse_state(int* x, int* y) {
+    return SDL_GetMouseState(x, y);
+}
+const uint8_t* platform_seam::key_state() {
+    return SDL_GetKeyState(nullptr);
+}
+int platform_seam::random() {
+    return rand();
+}
+void platform_seam::seed(unsigned seed) {
+    srand(seed);
+}
+time_t platform_seam::now() {
+    return time(nullptr);
+}
 
 int platform_seam::play_channel(int channel, Mix_Chunk* chunk, int loops) {
     return Mix_PlayChannelTimed(channel, chunk, loops, -1);
 }
-int platform_seam::halt_channel(int channel) { return Mix_HaltChannel(channel); }
-int platform_seam::channel_playing(int channel) { return Mix_Playing(channel); }
-int platform_seam::volume_chunk(Mix_Chunk* chunk, int volume) { return Mix_VolumeChunk(chunk, volume); }
+int platform_seam::halt_channel(int channel) {
+    return Mix_HaltChannel(channel);
+}
+int platform_seam::channel_playing(int channel) {
+    return Mix_Playing(channel);
+}
+int platform_seam::volume_chunk(Mix_Chunk* chunk, int volume) {
+    return Mix_VolumeChunk(chunk, volume);
+}
 int platform_seam::set_panning(int channel, uint8_t left, uint8_t right) {
     return Mix_SetPanning(channel, left, right);
-}
-
-namespace {
-
-platform_seam default_seam;
-platform_seam* current_seam = &default_seam;
-
-// The font's text input takes plain function pointers; these forward to the
-// seam in force so that a test's seam drives it too.
-uint32_t seam_ticks() { return current_seam->ticks(); }
-void seam_delay(uint32_t ms) { current_seam->delay(ms); }
-int seam_poll(SDL_Event* e) { return current_seam->poll_event(e); }
-int seam_wait(SDL_Event* e) { return current_seam->wait_event(e); }
-
-}  // namespace
-
-platform_seam& platform() { return *current_seam; }
-
-void set_platform(platform_seam* seam) {
-    if (seam) {
-        current_seam = seam;
-        text_input_io = text_io{seam_ticks, seam_delay, seam_poll, seam_wait};
-    } else {
-        current_seam = &default_seam;
-        reset_text_io();
-    }
 }

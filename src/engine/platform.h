@@ -13,32 +13,42 @@ class platform_seam {
 public:
     virtual ~platform_seam() = default;
 
-    virtual uint32_t ticks();                          // SDL_GetTicks
-    virtual void delay(uint32_t ms);                   // SDL_Delay
-    virtual int poll_event(SDL_Event* event);          // SDL_PollEvent
-    virtual int wait_event(SDL_Event* event);          // SDL_WaitEvent
-    virtual uint8_t mouse_state(int* x, int* y);       // SDL_GetMouseState
-    virtual const uint8_t* key_state();                // SDL_GetKeyState
-    virtual int random();                              // rand
-    virtual void seed(unsigned seed);                  // srand
-    virtual time_t now();                              // time(nullptr)
+    virtual uint32_t ticks();         // SDL_GetTicks
+    virtual void delay(uint32_t ms);  // SDL_Delay
+    // SDL_PollEvent and SDL_WaitEvent; once a termination request stands,
+    // every call returns an SDL_QUIT event instead.
+    virtual int poll_event(SDL_Event* event);
+    virtual int wait_event(SDL_Event* event);
+    // 1 once SIGINT or SIGTERM has asked the program to end, and from then on:
+    // a close request of the window can be dropped, this one is never used up.
+    virtual int quit_requested();
+    virtual uint8_t mouse_state(int* x, int* y);  // SDL_GetMouseState
+    virtual const uint8_t* key_state();           // SDL_GetKeyState
+    virtual int random();                         // rand
+    virtual void seed(unsigned seed);             // srand
+    virtual time_t now();                         // time(nullptr)
 
     // Mixer calls; the engine only makes them when audio_ok is 1.
-    virtual int play_channel(int channel, Mix_Chunk* chunk, int loops);  // Mix_PlayChannelTimed, no limit
-    virtual int halt_channel(int channel);                               // Mix_HaltChannel
-    virtual int channel_playing(int channel);                            // Mix_Playing
-    virtual int volume_chunk(Mix_Chunk* chunk, int volume);              // Mix_VolumeChunk
-    virtual int set_panning(int channel, uint8_t left, uint8_t right);   // Mix_SetPanning
+    virtual int play_channel(int channel, Mix_Chunk* chunk,
+                             int loops);                     // Mix_PlayChannelTimed, no limit
+    virtual int halt_channel(int channel);                   // Mix_HaltChannel
+    virtual int channel_playing(int channel);                // Mix_Playing
+    virtual int volume_chunk(Mix_Chunk* chunk, int volume);  // Mix_VolumeChunk
+    virtual int set_panning(int channel, uint8_t left, uint8_t right);  // Mix_SetPanning
 };
 
 // The seam in force.
 platform_seam& platform();
 
-// Makes SIGINT and SIGTERM ask the program to close, like the window's close
-// box: the SDL seam's next poll or wait returns one SDL_QUIT event per request.
-// Signals that the caller's environment ignores stay ignored. Called by
-// engine_init before SDL starts.
+// Makes SIGINT and SIGTERM ask the program to end: the SDL seam's
+// quit_requested becomes 1 for good and its polls and waits return SDL_QUIT.
+// Also hands the font's modal text input the seam, so that a request ends a
+// name entry as well. Signals that the caller's environment ignores stay
+// ignored. Called by engine_init before SDL starts.
 void catch_quit_signals();
+
+// Forgets a termination request; for tests that raise the signals themselves.
+void forget_quit_request();
 
 // Installs `seam` (owned by the caller) as the seam in force, also for the
 // text input of the font; null puts the SDL default back.

@@ -66,6 +66,8 @@ int draw_text_wrapped(SDL_Surface* target, int x, int y, const char* text);
 int draw_text_wrapped(bitmap_font& f, SDL_Surface* target, int x, int y, const char* text);
 
 // Modal line input: edits the zero-terminated `buffer` (room for `capacity`
-// bytes, terminator included) in place until Return is pressed. A key that
-// would make the text wider than max_width or overflow the buffer is refused.
+// bytes, terminator included) in place until Return is pressed, or until
+// text_input_io's stop_requested says the program is to end: the text then
+// stays as typed so far. A key that would make the text wider than max_width
+// or overflow the buffer is refused.
 void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, size_t capacity);

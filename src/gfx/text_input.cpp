@@ -113,6 +113,10 @@ void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, 
     uint32_t next_blink = text_input_io.ticks();
 
     while (last_key != key_return) {
+        // A termination request ends the entry like Return: what has been
+        // typed so far is kept, and the caller finds the request standing.
+        if (text_input_io.stop_requested && text_input_io.stop_requested())
+            break;
         if (event.type == SDL_KEYDOWN) {
             last_key = event.key.keysym.unicode;
             if (last_key == key_backspace || (last_key >= 32 && last_key <= 127)) {
@@ -145,8 +149,8 @@ void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, 
 
         flip(target);
         text_input_io.delay(1);
-        // Mouse moves, clicks and close requests land here and are ignored;
-        // with nothing pending the record keeps what it held.
+        // Mouse moves, clicks and close requests of the window land here and
+        // are ignored; with nothing pending the record keeps what it held.
         SDL_Event pending;
         if (text_input_io.poll_event(&pending))
             event = pending;

@@ -13,10 +13,13 @@ int sdl_poll(SDL_Event* e) {
 int sdl_wait(SDL_Event* e) {
     return SDL_WaitEvent(e);
 }
+int never_stop() {
+    return 0;
+}
 }  // namespace
 
-text_io text_input_io = {sdl_ticks, sdl_delay, sdl_poll, sdl_wait};
+text_io text_input_io = {sdl_ticks, sdl_delay, sdl_poll, sdl_wait, never_stop};
 
 void reset_text_io() {
-    text_input_io = text_io{sdl_ticks, sdl_delay, sdl_poll, sdl_wait};
+    text_input_io = text_io{sdl_ticks, sdl_delay, sdl_poll, sdl_wait, never_stop};
 }

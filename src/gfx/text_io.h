@@ -11,6 +11,9 @@ struct text_io {
     void (*delay)(uint32_t ms);       // sleep (SDL_Delay)
     int (*poll_event)(SDL_Event* e);  // 1 and the event, or 0 when none is pending
     int (*wait_event)(SDL_Event* e);  // blocks until an event arrives; 0 on error
+    // Nonzero once the program has been asked to end (a termination signal):
+    // the input then ends as Return would. The SDL default never asks.
+    int (*stop_requested)();
 };
 
 // The hooks in force; starts out with the SDL functions.

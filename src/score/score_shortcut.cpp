@@ -87,7 +87,13 @@ int write_score_shortcut(int row, const char* name, size_t name_size, int score)
     }
     // A name field without its terminator is read no further than its size.
     const std::string player(name, strnlen(name, name_size));
+    // A program that has been told to end (a termination signal) asks no
+    // more, and an address cut short by one is not sent anywhere.
+    if (platform().quit_requested())
+        return 0;
     ask_email(email, sizeof email);
+    if (platform().quit_requested())
+        return 0;
     const int r = platform().random() % 1000000;
     const std::string text = shortcut_text(player, score, email, r, secret);
     return replace_file(shortcut_path, text.data(), text.size());

@@ -12,7 +12,9 @@
 // and writes the shortcut for `name` (a field of `name_size` bytes, read no
 // further even without a terminator) and `score`. 1 when the file was
 // written; 0 for any other row, a check secret of the wrong length, or a file
-// that cannot be written (each failure with a line on standard error).
+// that cannot be written (each failure with a line on standard error), and 0
+// without a word when a termination signal came before or during the e-mail
+// entry: the program is ending, and a half-typed address is not sent.
 int write_score_shortcut(int row, const char* name, size_t name_size, int score);
 
 // `text` with every byte except A-Z a-z 0-9 - . _ ~ written as %XX (upper-case

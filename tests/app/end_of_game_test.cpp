@@ -281,6 +281,80 @@ TEST_F(end_of_game_test, two_best_scores_in_one_run_rewrite_the_shortcut) {
     EXPECT_EQ(read_file("scores"), file_of(rows));
 }
 
+// A termination signal at each moment of a game and its end: the name entry
+// ends as Return would, the e-mail entry is not shown or goes unsent, and the
+// main loop's next pass ends the program.
+struct signal_case {
+    const char* name;
+    bool game_over;           // else the game is still running
+    const char* name_typed;   // before the signal; Return follows when an e-mail is typed
+    const char* email_typed;  // null: the signal comes during the name entry
+    bool prompt_shown;
+};
+
+void PrintTo(const signal_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class end_of_game_signal : public end_of_game_test,
+                           public ::testing::WithParamInterface<signal_case> {
+protected:
+    void type_text(const char* text) {
+        for (const char* p = text; *p; ++p) {
+            fake.push_key_down(static_cast<SDLKey>(*p), static_cast<uint16_t>(*p));
+            fake.push_key_up(static_cast<SDLKey>(*p));
+        }
+    }
+};
+
+TEST_P(end_of_game_signal, keeps_the_typed_name_writes_no_shortcut_and_ends_the_loop) {
+    const signal_case& c = GetParam();
+    start_game();
+    played.score_each_frame = 4200;
+    played.finish_on = c.game_over ? 1 : 0;
+    type_text(c.name_typed);
+    if (c.email_typed) {
+        fake.push_key_down(SDLK_RETURN, 13);
+        type_text(c.email_typed);
+    }
+    fake.push_quit_signal();
+    const size_t up_to_signal = fake.queue.size();
+    fake.type_line("zz");  // typed after the signal: never read
+    const size_t after_signal = fake.queue.size() - up_to_signal;
+    if (c.game_over) {
+        // The game's last frame and its end, then a pass of the main loop.
+        call_loop_function(game_menu);
+        EXPECT_EQ(main_menu->visible, 1);
+        // Row 0 holds the name as typed when the signal came (the bytes after
+        // its terminator are not significant), the old rows follow.
+        const std::string saved = read_file("scores");
+        ASSERT_EQ(saved.size(), 240u);
+        EXPECT_EQ(std::string(saved.c_str()), c.name_typed);
+        EXPECT_EQ(saved.substr(20), file_of(starting_rows_with(0, {"", 4200})).substr(20));
+        const uint32_t white = SDL_MapRGB(screen->format, 255, 255, 255);
+        EXPECT_EQ(read_pixel(screen, 250, 300) == white, c.prompt_shown)
+            << "\"Write your e-mail:\"";
+    }
+    gui.run_pass();
+    EXPECT_EQ(gui.quit, 1) << "the pass ends the main loop";
+    EXPECT_EQ(played.frames, 1) << "after one game frame";
+    EXPECT_EQ(fake.queue.size(), after_signal) << "the keys typed after the signal stay unread";
+    EXPECT_EQ(access(shortcut, F_OK), -1) << "no shortcut";
+    if (!c.game_over) {
+        EXPECT_EQ(game_menu->visible, 1);
+        EXPECT_EQ(high_scores.new_row, -1) << "a game in progress is not ranked";
+        EXPECT_EQ(access("scores", F_OK), -1) << "nothing saved";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, end_of_game_signal,
+    ::testing::Values(signal_case{"during_a_game", false, "", nullptr, false},
+                      signal_case{"at_game_over", true, "", nullptr, false},
+                      signal_case{"during_the_name_entry", true, "Ki", nullptr, false},
+                      signal_case{"during_the_email_entry", true, "Kim", "k@exa", true}),
+    case_name());
+
 TEST_F(end_of_game_test, a_secret_of_the_wrong_length_saves_the_table_but_writes_no_shortcut) {
     setenv("VEXALON_SCORE_SECRET", "short", 1);
     std::string err = stderr_of([&] { finish_a_game(5000, "Ann", nullptr, 0); });

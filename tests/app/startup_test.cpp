@@ -13,7 +13,9 @@
 
 namespace {
 
-std::string fresh_dir(const std::string& suffix = "") { return test_scratch_dir(suffix); }
+std::string fresh_dir(const std::string& suffix = "") {
+    return test_scratch_dir(suffix);
+}
 
 const std::regex seed_line_only("Random seed -?[0-9]+\n");
 
@@ -24,10 +26,12 @@ TEST(startup, every_data_file_missing_still_reaches_the_main_loop) {
         << game.err();
     std::string err = game.err();
     size_t catalogue = err.find("Error-datalist wasn't found\n");
-    size_t first = err.find("Couldn't load image gfx/Tolmen.bmp\n"
-                            "Tolmen Error: Billboard 'gfx/Tolmen.bmp' not found\n");
-    size_t second = err.find("Couldn't load image gfx/kestrune2002.bmp\n"
-                             "Tolmen Error: Billboard 'gfx/kestrune2002.bmp' not found\n");
+    size_t first = err.find(
+        "Couldn't load image gfx/Tolmen.bmp\n"
+        "Tolmen Error: Billboard 'gfx/Tolmen.bmp' not found\n");
+    size_t second = err.find(
+        "Couldn't load image gfx/kestrune2002.bmp\n"
+        "Tolmen Error: Billboard 'gfx/kestrune2002.bmp' not found\n");
     EXPECT_NE(catalogue, std::string::npos) << err;
     EXPECT_NE(first, std::string::npos) << err;
     EXPECT_NE(second, std::string::npos) << err;
@@ -87,13 +91,33 @@ TEST(startup, a_burst_of_termination_requests_ends_with_status_zero) {
     }
 }
 
+// A termination request during the first splash screen ends both splash
+// screens (16 seconds without input) and then the program, at once and with
+// status 0; a close request there would be dropped, a signal is not.
+TEST(startup, termination_during_the_first_splash_ends_the_program) {
+    std::string dir = fresh_dir();
+    write_file(dir + "/datalist", "#\n#\n#\n");
+    save_tiny_font(dir + "/gfx/font.bmp");
+    save_bmp(dir + "/gfx/Tolmen.bmp", 64, 48, 200, 0, 0);
+    save_bmp(dir + "/gfx/kestrune2002.bmp", 64, 48, 0, 200, 0);
+    game_process game(dir);
+    // The script's complaint comes right before the splash screens.
+    ASSERT_TRUE(game.wait_for_output(true, "ERROR: I can't open file [gui/main.gui]"))
+        << game.err();
+    usleep(300 * 1000);
+    game.signal(SIGTERM);
+    EXPECT_EQ(game.wait_exit(4000), 0) << "within 4 of the 16 seconds that the splashes last";
+    EXPECT_TRUE(std::regex_match(game.out(), seed_line_only)) << game.out();
+    EXPECT_EQ(game.err().find("Billboard"), std::string::npos) << "both images were there";
+}
+
 TEST(startup, missing_font_image_ends_with_status_one) {
     std::string dir = fresh_dir();
     write_file(dir + "/datalist", "#\n#\n#\n");
     game_process game(dir);
     EXPECT_EQ(game.wait_exit(), 1);
-    EXPECT_TRUE(std::regex_match(game.out(),
-                                 std::regex("Random seed -?[0-9]+\nThe font has not been loaded!\n")))
+    EXPECT_TRUE(std::regex_match(
+        game.out(), std::regex("Random seed -?[0-9]+\nThe font has not been loaded!\n")))
         << game.out();
 }
 

@@ -20,7 +20,9 @@ e2e_fail() {
 
 e2e_cleanup() {
     [ -n "$E2E_GAME_PID" ] && kill -9 "$E2E_GAME_PID" 2>/dev/null
-    [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null
+    # Waited for: a server still shutting down could take the socket of the
+    # next test's server on the same display number with it.
+    [ -n "$E2E_XVFB_PID" ] && kill "$E2E_XVFB_PID" 2>/dev/null && wait "$E2E_XVFB_PID" 2>/dev/null
     E2E_GAME_PID=""
     E2E_XVFB_PID=""
 }
@@ -51,26 +53,46 @@ e2e_start() {
     if [ -n "$E2E_PREPARE" ]; then
         (cd "$E2E_DIR" && "$E2E_PREPARE") || e2e_fail "could not prepare the data"
     fi
-    local n
-    for n in $(seq 50 99); do
-        if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-            Xvfb ":$n" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-            E2E_XVFB_PID=$!
-            export DISPLAY=":$n"
-            break
-        fi
-    done
-    [ -n "$E2E_XVFB_PID" ] || e2e_fail "no free X display"
-    local i
-    for i in $(seq 1 100); do
-        xdpyinfo >/dev/null 2>&1 && break
+    # Xvfb takes a free display number itself and writes it out once it
+    # listens: two tests that start at once never share a server. Without
+    # -noreset it would start afresh whenever its last client leaves (the
+    # xdpyinfo below), and refuse the game that connects meanwhile.
+    local number=$E2E_DIR/.display i
+    Xvfb -displayfd 3 -noreset -screen 0 640x480x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+    E2E_XVFB_PID=$!
+    for i in $(seq 1 200); do
+        [ -s "$number" ] && break
         sleep 0.05
     done
+    [ -s "$number" ] || e2e_fail "Xvfb did not start"
+    export DISPLAY=":$(head -1 "$number")"
     xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not start"
     (cd "$E2E_DIR" && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 exec $E2E_RUNNER "$binary" "$@" >stdout.txt 2>stderr.txt) &
     E2E_GAME_PID=$!
-    E2E_WINDOW=$(timeout 10 xdotool search --sync --name "$E2E_WINDOW_NAME" | head -1)
-    [ -n "$E2E_WINDOW" ] || e2e_fail "the game window did not appear"
+    # Searched again and again: one search can give up at once while the
+    # window is being set up (seen now and then on sdl12-compat).
+    e2e_find_window() {
+        E2E_WINDOW=$(xdotool search --name "$E2E_WINDOW_NAME" 2>/dev/null | head -1)
+        [ -n "$E2E_WINDOW" ]
+    }
+    e2e_wait_for 10 e2e_find_window || e2e_fail "the game window did not appear"
+    e2e_check_runtime
+}
+
+# e2e_check_runtime: the program runs on the SDL 1.2 library that the test is
+# registered for (E2E_RUNTIME, see CMakeLists.txt): sdl12-compat from
+# E2E_SDL12_COMPAT_DIR, or the classic library. (SDL 2 is no sign: SDL_mixer
+# brings it in through its MIDI library either way.)
+e2e_check_runtime() {
+    local sdl
+    sdl=$(grep -o '/[^ ]*/libSDL-1\.2\.so[^ ]*' "/proc/$E2E_GAME_PID/maps" | head -1)
+    if [ "${E2E_RUNTIME:-classic}" = compat ]; then
+        [[ $sdl == "$(readlink -f "$E2E_SDL12_COMPAT_DIR")"/* ]] ||
+            e2e_fail "not on sdl12-compat: ${sdl:-no libSDL-1.2} loaded"
+    else
+        [ -n "$sdl" ] && [[ $sdl != */sdl12-compat/* ]] ||
+            e2e_fail "not on classic SDL 1.2: ${sdl:-no libSDL-1.2} loaded"
+    fi
 }
 
 # e2e_pixel <x> <y>: the colour of a screen pixel as "r,g,b" (0..255).
@@ -126,7 +148,7 @@ e2e_wait_exit() {
 
 e2e_finish() {
     e2e_cleanup
-    echo "PASS: $1"
+    echo "PASS: $1 (${E2E_RUNTIME:-classic} SDL 1.2)"
 }
 
 # --- Pixels and regions -------------------------------------------------------

@@ -59,35 +59,54 @@ TEST_F(billboard_test, one_column_too_wide_starts_at_zero_and_loses_its_last_col
 TEST_F(billboard_test, missing_image_reports_and_returns_at_once) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(show_billboard("gfx/none.bmp", 8000), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "Couldn't load image gfx/none.bmp\nTolmen Error: Billboard 'gfx/none.bmp' not found\n");
+    EXPECT_EQ(
+        ::testing::internal::GetCapturedStderr(),
+        "Couldn't load image gfx/none.bmp\nTolmen Error: Billboard 'gfx/none.bmp' not found\n");
     EXPECT_LT(fake.clock, 10u);
 }
 
 // Which events end a billboard, and when it returns.
 struct event_case {
     const char* what;
-    int kind;  // 0 key down, 1 key up, 2 motion, 3 button down, 4 button up, 5 quit
+    int kind;  // 0 key down, 1 key up, 2 motion, 3 button down, 4 button up, 5 quit,
+               // 6 termination signal
     bool ends_early;
 };
 
 // Test listings show the case by its name.
-void PrintTo(const event_case& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const event_case& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class billboard_event_test : public billboard_test,
                              public ::testing::WithParamInterface<event_case> {};
 
-TEST_P(billboard_event_test, only_key_and_button_presses_end_it) {
+TEST_P(billboard_event_test, only_key_and_button_presses_and_signals_end_it) {
     const event_case& c = GetParam();
     save_bmp("b.bmp", 10, 10, 1, 2, 3);
     fake.clock = 1000;
     switch (c.kind) {
-        case 0: fake.push_key_down(SDLK_a, 'a'); break;
-        case 1: fake.push_key_up(SDLK_a); break;
-        case 2: fake.push_mouse_motion(5, 5, 0); break;
-        case 3: fake.push_mouse_down(5, 5, SDL_BUTTON_RIGHT); break;
-        case 4: fake.push_mouse_up(5, 5, SDL_BUTTON_LEFT); break;
-        default: fake.push_quit(); break;
+        case 0:
+            fake.push_key_down(SDLK_a, 'a');
+            break;
+        case 1:
+            fake.push_key_up(SDLK_a);
+            break;
+        case 2:
+            fake.push_mouse_motion(5, 5, 0);
+            break;
+        case 3:
+            fake.push_mouse_down(5, 5, SDL_BUTTON_RIGHT);
+            break;
+        case 4:
+            fake.push_mouse_up(5, 5, SDL_BUTTON_LEFT);
+            break;
+        case 5:
+            fake.push_quit();
+            break;
+        default:
+            fake.push_quit_signal();
+            break;
     }
     EXPECT_EQ(show_billboard("b.bmp", 8000), 1);
     if (c.ends_early) {
@@ -98,16 +117,13 @@ TEST_P(billboard_event_test, only_key_and_button_presses_end_it) {
     EXPECT_TRUE(fake.queue.empty()) << c.what << ": the event is taken and not left for later";
 }
 
-INSTANTIATE_TEST_SUITE_P(events, billboard_event_test,
-                         ::testing::Values(event_case{"key_press", 0, true},
-                                           event_case{"key_release", 1, false},
-                                           event_case{"mouse_motion", 2, false},
-                                           event_case{"button_press", 3, true},
-                                           event_case{"button_release", 4, false},
-                                           event_case{"window_close", 5, false}),
-                         [](const ::testing::TestParamInfo<event_case>& info) {
-                             return std::string(info.param.what);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    events, billboard_event_test,
+    ::testing::Values(event_case{"key_press", 0, true}, event_case{"key_release", 1, false},
+                      event_case{"mouse_motion", 2, false}, event_case{"button_press", 3, true},
+                      event_case{"button_release", 4, false}, event_case{"window_close", 5, false},
+                      event_case{"termination_signal", 6, true}),
+    [](const ::testing::TestParamInfo<event_case>& info) { return std::string(info.param.what); });
 
 TEST_F(billboard_test, a_press_after_the_time_is_up_is_left_alone) {
     save_bmp("b.bmp", 10, 10, 1, 2, 3);

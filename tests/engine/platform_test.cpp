@@ -1,9 +1,11 @@
-// The SDL seam: termination requests arrive as close requests of the loops.
+// The SDL seam: a termination request stands as a close request of every loop
+// from then on, and the font's text input is told of it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <string.h>
 
 #include "engine/platform.h"
+#include "gfx/text_io.h"
 #include "sdl_fixture.h"
 
 namespace {
@@ -15,11 +17,13 @@ protected:
         sdl_test::SetUp();
         sigaction(SIGINT, nullptr, &saved_int_);
         sigaction(SIGTERM, nullptr, &saved_term_);
+        forget_quit_request();
         SDL_Event drain;
         while (platform().poll_event(&drain)) {
         }
     }
     void TearDown() override {
+        forget_quit_request();
         sigaction(SIGINT, &saved_int_, nullptr);
         sigaction(SIGTERM, &saved_term_, nullptr);
     }
@@ -35,32 +39,46 @@ protected:
     struct sigaction saved_term_;
 };
 
-TEST_F(quit_signal_test, each_request_becomes_one_quit_event_of_poll_and_wait) {
+TEST_F(quit_signal_test, a_request_stands_for_every_poll_and_wait_after_it) {
     set_disposition(SIGINT, SIG_DFL);
     set_disposition(SIGTERM, SIG_DFL);
     catch_quit_signals();
 
-    SDL_Event e;
-    memset(&e, 0xAB, sizeof e);
-    raise(SIGTERM);
-    EXPECT_EQ(platform().poll_event(nullptr), 1) << "a pending request shows without being taken";
-    ASSERT_EQ(platform().poll_event(&e), 1);
-    EXPECT_EQ(e.type, SDL_QUIT);
-    EXPECT_EQ(platform().poll_event(&e), 0) << "one request, one event";
-
-    raise(SIGINT);
-    memset(&e, 0, sizeof e);
-    ASSERT_EQ(platform().wait_event(&e), 1) << "a wait wakes up for it";
-    EXPECT_EQ(e.type, SDL_QUIT);
-
-    // Ordinary events still come through behind it.
+    // Ordinary events come through while no request stands.
     SDL_Event key;
     memset(&key, 0, sizeof key);
     key.type = SDL_KEYDOWN;
     key.key.keysym.sym = SDLK_a;
     SDL_PushEvent(&key);
+    SDL_Event e;
+    EXPECT_EQ(platform().quit_requested(), 0);
     ASSERT_EQ(platform().wait_event(&e), 1);
     EXPECT_EQ(e.type, SDL_KEYDOWN);
+
+    SDL_PushEvent(&key);
+    raise(SIGTERM);
+    EXPECT_EQ(platform().quit_requested(), 1);
+    EXPECT_EQ(platform().poll_event(nullptr), 1) << "a standing request shows without being taken";
+    for (int i = 0; i < 3; ++i) {
+        memset(&e, 0xAB, sizeof e);
+        ASSERT_EQ(platform().poll_event(&e), 1) << "poll " << i;
+        EXPECT_EQ(e.type, SDL_QUIT) << "poll " << i << ": taking it does not use it up";
+        memset(&e, 0, sizeof e);
+        ASSERT_EQ(platform().wait_event(&e), 1) << "wait " << i;
+        EXPECT_EQ(e.type, SDL_QUIT) << "wait " << i;
+    }
+    EXPECT_EQ(platform().quit_requested(), 1);
+
+    // The text input asks the same seam.
+    ASSERT_NE(text_input_io.stop_requested, nullptr);
+    EXPECT_NE(text_input_io.stop_requested(), 0);
+    forget_quit_request();
+    EXPECT_EQ(text_input_io.stop_requested(), 0);
+    ASSERT_EQ(platform().poll_event(&e), 1);
+    EXPECT_EQ(e.type, SDL_KEYDOWN) << "the key queued behind the request is still there";
+
+    raise(SIGINT);
+    EXPECT_EQ(platform().quit_requested(), 1) << "SIGINT as well";
 }
 
 TEST_F(quit_signal_test, an_ignored_signal_stays_ignored) {

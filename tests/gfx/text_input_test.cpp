@@ -180,6 +180,31 @@ TEST_F(input_test, mouse_close_and_key_releases_are_ignored_and_no_key_is_lost) 
     EXPECT_STREQ(buffer, "abc");
 }
 
+// A termination signal, unlike the window's close request, ends the entry as
+// Return would: after a key (in the wait for the next one) and while the
+// cursor blinks (in the poll).
+TEST_F(input_test, a_termination_signal_ends_it_with_the_text_typed_so_far) {
+    char buffer[32] = "";
+    type("ab");
+    seam.push_quit();
+    type("c");
+    seam.push_quit_signal();
+    type("d");
+    type({key_return});
+    input_text(screen, 0, 0, 1000, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "abc");
+    EXPECT_EQ(seam.queue.size(), 2u) << "the key and the Return after the signal stay unread";
+
+    seam.queue.clear();
+    seam.quit_signal = 0;
+    strcpy(buffer, "xy");
+    seam.clock = 0;
+    seam.push_quit_signal();
+    input_text(screen, 0, 0, 1000, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "xy");
+    EXPECT_LT(seam.clock, 5u) << "it ends on the pass after the poll that found the signal";
+}
+
 TEST_F(input_test, draws_the_text_over_the_band_it_found) {
     const int x = 100, y = 50;
     // Marks in the band under the text, and one just above it.

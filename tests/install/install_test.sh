@@ -67,9 +67,9 @@ unset SDL12COMPAT_SYNC_TO_VBLANK
 
 # start_player <name> <xdg data home>: starts the installed launcher with a
 # scratch HOME. stop_player <name> waits until the game has loaded its menu
-# script (its load log appears), then asks it to end with SIGTERM until it
-# does: the splash screens that follow the load drop a close request, so the
-# signal is repeated until the menu loop takes it. The game must end with 0.
+# script (its load log appears), then asks it to end with one SIGTERM: it
+# ends the splash screens that follow the load, and then the game, which
+# must end with 0 within 15 seconds.
 start_player() {
     mkdir -p "$work/home"
     HOME=$work/home XDG_DATA_HOME=$2 "$root/bin/vexalon" >"$work/$1.out" 2>"$work/$1.err" &
@@ -85,10 +85,10 @@ stop_player() {
         tries=$((tries + 1))
     done
     check "$1: load log written" test -s "$log"
+    kill -TERM "$pid" 2>/dev/null
     tries=0
-    while kill -0 "$pid" 2>/dev/null && [ $tries -lt 60 ]; do
-        kill -TERM "$pid" 2>/dev/null
-        sleep 0.5
+    while kill -0 "$pid" 2>/dev/null && [ $tries -lt 150 ]; do
+        sleep 0.1
         tries=$((tries + 1))
     done
     kill -KILL "$pid" 2>/dev/null && fail "$1: the game did not end on SIGTERM"

@@ -2,9 +2,13 @@
 
 #include <string.h>
 
-fake_platform::fake_platform() { set_platform(this); }
+fake_platform::fake_platform() {
+    set_platform(this);
+}
 
-fake_platform::~fake_platform() { set_platform(nullptr); }
+fake_platform::~fake_platform() {
+    set_platform(nullptr);
+}
 
 uint32_t fake_platform::ticks() {
     uint32_t now = clock;
@@ -12,17 +16,43 @@ uint32_t fake_platform::ticks() {
     return now;
 }
 
-void fake_platform::delay(uint32_t ms) { clock += ms; }
+void fake_platform::delay(uint32_t ms) {
+    clock += ms;
+}
+
+namespace {
+
+// Stands in the queue for a signal's arrival (a user event type nobody sends).
+const uint8_t quit_signal_marker = SDL_NUMEVENTS - 1;
+
+}  // namespace
+
+int fake_platform::quit_requested() {
+    return quit_signal;
+}
 
 int fake_platform::poll_event(SDL_Event* event) {
-    if (queue.empty()) return 0;
-    if (event) *event = queue.front();
+    if (!queue.empty() && queue.front().type == quit_signal_marker) {
+        queue.pop_front();
+        quit_signal = 1;
+    }
+    if (quit_signal) {
+        if (event) {
+            memset(event, 0, sizeof *event);
+            event->type = SDL_QUIT;
+        }
+        return 1;
+    }
+    if (queue.empty())
+        return 0;
+    if (event)
+        *event = queue.front();
     queue.pop_front();
     return 1;
 }
 
 int fake_platform::wait_event(SDL_Event* event) {
-    if (queue.empty()) {
+    if (queue.empty() && !quit_signal) {
         clock += wait_step;
         return 0;
     }
@@ -30,12 +60,16 @@ int fake_platform::wait_event(SDL_Event* event) {
 }
 
 uint8_t fake_platform::mouse_state(int* x, int* y) {
-    if (x) *x = mouse_x;
-    if (y) *y = mouse_y;
+    if (x)
+        *x = mouse_x;
+    if (y)
+        *y = mouse_y;
     return mouse_buttons;
 }
 
-const uint8_t* fake_platform::key_state() { return keys; }
+const uint8_t* fake_platform::key_state() {
+    return keys;
+}
 
 int fake_platform::random() {
     if (!random_values.empty()) {
@@ -47,19 +81,25 @@ int fake_platform::random() {
     return static_cast<int>((lcg_ >> 1) & 0x3fffffff);
 }
 
-void fake_platform::seed(unsigned seed) { last_seed = seed; }
+void fake_platform::seed(unsigned seed) {
+    last_seed = seed;
+}
 
-time_t fake_platform::now() { return fixed_now; }
+time_t fake_platform::now() {
+    return fixed_now;
+}
 
 int fake_platform::play_channel(int channel, Mix_Chunk* chunk, int loops) {
     plays.push_back({channel, chunk, loops});
-    if (channel >= 0 && channel < 16) playing[channel] = true;
+    if (channel >= 0 && channel < 16)
+        playing[channel] = true;
     return channel;
 }
 
 int fake_platform::halt_channel(int channel) {
     halts.push_back(channel);
-    if (channel >= 0 && channel < 16) playing[channel] = false;
+    if (channel >= 0 && channel < 16)
+        playing[channel] = false;
     return 0;
 }
 
@@ -77,7 +117,9 @@ int fake_platform::set_panning(int channel, uint8_t left, uint8_t right) {
     return 1;
 }
 
-void fake_platform::push(const SDL_Event& event) { queue.push_back(event); }
+void fake_platform::push(const SDL_Event& event) {
+    queue.push_back(event);
+}
 
 void fake_platform::push_key_down(SDLKey sym, uint16_t unicode) {
     push(key_event(sym, unicode));
@@ -144,5 +186,12 @@ void fake_platform::push_quit() {
     SDL_Event e;
     memset(&e, 0, sizeof e);
     e.type = SDL_QUIT;
+    push(e);
+}
+
+void fake_platform::push_quit_signal() {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = quit_signal_marker;
     push(e);
 }

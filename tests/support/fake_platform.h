@@ -25,9 +25,10 @@ public:
     ~fake_platform() override;
 
     uint32_t ticks() override;
-    void delay(uint32_t ms) override;     // advances the clock, never sleeps
+    void delay(uint32_t ms) override;  // advances the clock, never sleeps
     int poll_event(SDL_Event* event) override;
     int wait_event(SDL_Event* event) override;  // empty queue: a quit-free no-event, see below
+    int quit_requested() override;              // quit_signal
     uint8_t mouse_state(int* x, int* y) override;
     const uint8_t* key_state() override;
     int random() override;
@@ -48,9 +49,16 @@ public:
     void push_mouse_up(int x, int y, uint8_t button);
     void push_mouse_motion(int x, int y, uint8_t state);
     void push_quit();
+    // The termination signal arrives once the events queued before it have
+    // been taken: from then on quit_signal is set.
+    void push_quit_signal();
     // A press and a release for every character of `text` (its code as the
     // Unicode value), then for Return: one line for the modal text input.
     void type_line(const std::string& text);
+
+    // A termination signal as the SDL seam reports it: once set, quit_requested
+    // is 1 and every poll and wait returns SDL_QUIT, ahead of the queue.
+    int quit_signal = 0;
 
     // The clock, in milliseconds; every ticks() call also adds tick_step.
     uint32_t clock = 0;
@@ -73,10 +81,10 @@ public:
         Mix_Chunk* chunk;
         int loops;
     };
-    std::vector<play_record> plays;   // every play_channel call, in order
-    std::vector<int> halts;           // every halt_channel call
-    bool playing[16] = {};            // what channel_playing reports
-    std::vector<std::pair<int, int>> volumes;           // (volume, call index)
+    std::vector<play_record> plays;                             // every play_channel call, in order
+    std::vector<int> halts;                                     // every halt_channel call
+    bool playing[16] = {};                                      // what channel_playing reports
+    std::vector<std::pair<int, int>> volumes;                   // (volume, call index)
     std::vector<std::pair<int, std::pair<int, int>>> pannings;  // channel, (left, right)
 
     std::deque<SDL_Event> queue;

@@ -1,0 +1,113 @@
+#!/bin/bash
+# SIGTERM at each moment of a run of the real game, as a tool like `timeout`
+# sends it; the game ends with status 0 every time.
+#   splash: during the engine splash: at once (both splash screens would take
+#           16 seconds), the seed line alone on standard output, nothing saved;
+#   close:  the window's close request during the engine splash is dropped
+#           (the game goes on), a SIGTERM after it still ends the game;
+#   game:   during a game: nothing ranked, nothing saved;
+#   name:   a short game is played with the mouse (a bomb on the first chaser
+#           that bites, the next one is left to end the game), "kim" is typed
+#           into the name entry: "scores" holds kim's row, and no e-mail is
+#           asked for and no "The Best Players.url" written;
+#   email:  as name, then Return and part of an address typed into the
+#           e-mail entry: kim saved, no shortcut.
+# A key held for a second and a half in the name entry types one character:
+# key repeat is off once a game has started.
+source "$(dirname "$0")/e2e_lib.sh"
+binary=$1 data=$2 work=$3 moment=$4 close_window=${5:-}
+dir=$work/signal_$moment
+
+# stop_with_term <what>: SIGTERM, then status 0 within 5 seconds.
+stop_with_term() {
+    kill -TERM "$E2E_GAME_PID"
+    e2e_wait_exit 5
+    [ "$E2E_STATUS" = "0" ] || e2e_fail "exit status $E2E_STATUS after SIGTERM $1"
+}
+
+e2e_start "$binary" "$data" "$dir"
+[ ! -e "$dir/scores" ] || e2e_fail "the data folder already has a scores file"
+
+e2e_wait_for 5 e2e_centre_lit || e2e_fail "the engine splash is not shown"
+if [ "$moment" = splash ] || [ "$moment" = close ]; then
+    sleep 0.5
+    if [ "$moment" = close ]; then
+        e2e_shot "$dir/splash.png"
+        "$close_window" "$E2E_WINDOW" || e2e_fail "close_window could not reach the window"
+        sleep 1
+        kill -0 "$E2E_GAME_PID" 2>/dev/null || e2e_fail "the close request ended the game"
+        e2e_shot "$dir/still.png"
+        cmp -s <(convert "$dir/splash.png" rgb:-) <(convert "$dir/still.png" rgb:-) ||
+            e2e_fail "the close request ended the engine splash"
+    fi
+    stop_with_term "during the engine splash"
+    grep -qxE "Random seed -?[0-9]+" "$dir/stdout.txt" || e2e_fail "no seed line"
+    [ "$(wc -l <"$dir/stdout.txt")" -eq 1 ] || e2e_fail "more than the seed on standard output"
+    [ ! -e "$dir/scores" ] || e2e_fail "scores written"
+    e2e_finish "SIGTERM during the engine splash${close_window:+, after a dropped close request}"
+    exit 0
+fi
+
+# Past both splash screens to the main menu.
+e2e_press space
+sleep 0.3
+e2e_press space
+# A corner of the menu background, where the game draws its playfield.
+corner() { convert "$1" -crop 60x60+10+410 +repage rgb:-; }
+e2e_wait_for 5 e2e_shot "$dir/menu.png" || e2e_fail "no screenshot"
+sleep 1
+e2e_shot "$dir/menu.png"
+menu_back() { e2e_shot "$dir/now.png" && cmp -s <(corner "$dir/menu.png") <(corner "$dir/now.png"); }
+
+# Play, then the pointer rests on the player in the middle of the field.
+e2e_click 320 318
+xdotool mousemove 320 240
+in_game() { ! menu_back; }
+e2e_wait_for 5 in_game || e2e_fail "the Play button did not start a game"
+if [ "$moment" = game ]; then
+    sleep 1
+    stop_with_term "during a game"
+    [ ! -e "$dir/scores" ] || e2e_fail "a game in progress was ranked and saved"
+    e2e_finish "SIGTERM during a game"
+    exit 0
+fi
+
+# The health bar is 100 pixels wide at full health (x 80 to 179, y 12 to 21):
+# its end goes dark when the first chaser bites. A bomb dropped on the player
+# then kills that chaser (its blast reaches 25 pixels past a chaser's edge).
+green() { local p; p=$(e2e_pixel "$1" 16); [ "$(echo "$p" | cut -d, -f2)" -gt 100 ]; }
+green 150 || e2e_fail "no health bar: $(e2e_pixel 150 16)"
+bitten() { ! green 178; }
+e2e_wait_for 20 bitten || e2e_fail "no chaser reached the player"
+xdotool mousedown 3 sleep 0.3 mouseup 3
+# The next chaser walks in and ends the game; the main menu comes back with
+# the name entry at row 0.
+e2e_wait_for 30 menu_back || e2e_fail "the game did not end"
+sleep 0.5
+
+# A key held for a second and a half types one character (no key repeat).
+xdotool keydown k sleep 1.5 keyup k
+xdotool type --delay 80 "im"
+sleep 0.5
+e2e_shot "$dir/name.png"
+if [ "$moment" = email ]; then
+    xdotool key Return
+    sleep 0.5
+    xdotool type --delay 80 "kim@exa"
+    sleep 0.5
+    e2e_shot "$dir/email.png"
+    # "Write your e-mail:" in white at (250, 300).
+    lit=$(convert "$dir/email.png" -crop 150x14+250+300 -fuzz 10% -fill black +opaque white \
+        -format '%[fx:mean]' info:)
+    [ "$lit" != 0 ] || e2e_fail "no e-mail prompt after the name"
+fi
+stop_with_term "during the $moment entry"
+
+[ -f "$dir/scores" ] || e2e_fail "no scores file"
+[ "$(stat -c %s "$dir/scores")" = 240 ] || e2e_fail "scores is not 240 bytes"
+name=$(head -c 20 "$dir/scores" | tr -d '\0')
+score=$(od -An -t d4 -j 20 -N 4 "$dir/scores" | tr -d ' ')
+[ "$name" = "kim" ] || e2e_fail "row 0 holds the name '$name', not 'kim'"
+[ "$score" -gt 0 ] || e2e_fail "row 0 holds the score $score"
+[ ! -e "$dir/The Best Players.url" ] || e2e_fail "a shortcut was written"
+e2e_finish "SIGTERM during the $moment entry: $name with $score saved, no shortcut"
