@@ -201,6 +201,7 @@ media_verdict check_wav(const uint8_t* bytes, size_t size) {
     // SDL walks the chunks one after the other without the pad byte of odd
     // lengths, and reads every chunk it passes whole into memory: each must
     // lie inside the file, and have an even length so that both walks agree.
+    // An empty one SDL fails to read; it is refused here already.
     bool have_format = false;
     uint32_t block = 0;
     uint64_t pos = wav_riff_header;
@@ -224,7 +225,7 @@ media_verdict check_wav(const uint8_t* bytes, size_t size) {
                 return wav_bad_data_size;
             return media_accepted;
         }
-        if (length & 1)
+        if (length == 0 || (length & 1))
             return wav_bad_chunk;
         pos += wav_chunk_header + length;
     }

@@ -33,7 +33,7 @@ enum media_verdict {
     // WAV
     wav_bad_signature,   // not RIFF ... WAVE
     wav_bad_riff_size,   // the RIFF size claims more than the file holds
-    wav_bad_chunk,       // a chunk runs past the RIFF data or has an odd length
+    wav_bad_chunk,       // a chunk past the RIFF data, or before the data empty or odd
     wav_fmt_not_first,   // something other than LIST or fact before the format
     wav_fmt_too_short,   // a format chunk under 16 bytes
     wav_not_pcm,         // compressed (ADPCM and the like) or extensible

@@ -412,6 +412,10 @@ std::vector<wav_case> wav_cases() {
         {"format_past_the_end", wav_bytes({claims(pcm, 1000)}), wav_bad_chunk},
         {"odd_chunk_before_the_data", wav_bytes({pcm, wav_chunk{"junk", 3, {1, 2, 3}}, data}),
          wav_bad_chunk},
+        {"empty_chunk_before_the_data", wav_bytes({pcm, wav_chunk{"junk", 0, {}}, data}),
+         wav_bad_chunk},
+        {"empty_list_before_the_format", wav_bytes({wav_chunk{"LIST", 0, {}}, pcm, data}),
+         wav_bad_chunk},
 
         // The format chunk first.
         {"data_before_the_format", wav_bytes({data, pcm}), wav_fmt_not_first},
