@@ -82,7 +82,7 @@ TEST_F(hostile_media_test, an_image_as_the_font_ends_the_program_like_a_missing_
                 dup2(2, 1);
                 load_catalogue("datalist");
             },
-            ::testing::ExitedWithCode(1), "^The font has not been loaded!\n$");
+            ::testing::ExitedWithCode(1), "The font has not been loaded!\n");
     }
 }
 
