@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "engine/engine.h"
+#include "engine/media_check.h"
 #include "gfx/font.h"
 #include "gfx/primitives.h"
 #include "gfx/sprite_stamp.h"
@@ -82,7 +83,7 @@ void fill_sound(int slot, const char* line) {
     sounds[slot] = nullptr;
     char name[line_buffer_size];
     if (!line || sscanf(line, "%99s", name) < 1) return;
-    if (SDL_RWops* rw = SDL_RWFromFile(name, "rb")) sounds[slot] = Mix_LoadWAV_RW(rw, 1);
+    sounds[slot] = load_checked_wav(name);
     if (!sounds[slot]) fprintf(stderr, "sound %s wasn't found\n", name);
 }
 
@@ -108,7 +109,7 @@ int load_catalogue(const char* path) {
     click_sound = sounds[snd_click];
 
     // The font keeps its own 8-bit format: the text colour lives in its palette.
-    font_image = SDL_LoadBMP("gfx/font.bmp");
+    font_image = load_checked_bmp("gfx/font.bmp");
     if (font_image && font_image->pixels && font_image->w > 0 && font_image->h > 0) {
         SDL_SetColorKey(font_image, SDL_SRCCOLORKEY | SDL_RLEACCEL,
                         static_cast<const Uint8*>(font_image->pixels)[0]);
@@ -120,8 +121,7 @@ int load_catalogue(const char* path) {
 }
 
 SDL_Surface* load_image_file(const char* path, int key_mode) {
-    SDL_Surface* loaded = nullptr;
-    if (SDL_RWops* rw = SDL_RWFromFile(path, "rb")) loaded = SDL_LoadBMP_RW(rw, 1);
+    SDL_Surface* loaded = load_checked_bmp(path);
     if (!loaded) {
         fprintf(stderr, "Couldn't load image %s\n", path);
         return nullptr;

@@ -49,11 +49,13 @@ extern Mix_Chunk* click_sound;  // a second reference to sounds[0]
 extern SDL_Surface* font_image;
 
 // Reads the catalogue file, fills the tables and hands the font image to the
-// font. 1 when the file was read, 0 when it cannot be opened.
+// font. 1 when the file was read, 0 when it cannot be opened. Every image,
+// sound and the font pass the media check (media_check.h) before SDL.
 int load_catalogue(const char* path);
 
 // Loads one BMP. key_mode 0: display format, no key; 2: own format, keyed by
-// the top-left pixel; anything else: keyed and converted. Null on failure.
+// the top-left pixel; anything else: keyed and converted. Null (with its
+// message) when the file is missing, unreadable or refused by the media check.
 SDL_Surface* load_image_file(const char* path, int key_mode);
 
 // Frees every loaded image, the font image and every sound.

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "engine/engine.h"
+#include "engine/media_check.h"
 #include "gfx/primitives.h"
 #include "gui/gui_manager.h"
 
@@ -170,10 +171,7 @@ void draw_surface(SDL_Surface* picture, int64_t x, int64_t y) {
 }
 
 SDL_Surface* load_bitmap(const char* path) {
-    SDL_RWops* file = SDL_RWFromFile(path ? path : "", "rb");
-    if (!file)
-        return nullptr;
-    return SDL_LoadBMP_RW(file, 1);
+    return load_checked_bmp(path);
 }
 
 void copy_text_field(char* field, size_t size, const char* text) {

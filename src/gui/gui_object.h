@@ -154,7 +154,8 @@ void draw_rect(int x, int y, int w, int h, const rgba_color& color, int mode, ui
 void draw_surface(SDL_Surface* picture, int64_t x, int64_t y);
 
 // Loads a BMP file as it is stored: its own pixel format, no colour key, not
-// through the catalogue. Null when it cannot be read; nothing is printed.
+// through the catalogue, but through the engine's media check. Null when it
+// cannot be read or is refused; nothing is printed.
 SDL_Surface* load_bitmap(const char* path);
 
 // Copies `text` into a text field of `size` bytes, cut to fit and terminated.

@@ -60,7 +60,7 @@ void clamp(int32_t& value, int32_t low, int32_t high) {
 }
 
 SDL_Surface* load_arrow_image(const char* path) {
-    SDL_Surface* image = SDL_LoadBMP(path ? path : "");
+    SDL_Surface* image = load_bitmap(path);
     if (!image)
         return nullptr;
     if (image->w > 0 && image->h > 0 && image->pixels) {

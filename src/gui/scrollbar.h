@@ -76,8 +76,9 @@ public:
 void clamp(int32_t& value, int32_t low, int32_t high);
 
 // Loads an arrow-glyph BMP in its stored pixel format, keyed (run-length
-// accelerated) by the value of the first byte of its pixels. Null on failure,
-// without a message: the callers report it their own way.
+// accelerated) by the value of the first byte of its pixels. Null on failure
+// or when the media check refuses the file, without a message: the callers
+// report it their own way.
 SDL_Surface* load_arrow_image(const char* path);
 
 // Reads one "#SCROLLBAR" section (bar rectangle, button size, range and step,
