@@ -1,9 +1,9 @@
 // Fuzzes the authors screen's text reader and word wrap: arbitrary bytes as
 // "english.txt", drawn by the screen's own loop function ("loop_authors",
 // bound by the application as the game binds it) on the game's 640 x 480,
-// 16-bit screen with the game's font. Each run starts with a closed stream,
-// so the screen opens the new file, and runs the loop function twice: the
-// second pass rewinds and draws again, as every later pass of the game does.
+// 16-bit screen with the game's font. The first run's pass opens the file;
+// the screen keeps it open, so every later run's pass rewinds it and reads
+// the new bytes written over it, as every later pass of the game does.
 //
 // The font is the generated one from the data folder (VEXALON_DATA_DIR, else
 // the build's own); without it a block font stands in, with a message.
@@ -87,10 +87,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         abort();
     fwrite(data, 1, size, text);
     fclose(text);
-    close_authors_file();
+    // The stream stays open from run to run, as in the game: each pass
+    // rewinds it and reads the file that this run wrote in its place.
     call_loop_function(authors_menu);
-    call_loop_function(authors_menu);
-    close_authors_file();
     if (chdir(home) != 0)
         abort();
     return 0;

@@ -14,7 +14,9 @@
 #   cmake -S . -B build-fuzz -DVEXALON_FUZZ=ON -DVEXALON_TESTS=OFF -DVEXALON_BENCH=OFF \
 #         -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
 #   cmake --build build-fuzz -j2 --target gui_script_fuzz catalogue_fuzz scores_fuzz font_fuzz credits_fuzz
-# Logs go to $FUZZ_LOG_DIR (default <build folder>/fuzz-long).
+# Logs go to $FUZZ_LOG_DIR (default <build folder>/fuzz-long). With
+# FUZZ_MAX_SECONDS set, a target also stops after that many seconds (the
+# table then shows how many executions it reached).
 set -u
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,13 +38,15 @@ for target in $targets; do
     work=$(mktemp -d "${TMPDIR:-/tmp}/vexalon-$target-XXXXXX")
     cp "$root/fuzz/corpus/$target/"* "$work/"
     cp "$build/fuzz/seeds/$target/"* "$work/" 2>/dev/null
+    limit=""
+    [ -n "${FUZZ_MAX_SECONDS:-}" ] && limit="-max_total_time=$FUZZ_MAX_SECONDS"
     dict=""
     [ -f "$root/fuzz/$target.dict" ] && dict="-dict=$root/fuzz/$target.dict"
     log=$logs/$target.log
     echo "fuzz_long: $target, $runs executions, log in $log" >&2
     # The readers' own messages are expected: -close_fd_mask=2 keeps only
     # libFuzzer's lines in the log.
-    (cd "$logs" && nice -n 10 "$binary" "$work" $dict -runs="$runs" \
+    (cd "$logs" && nice -n 10 "$binary" "$work" $dict $limit -runs="$runs" \
         -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$logs/$target-") >"$log" 2>&1
     code=$?
     final=$(grep -E '^#[0-9]+' "$log" | tail -n 1)
