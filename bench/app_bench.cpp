@@ -112,15 +112,7 @@ void set_up_program() {
     set_platform(&mouse);
 }
 
-void full_screen_blit(benchmark::State& state) {
-    bench_screen();
-    ratio_timer timer(state);
-    for (auto _ : state) {
-        blit_full_screen();
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(full_screen_blit);
+BENCHMARK(full_screen_blit_case)->Name("full_screen_blit");
 
 void passes_on(benchmark::State& state, const char* menu_name) {
     set_up_program();
