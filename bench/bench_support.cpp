@@ -69,6 +69,15 @@ void blit_full_screen() {
     SDL_BlitSurface(backdrop, nullptr, bench_screen(), nullptr);
 }
 
+void full_screen_blit_case(benchmark::State& state) {
+    bench_screen();
+    ratio_timer timer(state);
+    for (auto _ : state) {
+        blit_full_screen();
+        benchmark::ClobberMemory();
+    }
+}
+
 double full_screen_blit_ns() {
     static double ns = 0;
     if (ns > 0)

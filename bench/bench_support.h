@@ -21,6 +21,10 @@ double full_screen_blit_ns();
 // One full-screen blit of a plain backdrop onto bench_screen().
 void blit_full_screen();
 
+// The reference case of every benchmark: full-screen blits in the timed loop,
+// registered as BENCHMARK(full_screen_blit_case)->Name("full_screen_blit").
+void full_screen_blit_case(benchmark::State& state);
+
 // Times a benchmark's loop (CPU time of the thread) from construction to
 // destruction and reports one iteration as the counter "ratio_to_blit".
 class ratio_timer {

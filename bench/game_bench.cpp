@@ -127,15 +127,7 @@ int ring_size() {
     return n;
 }
 
-void full_screen_blit(benchmark::State& state) {
-    bench_screen();
-    ratio_timer timer(state);
-    for (auto _ : state) {
-        blit_full_screen();
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(full_screen_blit);
+BENCHMARK(full_screen_blit_case)->Name("full_screen_blit");
 
 // The game screen's whole pass: the frame and the flip.
 void game_pass_heavy_scene(benchmark::State& state) {

@@ -1,9 +1,11 @@
 // Fuzzes the font reader and the text operations with an arbitrary font
 // image: any size and depth, any marker row, any palette, then measuring,
 // drawing and wrapping an arbitrary string onto a small clipped target.
+// The widest image (2048) holds the game's own font, whose seed the build
+// makes from the generated data (fuzz/seed_maker.cpp).
 //
 // Input bytes, in order (missing bytes count as 0):
-//   0-1  image width - 1 (mod 600)        2  image height - 1 (mod 40)
+//   0-1  image width - 1 (mod 2048)       2  image height - 1 (mod 40)
 //   3    depth: 8, 16, 24 or 32 bits       4  palette changes n (mod 16)
 //   n x (index, r, g, b)                   then 4 bytes: pen x, y (signed), clip x, clip w
 //   3 bytes text colour r, g, b            then the image's pixel bytes, row by row
@@ -62,7 +64,7 @@ SDL_Surface* make_image(int w, int h, int bpp) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     input_reader in(data, size);
-    const int w = 1 + (in.byte() | (in.byte() << 8)) % 600;
+    const int w = 1 + (in.byte() | (in.byte() << 8)) % 2048;
     const int h = 1 + in.byte() % 40;
     static const int depths[4] = {8, 16, 24, 32};
     const int bpp = depths[in.byte() % 4];

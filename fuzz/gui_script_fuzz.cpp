@@ -1,6 +1,7 @@
 // Fuzzes the GUI script loader: arbitrary bytes as a script, loaded into a
-// fresh table in a folder that holds the log directory, one texture and the
-// arrow glyphs, so that "#back_img" and arrow image lines naming them load
+// fresh table in a folder that holds the log directory, one texture, the
+// arrow glyphs and the check mark and picture of the game's own scripts, so
+// that "#back_img", check bitmap, image and arrow lines naming them load
 // for real. Every loaded menu is then shown and the widgets get a few passes
 // of events, so that whatever values the script gave are drawn (with a small
 // font) and hit-tested too, and a few keys are typed for an edit box that a
@@ -80,6 +81,18 @@ bool prepare() {
     SDL_FillRect(arrows, &ink, 1);
     SDL_SaveBMP(arrows, "arrow.bmp");
     SDL_FreeSurface(arrows);
+    // The files that the game's own scripts name besides the arrows (the
+    // build's seeds are those scripts): the check mark and the picture.
+    mkdir("gui", 0755);
+    SDL_Surface* mark = SDL_CreateRGBSurface(SDL_SWSURFACE, 16, 16, 8, 0, 0, 0, 0);
+    SDL_FillRect(mark, &ink, 1);
+    SDL_SaveBMP(mark, "gui/check.bmp");
+    SDL_FreeSurface(mark);
+    SDL_Surface* picture =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 20, 15, 24, 0xFF0000, 0xFF00, 0xFF, 0);
+    SDL_FillRect(picture, nullptr, 0x336699);
+    SDL_SaveBMP(picture, "gui/dish.bmp");
+    SDL_FreeSurface(picture);
     make_font();
     return chdir(home) == 0;
 }

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "engine/display_format.h"
 #include "engine/engine.h"
 #include "engine/media_check.h"
 #include "gfx/font.h"
@@ -134,7 +135,7 @@ SDL_Surface* load_image_file(const char* path, int key_mode) {
     }
     if (key_mode == 2) return loaded;
 
-    SDL_Surface* converted = SDL_DisplayFormat(loaded);
+    SDL_Surface* converted = display_format(loaded);
     if (!converted) {
         // No display to convert for (no video mode yet): keep the image as
         // loaded rather than lose it.

@@ -1,0 +1,193 @@
+// Makes the fuzz targets' seeds from the game's generated data, so every
+// target starts from the files the game really reads:
+//   fuzz_seed_maker <data folder> <seed folder>
+// writes <seed folder>/<target>/... for
+//   gui_script_fuzz  the menu script and the widget demonstration script
+//   catalogue_fuzz   the catalogue, as it is and with every image and sound
+//                    line pointing at the target's stand-in files
+//   credits_fuzz     the authors text
+//   font_fuzz        the font image in the target's input layout, with the
+//                    authors text's longest paragraph as the text
+//   scores_fuzz      high-score files written by the game's own table
+//   media_check_fuzz small images (8- and 24-bit) and a short sound of the
+//                    game
+// The build runs it after the data forge; see fuzz/CMakeLists.txt.
+#include <SDL.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "app/score_table.h"
+
+namespace {
+
+bool read_file(const std::string& path, std::string& out) {
+    FILE* f = fopen(path.c_str(), "rb");
+    if (!f) {
+        fprintf(stderr, "fuzz_seed_maker: cannot read %s\n", path.c_str());
+        return false;
+    }
+    out.clear();
+    char chunk[4096];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+        out.append(chunk, n);
+    fclose(f);
+    return true;
+}
+
+bool write_file(const std::string& path, const std::string& bytes) {
+    FILE* f = fopen(path.c_str(), "wb");
+    bool ok = f && fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    if (f && fclose(f) != 0)
+        ok = false;
+    if (!ok)
+        fprintf(stderr, "fuzz_seed_maker: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+bool copy_file(const std::string& from, const std::string& to) {
+    std::string bytes;
+    return read_file(from, bytes) && write_file(to, bytes);
+}
+
+// The catalogue with each image line naming "a.bmp" and each sound line
+// "s.wav" (the catalogue target's stand-ins), key modes and empty slots kept,
+// so the real layout loads files for real.
+std::string with_stand_ins(const std::string& datalist) {
+    std::string out;
+    int section = 0;  // 0 header, 1 images, 2 sounds, 3 after
+    size_t pos = 0;
+    while (pos < datalist.size()) {
+        size_t end = datalist.find('\n', pos);
+        end = end == std::string::npos ? datalist.size() : end + 1;
+        std::string line = datalist.substr(pos, end - pos);
+        pos = end;
+        if (line[0] == '#') {
+            ++section;
+        } else if (section == 1 && line[0] != ' ' && line[0] != '\n') {
+            const size_t space = line.find(' ');
+            line = "a.bmp" + (space == std::string::npos ? std::string("\n") : line.substr(space));
+        } else if (section == 2 && line[0] != ' ' && line[0] != '\n') {
+            line = "s.wav\n";
+        }
+        out += line;
+    }
+    return out;
+}
+
+// The longest line of a text, without its line feed.
+std::string longest_line(const std::string& text) {
+    std::string best;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string::npos)
+            end = text.size();
+        if (end - pos > best.size())
+            best = text.substr(pos, end - pos);
+        pos = end + 1;
+    }
+    return best;
+}
+
+// An 8-bit font image in font_fuzz's input layout (see font_fuzz.cpp): size,
+// depth 8, the palette entries 1..15 as the image has them, pen and clip,
+// a text colour, the pixels, then the text.
+bool font_seed(const std::string& image_path, const std::string& text, std::string& out) {
+    SDL_Surface* image = SDL_LoadBMP(image_path.c_str());
+    if (!image || image->format->BitsPerPixel != 8 || image->w > 2048 || image->h > 40) {
+        fprintf(stderr, "fuzz_seed_maker: %s is not an 8-bit font image of at most 2048 x 40\n",
+                image_path.c_str());
+        if (image)
+            SDL_FreeSurface(image);
+        return false;
+    }
+    const int w = image->w - 1;
+    out.clear();
+    out += static_cast<char>(w & 0xff);
+    out += static_cast<char>(w >> 8);
+    out += static_cast<char>(image->h - 1);
+    out += static_cast<char>(0);   // depth 8
+    out += static_cast<char>(15);  // palette changes
+    const SDL_Palette* palette = image->format->palette;
+    for (int i = 1; i <= 15; ++i) {
+        const SDL_Color c = i < palette->ncolors ? palette->colors[i] : SDL_Color{0, 0, 0, 0};
+        out += static_cast<char>(i);
+        out += static_cast<char>(c.r);
+        out += static_cast<char>(c.g);
+        out += static_cast<char>(c.b);
+    }
+    const char placement[7] = {0, 4, 0, 96, static_cast<char>(200), static_cast<char>(200), 60};
+    out.append(placement, sizeof placement);
+    for (int y = 0; y < image->h; ++y)
+        out.append(static_cast<const char*>(image->pixels) + y * image->pitch, image->w);
+    out += text.substr(0, 1500);
+    SDL_FreeSurface(image);
+    return true;
+}
+
+// High-score files as the game writes them: the fresh table of "..." rows,
+// and one after a few games with names typed in.
+bool score_seeds(const std::string& dir) {
+    score_table fresh(10, "...");
+    bool ok = fresh.save_scores((dir + "/fresh").c_str()) == 1;
+
+    score_table played(10, "...");
+    const struct {
+        int score;
+        const char* name;
+    } games[] = {{1840, "Dorvanek"}, {560, "Anna"}, {23120, "Lab assistant 19ch"}, {20, "x"}};
+    for (const auto& g : games) {
+        const int row = played.insert_score(g.score);
+        if (row >= 0)
+            snprintf(played.entries[row].name, sizeof played.entries[row].name, "%s", g.name);
+    }
+    ok = played.save_scores((dir + "/played").c_str()) == 1 && ok;
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        fprintf(stderr, "usage: fuzz_seed_maker <data folder> <seed folder>\n");
+        return 2;
+    }
+    const std::string data = argv[1];
+    const std::string seeds = argv[2];
+    const char* targets[] = {"gui_script_fuzz", "catalogue_fuzz", "credits_fuzz", "font_fuzz",
+                             "scores_fuzz", "media_check_fuzz"};
+    mkdir(seeds.c_str(), 0755);
+    for (const char* t : targets)
+        mkdir((seeds + "/" + t).c_str(), 0755);
+
+    bool ok = copy_file(data + "/gui/main.gui", seeds + "/gui_script_fuzz/main.gui");
+    ok = copy_file(data + "/gui/widgets.gui", seeds + "/gui_script_fuzz/widgets.gui") && ok;
+
+    std::string datalist;
+    ok = read_file(data + "/datalist", datalist) && ok;
+    ok = write_file(seeds + "/catalogue_fuzz/datalist", datalist) && ok;
+    ok = write_file(seeds + "/catalogue_fuzz/datalist_stand_ins", with_stand_ins(datalist)) && ok;
+
+    std::string authors;
+    ok = read_file(data + "/english.txt", authors) && ok;
+    ok = write_file(seeds + "/credits_fuzz/english.txt", authors) && ok;
+
+    std::string font;
+    ok = font_seed(data + "/gfx/font.bmp", longest_line(authors), font) && ok;
+    ok = write_file(seeds + "/font_fuzz/font_bmp", font) && ok;
+
+    ok = score_seeds(seeds + "/scores_fuzz") && ok;
+
+    const char* media[] = {"gui/check.bmp", "arrow.bmp", "gfx/shot.bmp", "gfx/cursor.bmp",
+                           "sfx/click.wav"};
+    for (const char* m : media) {
+        std::string name = m;
+        name = name.substr(name.rfind('/') + 1);
+        ok = copy_file(data + "/" + m, seeds + "/media_check_fuzz/" + name) && ok;
+    }
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,72 @@
+#!/bin/sh
+# The long local fuzz run: every fuzz target in turn (one process, one job,
+# at low priority) for a number of executions, each on a scratch copy of its
+# seeds (the committed edge cases in fuzz/corpus/<target> and the seeds the
+# build made from the game data in <build>/fuzz/seeds/<target>), so nothing
+# committed grows. Prints a Markdown table of the figures, one row a target,
+# and exits non-zero when a target found something (its artifacts stay in the
+# log folder).
+#
+#   tools/fuzz_long.sh [build folder] [executions] [target...]
+#
+# Defaults: build-fuzz, 1000000 executions, every target. The build folder is
+# a clang fuzz build:
+#   cmake -S . -B build-fuzz -DVEXALON_FUZZ=ON -DVEXALON_TESTS=OFF -DVEXALON_BENCH=OFF \
+#         -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
+#   cmake --build build-fuzz -j2 --target gui_script_fuzz catalogue_fuzz scores_fuzz font_fuzz credits_fuzz
+# Logs go to $FUZZ_LOG_DIR (default <build folder>/fuzz-long). With
+# FUZZ_MAX_SECONDS set, a target also stops after that many seconds (the
+# table then shows how many executions it reached).
+set -u
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-build-fuzz}" && pwd) || exit 2
+runs=${2:-1000000}
+[ $# -gt 2 ] && shift 2 || set --
+targets=${*:-"scores_fuzz credits_fuzz catalogue_fuzz font_fuzz gui_script_fuzz"}
+logs=${FUZZ_LOG_DIR:-$build/fuzz-long}
+mkdir -p "$logs"
+
+status=0
+rows=""
+for target in $targets; do
+    binary=$build/fuzz/$target
+    if [ ! -x "$binary" ]; then
+        echo "fuzz_long: no $binary: build the fuzz targets first" >&2
+        exit 2
+    fi
+    work=$(mktemp -d "${TMPDIR:-/tmp}/vexalon-$target-XXXXXX")
+    cp "$root/fuzz/corpus/$target/"* "$work/"
+    cp "$build/fuzz/seeds/$target/"* "$work/" 2>/dev/null
+    limit=""
+    [ -n "${FUZZ_MAX_SECONDS:-}" ] && limit="-max_total_time=$FUZZ_MAX_SECONDS"
+    dict=""
+    [ -f "$root/fuzz/$target.dict" ] && dict="-dict=$root/fuzz/$target.dict"
+    log=$logs/$target.log
+    echo "fuzz_long: $target, $runs executions, log in $log" >&2
+    # The readers' own messages are expected: -close_fd_mask=2 keeps only
+    # libFuzzer's lines in the log.
+    (cd "$logs" && nice -n 10 "$binary" "$work" $dict $limit -runs="$runs" \
+        -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$logs/$target-") >"$log" 2>&1
+    code=$?
+    final=$(grep -E '^#[0-9]+' "$log" | tail -n 1)
+    executions=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$')
+    seconds=$(grep -o 'Done [0-9]* runs in [0-9]* second' "$log" | grep -o 'in [0-9]*' | grep -o '[0-9]*')
+    cov=$(echo "$final" | grep -o 'cov: [0-9]*' | grep -o '[0-9]*')
+    ft=$(echo "$final" | grep -o 'ft: [0-9]*' | grep -o '[0-9]*')
+    corp=$(echo "$final" | grep -o 'corp: [0-9]*/[0-9A-Za-z]*' | cut -d' ' -f2)
+    if [ "$code" -eq 0 ]; then
+        found="nothing"
+    else
+        found="exit $code, see $log"
+        status=1
+    fi
+    rows="$rows| $target | ${executions:-?} | ${cov:-?} | ${ft:-?} | ${corp:-?} | ${seconds:-?} | $found | $(date -u +%Y-%m-%d) |
+"
+    rm -rf "$work"
+done
+
+echo "| target | executions | cov | ft | corpus (inputs/bytes) | seconds | found | date |"
+echo "|---|---|---|---|---|---|---|---|"
+printf "%s" "$rows"
+exit $status
