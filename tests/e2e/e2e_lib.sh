@@ -25,6 +25,8 @@ e2e_cleanup() {
 # The title of the window that e2e_start waits for (a grep pattern): the
 # game's unless a test sets another before it starts.
 E2E_WINDOW_NAME="^Vexalon by Dorvanek$"
+# Seconds e2e_start waits for that window; longer for a program under valgrind.
+E2E_WINDOW_WAIT=10
 
 # e2e_start <binary> <data dir> <scratch dir> [arguments...]: starts Xvfb on a
 # free display and the program, with the arguments, in a fresh copy of the data.
@@ -53,7 +55,7 @@ e2e_start() {
     xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not start"
     (cd "$E2E_DIR" && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 exec "$binary" "$@" >stdout.txt 2>stderr.txt) &
     E2E_GAME_PID=$!
-    E2E_WINDOW=$(timeout 10 xdotool search --sync --name "$E2E_WINDOW_NAME" | head -1)
+    E2E_WINDOW=$(timeout "$E2E_WINDOW_WAIT" xdotool search --sync --name "$E2E_WINDOW_NAME" | head -1)
     [ -n "$E2E_WINDOW" ] || e2e_fail "the game window did not appear"
 }
 
@@ -111,4 +113,15 @@ e2e_wait_exit() {
 e2e_finish() {
     e2e_cleanup
     echo "PASS: $1"
+}
+
+# e2e_main_menu_drawn: the main menu's column of buttons is on the screen: the
+# left ends of Play, Authors and Quit (x 270 at y 310, 348, 386 in the
+# generated script) share one fill colour and the gap between them has
+# another. A splash screen with some colour at y 304 does not pass.
+e2e_main_menu_drawn() {
+    local fill
+    fill=$(e2e_pixel 270 310)
+    [ -n "$fill" ] && [ "$(e2e_pixel 270 348)" = "$fill" ] && [ "$(e2e_pixel 270 386)" = "$fill" ] &&
+        [ "$(e2e_pixel 270 337)" != "$fill" ]
 }
