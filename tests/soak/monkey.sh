@@ -27,7 +27,8 @@ if [ $# -lt 3 ]; then
     echo "usage: monkey.sh <binary> <data dir> <seconds> [seed]" >&2
     exit 2
 fi
-binary=$1 data=$2 seconds=$3
+# Absolute, since the game runs in the scratch folder.
+binary=$(realpath "$1") data=$(realpath "$2") seconds=$3
 seed=${4:-$(((($(date +%s%N) / 1000) ^ $$) % 1000000000))}
 root=$(cd "$here/../.." && pwd)
 
@@ -179,18 +180,57 @@ spray() {
     xdotool mousemove $PX $PY mouseup 1
 }
 
+# A short walk with one or two of W A S D, then as long back the other way,
+# so the figure stays about the middle for the ring spray.
 walk() {
-    local walk_keys=(w a s d)
+    local walk_keys=(w a s d) back_keys=(s d w a)
     local first second
-    rnd 4; first=${walk_keys[$R]}
-    rnd 4; second=${walk_keys[$R]}
-    xdotool mousemove 320 240 keydown "$first" keydown "$second"
-    pause 90
-    xdotool keyup "$first" keyup "$second"
+    rnd 4; first=$R
+    rnd 4; second=$R
+    xdotool mousemove 320 240 keydown "${walk_keys[$first]}" keydown "${walk_keys[$second]}"
+    pause 40
+    xdotool keyup "${walk_keys[$first]}" keyup "${walk_keys[$second]}" \
+        keydown "${back_keys[$first]}" keydown "${back_keys[$second]}" \
+        sleep "0.$(printf '%02d' $((R % 100)))" \
+        keyup "${back_keys[$first]}" keyup "${back_keys[$second]}"
+}
+
+# Where the figure stands, as far as the monkey knows: the middle, where a
+# game starts; walks are short and undone (see walk).
+cx=320 cy=240
+# cos of 0, 15, ..., 345 degrees, times 1000; the sine is 6 places on.
+cosines=(1000 966 866 707 500 259 0 -259 -500 -707 -866 -966
+         -1000 -966 -866 -707 -500 -259 0 259 500 707 866 966)
+# A point on a ring round the figure, radius 70 to 129 pixels, at the angle
+# index A (0..23): sets PX and PY. The spray starts 70 pixels out, and the
+# bacteria walk at the figure, so they cross this ring.
+ring_point() {
+    local radius=$1
+    PX=$((cx + radius * cosines[A % 24] / 1000))
+    PY=$((cy - radius * cosines[(A + 18) % 24] / 1000))
+}
+
+# Holds the left button while the pointer sweeps a quarter to a whole turn of
+# the ring: the way to hit what comes at the figure.
+ring_spray() {
+    local radius steps
+    rnd 60; radius=$((R + 70))
+    rnd 24; A=$R
+    rnd 19; steps=$((R + 6))
+    ring_point $radius
+    xdotool mousemove $PX $PY mousedown 1
+    while [ $steps -gt 0 ]; do
+        A=$((A + 1))
+        ring_point $radius
+        xdotool mousemove $PX $PY sleep 0.1
+        steps=$((steps - 1))
+    done
+    xdotool mouseup 1
 }
 
 bomb() {
-    point
+    rnd 24; A=$R
+    ring_point 90
     xdotool mousemove $PX $PY click 3
 }
 
@@ -225,19 +265,21 @@ play_round() {
         on_main_menu && monkey_fail "the Play button does not start a game"
     fi
     games=$((games + 1))
+    e2e_shot "$dir/game-$games.png"
     local length end
-    rnd 12; length=$((R + 3))
+    rnd 16; length=$((R + 5))
     end=$((SECONDS + length))
     while [ $SECONDS -lt $end ] && alive; do
-        rnd 12
+        rnd 16
         case $R in
-            0 | 1 | 2 | 3) spray ;;
-            4 | 5 | 6) walk ;;
-            7) bomb ;;
-            8) random_click ;;
-            9) random_key ;;
-            10) wander ;;
-            11) pause 50 ;;
+            0 | 1 | 2 | 3 | 4 | 5 | 6) ring_spray ;;
+            7) spray ;;
+            8 | 9) walk ;;
+            10 | 11) bomb ;;
+            12) random_click ;;
+            13) random_key ;;
+            14) wander ;;
+            15) pause 50 ;;
         esac
     done
     check_alive
@@ -315,6 +357,7 @@ while [ $SECONDS -lt $end ]; do
     check_reports
     recover
     check_scores
+    echo "monkey: round $round ($what) done at ${SECONDS}s"
 done
 
 # Still answering: Authors changes the buttons' column, Back brings it back,
