@@ -210,27 +210,29 @@ ring_point() {
     PY=$((cy - radius * cosines[(A + 18) % 24] / 1000))
 }
 
-# Holds the left button while the pointer sweeps a quarter to a whole turn of
-# the ring: the way to hit what comes at the figure.
+# Holds the left button while the pointer sweeps a sixth to two thirds of a
+# turn of the ring, slowly: the way to hit what comes at the figure.
 ring_spray() {
     local radius steps
     rnd 60; radius=$((R + 70))
     rnd 24; A=$R
-    rnd 19; steps=$((R + 6))
+    rnd 13; steps=$((R + 4))
     ring_point $radius
     xdotool mousemove $PX $PY mousedown 1
     while [ $steps -gt 0 ]; do
         A=$((A + 1))
         ring_point $radius
-        xdotool mousemove $PX $PY sleep 0.1
+        xdotool mousemove $PX $PY sleep 0.25
         steps=$((steps - 1))
     done
     xdotool mouseup 1
 }
 
+# A bomb on the figure itself: it clears the bacteria that bite it, out of
+# the spray's reach (the spray starts 70 pixels out).
 bomb() {
     rnd 24; A=$R
-    ring_point 90
+    ring_point 10
     xdotool mousemove $PX $PY click 3
 }
 
@@ -266,17 +268,24 @@ play_round() {
     fi
     games=$((games + 1))
     e2e_shot "$dir/game-$games.png"
-    local length end
+    local length end next_bomb
     rnd 16; length=$((R + 5))
     end=$((SECONDS + length))
+    # The first bacteria reach the figure after some four seconds; from then
+    # on a bomb every three seconds keeps it alive and scores.
+    next_bomb=$((SECONDS + 4))
     while [ $SECONDS -lt $end ] && alive; do
+        if [ $SECONDS -ge $next_bomb ]; then
+            bomb
+            next_bomb=$((SECONDS + 3))
+        fi
         rnd 16
         case $R in
             0 | 1 | 2 | 3 | 4 | 5 | 6) ring_spray ;;
             7) spray ;;
             8 | 9) walk ;;
-            10 | 11) bomb ;;
-            12) random_click ;;
+            10) bomb ;;
+            11 | 12) random_click ;;
             13) random_key ;;
             14) wander ;;
             15) pause 50 ;;
