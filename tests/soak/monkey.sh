@@ -228,6 +228,27 @@ ring_spray() {
     xdotool mouseup 1
 }
 
+# Looks for a green bacterium below the HUD (the forged chaser's body colour,
+# #509430) and holds the spray on it for a second, or drops a bomb when it
+# is too close to the figure for the spray; sprays the ring when none is seen.
+aimed_spray() {
+    local box w h x y
+    e2e_shot "$dir/aim.png" || return
+    box=$(convert "$dir/aim.png" -crop 640x440+0+40 +repage -fuzz 8% -fill black \
+        +opaque "#509430" -trim -format '%w %h %X %Y' info: 2>/dev/null)
+    read -r w h x y <<<"$box"
+    if [ -z "$y" ] || [ "$w" -gt 80 ] || [ "$h" -gt 80 ]; then
+        ring_spray
+        return
+    fi
+    PX=$((x + w / 2)) PY=$((y + 40 + h / 2))
+    if [ $(((PX - cx) * (PX - cx) + (PY - cy) * (PY - cy))) -lt 5600 ]; then
+        bomb
+        return
+    fi
+    xdotool mousemove $PX $PY mousedown 1 sleep 1 mouseup 1
+}
+
 # A bomb on the figure itself: it clears the bacteria that bite it, out of
 # the spray's reach (the spray starts 70 pixels out).
 bomb() {
@@ -281,7 +302,8 @@ play_round() {
         fi
         rnd 16
         case $R in
-            0 | 1 | 2 | 3 | 4 | 5 | 6) ring_spray ;;
+            0 | 1 | 2 | 3) aimed_spray ;;
+            4 | 5 | 6) ring_spray ;;
             7) spray ;;
             8 | 9) walk ;;
             10) bomb ;;
