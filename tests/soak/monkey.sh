@@ -237,7 +237,8 @@ aimed_spray() {
     box=$(convert "$dir/aim.png" -crop 640x440+0+40 +repage -fuzz 8% -fill black \
         +opaque "#509430" -trim -format '%w %h %X %Y' info: 2>/dev/null)
     read -r w h x y <<<"$box"
-    if [ -z "$y" ] || [ "$w" -gt 80 ] || [ "$h" -gt 80 ]; then
+    # Nothing green leaves a 1 x 1 box at -1,-1; a wide box is more than one.
+    if [ -z "$y" ] || [ $((x)) -lt 0 ] || [ "$w" -gt 80 ] || [ "$h" -gt 80 ]; then
         ring_spray
         return
     fi
@@ -324,11 +325,10 @@ play_round() {
     answer_prompt
 }
 
-authors_round() {
-    what="authors"
-    xdotool mousemove 320 356 sleep 0.1 click 1
+# poke <at most>: one to that many random clicks, keys and pointer walks.
+poke() {
     local moves
-    rnd 10; moves=$((R + 1))
+    rnd "$1"; moves=$((R + 1))
     while [ $moves -gt 0 ]; do
         rnd 3
         case $R in
@@ -338,22 +338,18 @@ authors_round() {
         esac
         moves=$((moves - 1))
     done
+}
+
+authors_round() {
+    what="authors"
+    xdotool mousemove 320 356 sleep 0.1 click 1
+    poke 10
     xdotool mousemove 320 465 sleep 0.1 click 1
 }
 
 menu_round() {
     what="main menu"
-    local moves
-    rnd 15; moves=$((R + 1))
-    while [ $moves -gt 0 ]; do
-        rnd 3
-        case $R in
-            0) random_click ;;
-            1) random_key ;;
-            2) wander ;;
-        esac
-        moves=$((moves - 1))
-    done
+    poke 15
 }
 
 # --- the run
