@@ -10,7 +10,7 @@ libsdl1.2-dev libsdl-mixer1.2-dev libsdl1.2-compat
 libfreetype-dev libpng-dev fonts-dejavu-core
 nettle-dev
 googletest libgtest-dev libbenchmark-dev
-clang libclang-rt-14-dev valgrind
+clang clang-format libclang-rt-14-dev valgrind
 xvfb xdotool x11-utils imagemagick
 desktop-file-utils appstream dpkg-dev lintian fakeroot
 "

@@ -30,6 +30,8 @@ e2e_cleanup() {
 # The title of the window that e2e_start waits for (a grep pattern): the
 # game's unless a test sets another before it starts.
 E2E_WINDOW_NAME="^Vexalon by Dorvanek$"
+# Seconds e2e_start waits for that window; longer for a program under valgrind.
+E2E_WINDOW_WAIT=10
 
 # A command that runs the program for e2e_start, e.g. as another user
 # (setpriv ...); empty: the program runs as it is.
@@ -75,7 +77,7 @@ e2e_start() {
         E2E_WINDOW=$(xdotool search --name "$E2E_WINDOW_NAME" 2>/dev/null | head -1)
         [ -n "$E2E_WINDOW" ]
     }
-    e2e_wait_for 10 e2e_find_window || e2e_fail "the game window did not appear"
+    e2e_wait_for "$E2E_WINDOW_WAIT" e2e_find_window || e2e_fail "the game window did not appear"
     e2e_check_runtime
 }
 
@@ -339,4 +341,15 @@ e2e_quit() {
     e2e_click 320 394
     e2e_wait_exit 10
     [ "$E2E_STATUS" = "0" ] || e2e_fail "exit status $E2E_STATUS after Quit"
+}
+
+# e2e_main_menu_drawn: the main menu's column of buttons is on the screen: the
+# left ends of Play, Authors and Quit (x 270 at y 310, 348, 386 in the
+# generated script) share one fill colour and the gap between them has
+# another. A splash screen with some colour at y 304 does not pass.
+e2e_main_menu_drawn() {
+    local fill
+    fill=$(e2e_pixel 270 310)
+    [ -n "$fill" ] && [ "$(e2e_pixel 270 348)" = "$fill" ] && [ "$(e2e_pixel 270 386)" = "$fill" ] &&
+        [ "$(e2e_pixel 270 337)" != "$fill" ]
 }

@@ -210,7 +210,6 @@ TEST_F(button_test, fire_plays_only_in_the_click_state_and_only_with_audio_and_a
 // --- draw ------------------------------------------------------------------
 
 using namespace paint;
-const rgba_color none_color = {0, 0, 0, 0};
 
 uint32_t pixel_of(const rgba_color& c) {
     return map_color(c);
