@@ -18,7 +18,8 @@ namespace {
 
 void write_bytes(const char* path, const void* data, size_t size) {
     FILE* f = fopen(path, "wb");
-    if (!f) abort();
+    if (!f)
+        abort();
     fwrite(data, 1, size, f);
     fclose(f);
 }
@@ -30,11 +31,13 @@ char work_dir[] = "/tmp/vexalon-catalogue-fuzz-XXXXXX";
 bool prepare() {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0) return false;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0)
+        return false;
     screen = SDL_SetVideoMode(64, 48, 16, SDL_SWSURFACE);
     Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024);
     char home[4096];
-    if (!getcwd(home, sizeof home) || !mkdtemp(work_dir) || chdir(work_dir) != 0) return false;
+    if (!getcwd(home, sizeof home) || !mkdtemp(work_dir) || chdir(work_dir) != 0)
+        return false;
     save_tiny_font("gfx/font.bmp");
     save_bmp8("a.bmp", 4, 4);
     save_wav("s.wav");
@@ -45,14 +48,17 @@ bool prepare() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = prepare();
-    if (!ready) abort();
+    if (!ready)
+        abort();
     char home[4096];
-    if (!getcwd(home, sizeof home) || chdir(work_dir) != 0) abort();
+    if (!getcwd(home, sizeof home) || chdir(work_dir) != 0)
+        abort();
     write_bytes("datalist", data, size);
     // The reader's messages are expected; run the fuzzer with
     // -close_fd_mask=2 to keep its own output readable.
     load_catalogue("datalist");
     free_catalogue();
-    if (chdir(home) != 0) abort();
+    if (chdir(home) != 0)
+        abort();
     return 0;
 }

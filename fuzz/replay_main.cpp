@@ -19,7 +19,8 @@ static int run_file(const std::string& path) {
     std::vector<uint8_t> bytes;
     uint8_t chunk[4096];
     size_t n;
-    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) bytes.insert(bytes.end(), chunk, chunk + n);
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.insert(bytes.end(), chunk, chunk + n);
     fclose(f);
     LLVMFuzzerTestOneInput(bytes.data(), bytes.size());
     return 0;
@@ -36,11 +37,13 @@ static int run_path(const std::string& path, int* count) {
         return run_file(path);
     }
     DIR* dir = opendir(path.c_str());
-    if (!dir) return 1;
+    if (!dir)
+        return 1;
     int failures = 0;
     while (dirent* entry = readdir(dir)) {
         std::string name = entry->d_name;
-        if (name == "." || name == "..") continue;
+        if (name == "." || name == "..")
+            continue;
         failures += run_path(path + "/" + name, count);
     }
     closedir(dir);
@@ -50,7 +53,8 @@ static int run_path(const std::string& path, int* count) {
 int main(int argc, char** argv) {
     int count = 0;
     int failures = 0;
-    for (int i = 1; i < argc; ++i) failures += run_path(argv[i], &count);
+    for (int i = 1; i < argc; ++i)
+        failures += run_path(argv[i], &count);
     printf("replayed %d inputs\n", count);
     return failures == 0 && count > 0 ? 0 : 1;
 }

@@ -22,9 +22,11 @@ bool prepare() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = prepare();
-    if (!ready) abort();
+    if (!ready)
+        abort();
     FILE* f = fopen(path, "wb");
-    if (!f) abort();
+    if (!f)
+        abort();
     fwrite(data, 1, size, f);
     fclose(f);
 
@@ -32,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     table.load_scores(path);
     // The last four bytes, if any, as a new score.
     int32_t score = 0;
-    for (size_t i = size >= 4 ? size - 4 : 0; i < size; ++i) score = (score << 8) | data[i];
+    for (size_t i = size >= 4 ? size - 4 : 0; i < size; ++i)
+        score = (score << 8) | data[i];
     table.insert_score(score);
     table.draw_scores(target, 250, 100);
     return 0;

@@ -1,3 +1,5 @@
 #include "app/startup.h"
 
-int main(int, char**) { return run_program(); }
+int main(int, char**) {
+    return run_program();
+}

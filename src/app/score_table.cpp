@@ -16,7 +16,8 @@ enum { row_bytes = 24, name_bytes = 20 };
 void encode_row(const score_entry& row, unsigned char* out) {
     memcpy(out, row.name, name_bytes);
     uint32_t v = static_cast<uint32_t>(row.score);
-    for (int i = 0; i < 4; ++i) out[name_bytes + i] = static_cast<unsigned char>(v >> (8 * i));
+    for (int i = 0; i < 4; ++i)
+        out[name_bytes + i] = static_cast<unsigned char>(v >> (8 * i));
 }
 
 }  // namespace
@@ -41,7 +42,9 @@ score_table::score_table(int row_count, const char* default_name) {
     }
 }
 
-score_table::~score_table() { release(); }
+score_table::~score_table() {
+    release();
+}
 
 void score_table::release() {
     free(entries);
@@ -70,7 +73,8 @@ int score_table::load_scores(const char* path) {
         // A name field without its NUL is cut to 19 characters, so that no
         // reader of the name runs past its 20 bytes.
         entries[i].name[name_bytes - 1] = '\0';
-        if (got < row_bytes) break;
+        if (got < row_bytes)
+            break;
     }
     fclose(file);
     return 1;
@@ -84,24 +88,28 @@ int score_table::save_scores(const char* path) {
         fprintf(stderr, "Error-%s wasn't found\n", path);
         return 0;
     }
-    for (int i = 0; i < count; ++i) encode_row(entries[i], raw + i * row_bytes);
+    for (int i = 0; i < count; ++i)
+        encode_row(entries[i], raw + i * row_bytes);
     int written = replace_file(path, raw, static_cast<size_t>(count) * row_bytes);
     free(raw);
     return written;
 }
 
 int score_table::insert_score(int score) {
-    if (score == 0) return -1;
+    if (score == 0)
+        return -1;
     // Rows with a score not above the new one move down one place; the last
     // row falls off the table. An equal score therefore goes above the older.
     int i = count - 1;
     while (i >= 0 && entries[i].score <= score) {
-        if (i + 1 < count) entries[i + 1] = entries[i];
+        if (i + 1 < count)
+            entries[i + 1] = entries[i];
         --i;
     }
     int row = i + 1;
     new_row = row;
-    if (row == count) return -1;
+    if (row == count)
+        return -1;
     entries[row].score = score;
     entries[row].name[0] = '\0';
     return row;

@@ -26,7 +26,8 @@ enum { stamp_count = 4 };
 sprite_stamp stamps[stamp_count];
 
 void release_stamps() {
-    for (sprite_stamp& stamp : stamps) release_stamp(stamp);
+    for (sprite_stamp& stamp : stamps)
+        release_stamp(stamp);
 }
 
 // A keyed image small enough gets a stamp while there is room for one.
@@ -39,9 +40,13 @@ void stamp_image(SDL_Surface* image) {
     }
 }
 
-bool is_empty_slot_line(const char* line) { return line[0] == '\n' || line[0] == ' '; }
+bool is_empty_slot_line(const char* line) {
+    return line[0] == '\n' || line[0] == ' ';
+}
 
-bool is_section_line(const char* line) { return line[0] == '#'; }
+bool is_section_line(const char* line) {
+    return line[0] == '#';
+}
 
 // Fills one slot from its catalogue line; a null line leaves the slot empty.
 typedef void (*slot_filler)(int slot, const char* line);
@@ -52,12 +57,14 @@ void read_section(FILE* file, int count, const char* too_many, slot_filler fill)
     char line[line_buffer_size];
     int i = 0;
     while (fgets(line, sizeof line, file)) {
-        if (is_section_line(line)) return;
+        if (is_section_line(line))
+            return;
         if (is_empty_slot_line(line)) {
             // An empty-slot line past the end of the table has no slot to
             // leave empty; it is passed over without a message, and only a
             // line that names a file ends the section.
-            if (i < count) fill(i, nullptr);
+            if (i < count)
+                fill(i, nullptr);
             ++i;
             continue;
         }
@@ -75,17 +82,21 @@ void fill_image(int slot, const char* line) {
     char name[line_buffer_size];
     // A line with a name and no number has no colour key: key mode 0.
     int key_mode = 0;
-    if (!line || sscanf(line, "%99s %d", name, &key_mode) < 1) return;
+    if (!line || sscanf(line, "%99s %d", name, &key_mode) < 1)
+        return;
     images[slot] = load_image_file(name, key_mode);
-    if (images[slot] && key_mode != 0) stamp_image(images[slot]);
+    if (images[slot] && key_mode != 0)
+        stamp_image(images[slot]);
 }
 
 void fill_sound(int slot, const char* line) {
     sounds[slot] = nullptr;
     char name[line_buffer_size];
-    if (!line || sscanf(line, "%99s", name) < 1) return;
+    if (!line || sscanf(line, "%99s", name) < 1)
+        return;
     sounds[slot] = load_checked_wav(name);
-    if (!sounds[slot]) fprintf(stderr, "sound %s wasn't found\n", name);
+    if (!sounds[slot])
+        fprintf(stderr, "sound %s wasn't found\n", name);
 }
 
 }  // namespace
@@ -133,7 +144,8 @@ SDL_Surface* load_image_file(const char* path, int key_mode) {
         SDL_UnlockSurface(loaded);
         SDL_SetColorKey(loaded, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
     }
-    if (key_mode == 2) return loaded;
+    if (key_mode == 2)
+        return loaded;
 
     SDL_Surface* converted = display_format(loaded);
     if (!converted) {
@@ -146,9 +158,11 @@ SDL_Surface* load_image_file(const char* path, int key_mode) {
 }
 
 const sprite_stamp* image_stamp(const SDL_Surface* image) {
-    if (!image) return nullptr;
+    if (!image)
+        return nullptr;
     for (const sprite_stamp& stamp : stamps) {
-        if (stamp.surface == image) return &stamp;
+        if (stamp.surface == image)
+            return &stamp;
     }
     return nullptr;
 }
@@ -157,18 +171,23 @@ void free_catalogue() {
     release_stamps();
     // The cursor sprite is one of the images: it must not be drawn afterwards.
     for (SDL_Surface* image : images) {
-        if (image && cursor_sprite == image) cursor_sprite = nullptr;
+        if (image && cursor_sprite == image)
+            cursor_sprite = nullptr;
     }
     for (SDL_Surface*& image : images) {
-        if (image) SDL_FreeSurface(image);
+        if (image)
+            SDL_FreeSurface(image);
         image = nullptr;
     }
-    if (font_image) SDL_FreeSurface(font_image);
+    if (font_image)
+        SDL_FreeSurface(font_image);
     // The font must not draw from the freed image afterwards.
-    if (font.surface == font_image) font.surface = nullptr;
+    if (font.surface == font_image)
+        font.surface = nullptr;
     font_image = nullptr;
     for (Mix_Chunk*& sound : sounds) {
-        if (sound) Mix_FreeChunk(sound);
+        if (sound)
+            Mix_FreeChunk(sound);
         sound = nullptr;
     }
     click_sound = nullptr;

@@ -15,26 +15,26 @@ enum image_slot {
     img_player = 3,           // 24 direction frames, 50 pixels apart
     img_cursor = 4,           // mouse-cursor sprite
     img_shot = 5,
-    img_bonus = 6,            // frame 0 health, frame 1 bomb
+    img_bonus = 6,  // frame 0 health, frame 1 bomb
     img_bite_mark = 7,
-    img_chaser = 8,           // 8 + variant (0 or 1)
-    img_blast = 13,           // four frames
+    img_chaser = 8,  // 8 + variant (0 or 1)
+    img_blast = 13,  // four frames
     img_bomb_icon = 14,
-    img_crosser = 15,         // left, right, death mark
+    img_crosser = 15,  // left, right, death mark
 };
 
 enum sound_slot {
-    snd_click = 0,          // channel 0
-    snd_spray = 1,          // channel 1, loops
-    snd_bomb = 2,           // channel 3
-    snd_high_score = 3,     // channel 1
-    snd_game_start = 4,     // channel 2
-    snd_game_over = 5,      // channel 2
-    snd_bomb_bonus = 6,     // channel 2
-    snd_health_bonus = 7,   // channel 2
-    snd_bonus_arrives = 8,  // channel 2
-    snd_enemy_death = 9,    // channel 4
-    snd_chaser_bite = 10,   // channel 4
+    snd_click = 0,             // channel 0
+    snd_spray = 1,             // channel 1, loops
+    snd_bomb = 2,              // channel 3
+    snd_high_score = 3,        // channel 1
+    snd_game_start = 4,        // channel 2
+    snd_game_over = 5,         // channel 2
+    snd_bomb_bonus = 6,        // channel 2
+    snd_health_bonus = 7,      // channel 2
+    snd_bonus_arrives = 8,     // channel 2
+    snd_enemy_death = 9,       // channel 4
+    snd_chaser_bite = 10,      // channel 4
     snd_crosser_arrives = 11,  // channel 4
 };
 

@@ -19,7 +19,8 @@ namespace {
 // The scores of every row, best first.
 std::vector<int> scores_of(const score_table& t) {
     std::vector<int> v;
-    for (int i = 0; i < t.count; ++i) v.push_back(t.entries[i].score);
+    for (int i = 0; i < t.count; ++i)
+        v.push_back(t.entries[i].score);
     return v;
 }
 
@@ -53,7 +54,9 @@ struct insert_case {
 };
 
 // Test listings show the case by its name.
-void PrintTo(const insert_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const insert_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class insert_score_test : public ::testing::TestWithParam<insert_case> {};
 
@@ -72,23 +75,42 @@ TEST_P(insert_score_test, ranks_the_score) {
 
 INSTANTIATE_TEST_SUITE_P(
     cases, insert_score_test,
-    ::testing::Values(
-        insert_case{"equal_score_goes_above_the_older",
-                    {500, 400, 300, 0, 0, 0, 0, 0, 0, 0}, 400, 1, 1,
-                    {500, 400, 400, 300, 0, 0, 0, 0, 0, 0}},
-        insert_case{"zero_changes_nothing",
-                    {500, 400, 300, 0, 0, 0, 0, 0, 0, 0}, 0, -1, 4,
-                    {500, 400, 300, 0, 0, 0, 0, 0, 0, 0}},
-        insert_case{"below_the_last_row_takes_none",
-                    {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}, 99, -1, 10,
-                    {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}},
-        insert_case{"equal_to_the_last_row_drops_the_older",
-                    {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}, 100, 9, 9,
-                    {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}},
-        insert_case{"first_game_on_a_fresh_table", {0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 20, 0, 0,
-                    {20, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        insert_case{"new_best", {50, 40, 30, 20, 10, 0, 0, 0, 0, 0}, 60, 0, 0,
-                    {60, 50, 40, 30, 20, 10, 0, 0, 0, 0}}),
+    ::testing::Values(insert_case{"equal_score_goes_above_the_older",
+                                  {500, 400, 300, 0, 0, 0, 0, 0, 0, 0},
+                                  400,
+                                  1,
+                                  1,
+                                  {500, 400, 400, 300, 0, 0, 0, 0, 0, 0}},
+                      insert_case{"zero_changes_nothing",
+                                  {500, 400, 300, 0, 0, 0, 0, 0, 0, 0},
+                                  0,
+                                  -1,
+                                  4,
+                                  {500, 400, 300, 0, 0, 0, 0, 0, 0, 0}},
+                      insert_case{"below_the_last_row_takes_none",
+                                  {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100},
+                                  99,
+                                  -1,
+                                  10,
+                                  {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}},
+                      insert_case{"equal_to_the_last_row_drops_the_older",
+                                  {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100},
+                                  100,
+                                  9,
+                                  9,
+                                  {1000, 900, 800, 700, 600, 500, 400, 300, 200, 100}},
+                      insert_case{"first_game_on_a_fresh_table",
+                                  {0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                  20,
+                                  0,
+                                  0,
+                                  {20, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+                      insert_case{"new_best",
+                                  {50, 40, 30, 20, 10, 0, 0, 0, 0, 0},
+                                  60,
+                                  0,
+                                  0,
+                                  {60, 50, 40, 30, 20, 10, 0, 0, 0, 0}}),
     case_name());
 
 TEST(score_table, insertion_moves_whole_rows) {
@@ -153,7 +175,8 @@ TEST_F(score_file_test, short_file_replaces_only_what_it_holds) {
 
 TEST_F(score_file_test, extra_bytes_are_ignored_and_unterminated_names_cut) {
     std::string bytes;
-    for (int i = 0; i < 10; ++i) bytes += std::string(20, 'A' + i) + std::string("\x05\0\0\0", 4);
+    for (int i = 0; i < 10; ++i)
+        bytes += std::string(20, 'A' + i) + std::string("\x05\0\0\0", 4);
     bytes += "trailing bytes of nothing";
     write_file("scores", bytes);
     score_table t(10, "...");
@@ -166,7 +189,8 @@ TEST_F(score_file_test, unwritable_file_is_reported) {
     score_table t(10, "...");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(t.save_scores("no/such/folder/scores"), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error-no/such/folder/scores wasn't found\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Error-no/such/folder/scores wasn't found\n");
 }
 
 TEST_F(score_file_test, a_save_that_fails_keeps_what_was_there_and_the_new_row) {
@@ -196,7 +220,8 @@ TEST_F(score_draw_test, a_name_without_its_terminator_is_drawn_from_its_20_bytes
     // Each glyph advances by its body width; nothing follows the 20th.
     const int end = 250 + 20 * text_width("A");
     EXPECT_EQ(read_pixel(screen, end - 2, 105), white) << "the 20th character";
-    for (int x = end; x < end + 20; ++x) EXPECT_EQ(read_pixel(screen, x, 105), 0u) << x;
+    for (int x = end; x < end + 20; ++x)
+        EXPECT_EQ(read_pixel(screen, x, 105), 0u) << x;
 }
 
 TEST_F(score_draw_test, numbers_names_and_right_aligned_scores_in_their_colours) {

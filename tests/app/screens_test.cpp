@@ -47,7 +47,8 @@ protected:
     int white_pixels(int y0, int y1, int x0 = 0, int x1 = 640) {
         int n = 0;
         for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) n += read_pixel(screen, x, y) == white();
+            for (int x = x0; x < x1; ++x)
+                n += read_pixel(screen, x, y) == white();
         }
         return n;
     }
@@ -98,7 +99,8 @@ TEST_F(screens_test, authors_text_is_wrapped_inside_its_rectangle) {
     // One paragraph of 400 words: far wider than 440 pixels, so it wraps,
     // and far longer than 350 pixels, so the bottom edge stops it.
     std::string text;
-    for (int i = 0; i < 400; ++i) text += "word ";
+    for (int i = 0; i < 400; ++i)
+        text += "word ";
     write_file("english.txt", text + "\n");
     switch_to_menu("[authors_menu]");
     call_loop_function(authors_menu);
@@ -150,8 +152,7 @@ TEST_F(screens_test, an_overlong_authors_line_is_drawn_in_pieces) {
     int row = 100 + 19 * 12 + 5;
     EXPECT_EQ(read_pixel(screen, 100, row), white());
     int last_of_first_piece = 1023 - 18 * 55;  // characters on line 19
-    EXPECT_EQ(read_pixel(screen, 100 + last_of_first_piece * 8 + 4, 100 + 18 * 12 + 5),
-              dark_red())
+    EXPECT_EQ(read_pixel(screen, 100 + last_of_first_piece * 8 + 4, 100 + 18 * 12 + 5), dark_red())
         << "the first piece ends early on its last line";
 }
 

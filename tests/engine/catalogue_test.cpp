@@ -34,7 +34,8 @@ protected:
         scratch_.reset();
     }
     static void open_mixer() {
-        if (!SDL_WasInit(SDL_INIT_AUDIO)) SDL_InitSubSystem(SDL_INIT_AUDIO);
+        if (!SDL_WasInit(SDL_INIT_AUDIO))
+            SDL_InitSubSystem(SDL_INIT_AUDIO);
         int freq;
         Uint16 format;
         int channels;
@@ -47,15 +48,20 @@ protected:
         write_file("datalist", text);
         ::testing::internal::CaptureStderr();
         int r = load_catalogue("datalist");
-        if (result) *result = r;
+        if (result)
+            *result = r;
         return ::testing::internal::GetCapturedStderr();
     }
 
     std::unique_ptr<in_scratch_dir> scratch_;
 };
 
-uint32_t key_of(SDL_Surface* s) { return s->format->colorkey; }
-bool keyed(SDL_Surface* s) { return (s->flags & SDL_SRCCOLORKEY) != 0; }
+uint32_t key_of(SDL_Surface* s) {
+    return s->format->colorkey;
+}
+bool keyed(SDL_Surface* s) {
+    return (s->flags & SDL_SRCCOLORKEY) != 0;
+}
 
 TEST_F(catalogue_test, fills_slots_by_line_position) {
     int result = 0;
@@ -99,7 +105,9 @@ struct line_case {
 };
 
 // Test listings show the case by its name.
-void PrintTo(const line_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const line_case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class image_line_test : public catalogue_test, public ::testing::WithParamInterface<line_case> {};
 
@@ -116,15 +124,16 @@ TEST_P(image_line_test, fills_or_empties_slot_zero) {
 
 INSTANTIATE_TEST_SUITE_P(
     lines, image_line_test,
-    ::testing::Values(line_case{"plain", "a.bmp 0\n", true, false, ""},
-                      line_case{"keyed", "a.bmp 7\n", true, true, ""},
-                      line_case{"blank", "\n", false, false, ""},
-                      line_case{"leading_space", " a.bmp 1\n", false, false, ""},  // a leading space empties
-                      line_case{"no_number", "a.bmp\n", true, false, ""},      // no number: no key
-                      line_case{"tab_only", "\t\n", false, false, ""},        // no name at all
-                      line_case{"crlf_blank", "\r\n", false, false, ""},        // a blank line of a CRLF file
-                      line_case{"missing_file", "missing.bmp 1\n", false, false, "Couldn't load image missing.bmp\n"},
-                      line_case{"not_a_bmp", "s.wav 0\n", false, false, "Couldn't load image s.wav\n"}),
+    ::testing::Values(
+        line_case{"plain", "a.bmp 0\n", true, false, ""},
+        line_case{"keyed", "a.bmp 7\n", true, true, ""}, line_case{"blank", "\n", false, false, ""},
+        line_case{"leading_space", " a.bmp 1\n", false, false, ""},  // a leading space empties
+        line_case{"no_number", "a.bmp\n", true, false, ""},          // no number: no key
+        line_case{"tab_only", "\t\n", false, false, ""},             // no name at all
+        line_case{"crlf_blank", "\r\n", false, false, ""},           // a blank line of a CRLF file
+        line_case{"missing_file", "missing.bmp 1\n", false, false,
+                  "Couldn't load image missing.bmp\n"},
+        line_case{"not_a_bmp", "s.wav 0\n", false, false, "Couldn't load image s.wav\n"}),
     case_name());
 
 TEST_F(catalogue_test, header_may_hold_any_text_before_its_number_sign) {
@@ -149,21 +158,25 @@ TEST_F(catalogue_test, everything_after_the_sound_section_is_ignored) {
 
 TEST_F(catalogue_test, image_limit_ends_the_section_and_next_line_is_a_sound) {
     std::string text = "#\n";
-    for (int i = 0; i < 150; ++i) text += "b.bmp 1\n";
+    for (int i = 0; i < 150; ++i)
+        text += "b.bmp 1\n";
     text += "a.bmp 0\n";  // the 151st: refused
     text += "s.wav\n";    // read as the first sound line
     text += "#\n";
     std::string err = load(text);
     EXPECT_EQ(err, "Tolmen Error: Too many images\n");
-    for (int i = 0; i < image_slot_count; ++i) ASSERT_NE(images[i], nullptr) << i;
+    for (int i = 0; i < image_slot_count; ++i)
+        ASSERT_NE(images[i], nullptr) << i;
     EXPECT_NE(sounds[0], nullptr);
 }
 
 TEST_F(catalogue_test, exactly_150_images_and_50_sounds_fit_without_a_message) {
     std::string text = "#\n";
-    for (int i = 0; i < 150; ++i) text += "b.bmp 1\n";
+    for (int i = 0; i < 150; ++i)
+        text += "b.bmp 1\n";
     text += "#\n";
-    for (int i = 0; i < 50; ++i) text += "s.wav\n";
+    for (int i = 0; i < 50; ++i)
+        text += "s.wav\n";
     text += "#\n";
     EXPECT_EQ(load(text), "");
     EXPECT_NE(images[149], nullptr);
@@ -172,9 +185,11 @@ TEST_F(catalogue_test, exactly_150_images_and_50_sounds_fit_without_a_message) {
 
 TEST_F(catalogue_test, empty_lines_beyond_the_tables_are_passed_over) {
     std::string text = "#\n";
-    for (int i = 0; i < 150; ++i) text += "b.bmp 1\n";
+    for (int i = 0; i < 150; ++i)
+        text += "b.bmp 1\n";
     text += "\n \n#\n";
-    for (int i = 0; i < 50; ++i) text += "s.wav\n";
+    for (int i = 0; i < 50; ++i)
+        text += "s.wav\n";
     text += "\n\n";
     text += "s.wav\n";  // a named 51st sound is refused
     std::string err = load(text);

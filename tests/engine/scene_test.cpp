@@ -132,13 +132,13 @@ TEST_P(depth_tie_test, lands_where_the_tie_rule_says) {
     EXPECT_EQ(s.ring == fresh, c.order.back() == 9) << "ring is the last entity";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ring_1_2_2, depth_tie_test,
-    ::testing::Values(tie_case{"depth_0_goes_first", 0, {9, 1, 2, 3}},
-                      tie_case{"depth_1_goes_before_the_other_1", 1, {9, 1, 2, 3}},
-                      tie_case{"depth_2_goes_after_both_2s", 2, {1, 2, 3, 9}},
-                      tie_case{"depth_3_goes_last", 3, {1, 2, 3, 9}}),
-    case_name());
+INSTANTIATE_TEST_SUITE_P(ring_1_2_2, depth_tie_test,
+                         ::testing::Values(tie_case{"depth_0_goes_first", 0, {9, 1, 2, 3}},
+                                           tie_case{
+                                               "depth_1_goes_before_the_other_1", 1, {9, 1, 2, 3}},
+                                           tie_case{"depth_2_goes_after_both_2s", 2, {1, 2, 3, 9}},
+                                           tie_case{"depth_3_goes_last", 3, {1, 2, 3, 9}}),
+                         case_name());
 
 TEST_F(scene_test, a_depth_below_the_last_goes_before_its_equals) {
     // Only ties with the last entity's depth keep insertion order.

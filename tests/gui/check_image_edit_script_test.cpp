@@ -159,7 +159,8 @@ TEST_F(check_image_edit_script_test, a_missing_picture_leaves_the_image_placed_w
     EXPECT_EQ(gone->draw(), 1);
 }
 
-TEST_F(check_image_edit_script_test, an_image_colour_written_with_spaces_stops_after_its_first_number) {
+TEST_F(check_image_edit_script_test,
+       an_image_colour_written_with_spaces_stops_after_its_first_number) {
     EXPECT_EQ(load(std::string(menu_head) + "#IMAGE spaced\n5,6,7,8\n0.5 0.5 0.5 1\nlogo.bmp\n"
                                             "#IMAGE next\n1,2,3,4\n0,0,0,0\nlogo.bmp\n"),
               0);

@@ -32,17 +32,21 @@ game_process::game_process(const std::string& dir, const std::vector<std::string
     // Everything the child needs is made before the fork.
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
-        if (chdir(dir.c_str()) != 0) _exit(121);
+        if (chdir(dir.c_str()) != 0)
+            _exit(121);
         int out = open("stdout.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int err = open("stderr.txt", O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (out < 0 || err < 0) _exit(122);
+        if (out < 0 || err < 0)
+            _exit(122);
         dup2(out, 1);
         dup2(err, 2);
-        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        for (const std::string& e : env)
+            putenv(const_cast<char*>(e.c_str()));
         execv(argv[0], argv.data());
         _exit(123);
     }
@@ -58,18 +62,21 @@ game_process::~game_process() {
 bool game_process::wait_for_output(bool on_stderr, const std::string& text, int timeout_ms) {
     for (int waited = 0; waited <= timeout_ms; waited += 20) {
         std::string now = on_stderr ? err() : out();
-        if (now.find(text) != std::string::npos) return true;
+        if (now.find(text) != std::string::npos)
+            return true;
         sleep_ms(20);
     }
     return false;
 }
 
 void game_process::signal(int sig) {
-    if (pid_ > 0 && !ended_) kill(pid_, sig);
+    if (pid_ > 0 && !ended_)
+        kill(pid_, sig);
 }
 
 int game_process::wait_exit(int timeout_ms) {
-    if (ended_ || pid_ <= 0) return -1;
+    if (ended_ || pid_ <= 0)
+        return -1;
     int status = 0;
     for (int waited = 0; waited <= timeout_ms; waited += 20) {
         if (waitpid(pid_, &status, WNOHANG) == pid_) {
@@ -84,6 +91,10 @@ int game_process::wait_exit(int timeout_ms) {
     return -1;
 }
 
-std::string game_process::out() const { return read_file(dir_ + "/stdout.txt"); }
+std::string game_process::out() const {
+    return read_file(dir_ + "/stdout.txt");
+}
 
-std::string game_process::err() const { return read_file(dir_ + "/stderr.txt"); }
+std::string game_process::err() const {
+    return read_file(dir_ + "/stderr.txt");
+}

@@ -90,15 +90,18 @@ std::string read_file(const std::string& path) {
 
 std::string scratch_dir(const std::string& name) {
     char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd)) abort();
+    if (!getcwd(cwd, sizeof cwd))
+        abort();
     // Parameterised test names hold slashes; the folder is one level deep.
     std::string flat = name;
     for (char& c : flat) {
-        if (c == '/') c = '_';
+        if (c == '/')
+            c = '_';
     }
     std::string dir = std::string(cwd) + "/scratch-" + flat;
     std::string cmd = "rm -rf '" + dir + "'";
-    if (system(cmd.c_str()) != 0) abort();
+    if (system(cmd.c_str()) != 0)
+        abort();
     mkdir(dir.c_str(), 0755);
     return dir;
 }
@@ -117,12 +120,15 @@ void copy_game_data_here() {
 
 in_scratch_dir::in_scratch_dir() {
     char cwd[4096];
-    if (!getcwd(cwd, sizeof cwd)) abort();
+    if (!getcwd(cwd, sizeof cwd))
+        abort();
     home_ = cwd;
     path = test_scratch_dir();
-    if (chdir(path.c_str()) != 0) abort();
+    if (chdir(path.c_str()) != 0)
+        abort();
 }
 
 in_scratch_dir::~in_scratch_dir() {
-    if (chdir(home_.c_str()) != 0) abort();
+    if (chdir(home_.c_str()) != 0)
+        abort();
 }

@@ -8,19 +8,20 @@
 
 void make_parent_dirs(const std::string& path) {
     for (size_t i = 1; i < path.size(); ++i) {
-        if (path[i] == '/') mkdir(path.substr(0, i).c_str(), 0755);
+        if (path[i] == '/')
+            mkdir(path.substr(0, i).c_str(), 0755);
     }
 }
 
-void save_bmp(const std::string& path, int w, int h, Uint8 r, Uint8 g, Uint8 b, Uint8 kr,
-              Uint8 kg, Uint8 kb) {
+void save_bmp(const std::string& path, int w, int h, Uint8 r, Uint8 g, Uint8 b, Uint8 kr, Uint8 kg,
+              Uint8 kb) {
     make_parent_dirs(path);
-    SDL_Surface* s =
-        SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
+    SDL_Surface* s = SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 24, 0x0000FF, 0x00FF00, 0xFF0000, 0);
     SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, r, g, b));
     SDL_Rect corner = {0, 0, 1, 1};
     SDL_FillRect(s, &corner, SDL_MapRGB(s->format, kr, kg, kb));
-    if (SDL_SaveBMP(s, path.c_str()) != 0) abort();
+    if (SDL_SaveBMP(s, path.c_str()) != 0)
+        abort();
     SDL_FreeSurface(s);
 }
 
@@ -43,7 +44,8 @@ void save_bmp8(const std::string& path, int w, int h) {
     SDL_FillRect(s, nullptr, 7);
     SDL_Rect corner = {0, 0, 1, 1};
     SDL_FillRect(s, &corner, 3);
-    if (SDL_SaveBMP(s, path.c_str()) != 0) abort();
+    if (SDL_SaveBMP(s, path.c_str()) != 0)
+        abort();
     SDL_FreeSurface(s);
 }
 
@@ -57,7 +59,8 @@ void save_tiny_font(const std::string& path) {
         SDL_Rect r = {static_cast<Sint16>(run[0]), 0, static_cast<Uint16>(run[1] - run[0]), 1};
         SDL_FillRect(s, &r, 255);
     }
-    if (SDL_SaveBMP(s, path.c_str()) != 0) abort();
+    if (SDL_SaveBMP(s, path.c_str()) != 0)
+        abort();
     SDL_FreeSurface(s);
 }
 
@@ -67,7 +70,8 @@ void save_wav(const std::string& path) {
     const int data_bytes = samples * 2;
     std::vector<unsigned char> out;
     auto put32 = [&](unsigned v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(v >> (8 * i)));
+        for (int i = 0; i < 4; ++i)
+            out.push_back(static_cast<unsigned char>(v >> (8 * i)));
     };
     auto put16 = [&](unsigned v) {
         out.push_back(static_cast<unsigned char>(v));
@@ -87,9 +91,11 @@ void save_wav(const std::string& path) {
     put16(16);
     tag("data");
     put32(data_bytes);
-    for (int i = 0; i < samples; ++i) put16(static_cast<unsigned>((i % 50) * 200));
+    for (int i = 0; i < samples; ++i)
+        put16(static_cast<unsigned>((i % 50) * 200));
     FILE* f = fopen(path.c_str(), "wb");
-    if (!f) abort();
+    if (!f)
+        abort();
     fwrite(out.data(), 1, out.size(), f);
     fclose(f);
 }
