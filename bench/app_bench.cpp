@@ -44,23 +44,10 @@ extern char** environ;
 
 namespace {
 
-// Every poll brings a mouse motion across the screen (no button), so each
-// pass hit-tests every widget against a fresh position.
-class moving_mouse : public platform_seam {
-public:
-    int poll_event(SDL_Event* event) override {
-        memset(event, 0, sizeof *event);
-        event->type = SDL_MOUSEMOTION;
-        event->motion.x = static_cast<Uint16>((step_ * 37) % 640);
-        event->motion.y = static_cast<Uint16>((step_ * 53) % 480);
-        ++step_;
-        return 1;
-    }
-
-private:
-    unsigned step_ = 0;
-};
-moving_mouse mouse;
+// Every poll brings a mouse motion across the screen in long strides (no
+// button), so each pass hit-tests every widget against a fresh position; the
+// mouse state is SDL's.
+moving_mouse mouse(37, 53, false);
 
 // Headless unless the caller chose drivers; the probes inherit these.
 void use_dummy_drivers() {
@@ -100,8 +87,7 @@ void set_up_program() {
         fprintf(stderr, "no game data in %s: build the vexalon_data target first\n", path.c_str());
         exit(1);
     }
-    audio_ok =
-        SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024) == 0;
+    audio_ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && open_game_mixer() == 0;
     if (!load_catalogue("datalist")) {
         fprintf(stderr, "no catalogue in %s: build the vexalon_data target first\n", path.c_str());
         exit(1);
@@ -156,7 +142,7 @@ BENCHMARK(load_main_gui);
 
 void load_whole_catalogue(benchmark::State& state) {
     set_up_program();
-    full_screen_blit_ns();
+    const double reference_before = reference_blit_ns();
     free_catalogue();
     // Only the loading is timed; each load's images are freed untimed.
     long long loading = 0;
@@ -168,8 +154,8 @@ void load_whole_catalogue(benchmark::State& state) {
         free_catalogue();
         state.ResumeTiming();
     }
-    state.counters["ratio_to_blit"] =
-        loading / static_cast<double>(state.iterations()) / full_screen_blit_ns();
+    const double reference = (reference_before + reference_blit_ns()) / 2;
+    state.counters["ratio_to_blit"] = loading / static_cast<double>(state.iterations()) / reference;
     load_catalogue("datalist");
     set_cursor_sprite(images[img_cursor]);
 }
@@ -219,7 +205,7 @@ double median(std::vector<double> v) {
 
 void startup_first_pass(benchmark::State& state) {
     use_dummy_drivers();
-    const double blit = full_screen_blit_ns();
+    const double reference_before = reference_blit_ns();
     std::vector<double> cpu, wall;
     for (auto _ : state) {
         std::string output;
@@ -231,7 +217,8 @@ void startup_first_pass(benchmark::State& state) {
         cpu.push_back(probe_value(output, "first_pass_cpu_ns"));
         wall.push_back(probe_value(output, "first_pass_wall_ns"));
     }
-    state.counters["ratio_to_blit"] = median(cpu) / blit;
+    const double reference = (reference_before + reference_blit_ns()) / 2;
+    state.counters["ratio_to_blit"] = median(cpu) / reference;
     state.counters["cpu_ms"] = median(cpu) / 1e6;
     state.counters["wall_ms"] = median(wall) / 1e6;
 }

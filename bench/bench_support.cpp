@@ -2,6 +2,7 @@
 
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 #include <string>
@@ -78,29 +79,46 @@ void full_screen_blit_case(benchmark::State& state) {
     }
 }
 
-double full_screen_blit_ns() {
-    static double ns = 0;
-    if (ns > 0)
-        return ns;
+double reference_blit_ns() {
     bench_screen();
-    const int batches = 10, rounds = 50;
-    for (int b = 0; b < batches; ++b) {
-        const double start = cpu_ns();
-        for (int i = 0; i < rounds; ++i)
-            blit_full_screen();
-        const double batch = (cpu_ns() - start) / rounds;
-        if (ns == 0 || batch < ns)
-            ns = batch;
+    const int rounds = 200;
+    const double start = cpu_ns();
+    for (int i = 0; i < rounds; ++i) {
+        blit_full_screen();
+        benchmark::ClobberMemory();
     }
-    return ns;
+    return (cpu_ns() - start) / rounds;
 }
 
 ratio_timer::ratio_timer(benchmark::State& state) : state_(state) {
-    full_screen_blit_ns();  // measured before the clock starts
+    reference_before_ = reference_blit_ns();  // read before the clock starts
     start_ = cpu_ns();
 }
 
 ratio_timer::~ratio_timer() {
     const double per_iteration = (cpu_ns() - start_) / static_cast<double>(state_.iterations());
-    state_.counters["ratio_to_blit"] = per_iteration / full_screen_blit_ns();
+    const double reference = (reference_before_ + reference_blit_ns()) / 2;
+    state_.counters["ratio_to_blit"] = per_iteration / reference;
+}
+
+moving_mouse::moving_mouse(unsigned x_stride, unsigned y_stride, bool pinned)
+    : x_stride_(x_stride), y_stride_(y_stride), pinned_(pinned) {}
+
+int moving_mouse::poll_event(SDL_Event* event) {
+    memset(event, 0, sizeof *event);
+    event->type = SDL_MOUSEMOTION;
+    event->motion.x = static_cast<Uint16>((step_ * x_stride_) % 640);
+    event->motion.y = static_cast<Uint16>((step_ * y_stride_) % 480);
+    ++step_;
+    return 1;
+}
+
+uint8_t moving_mouse::mouse_state(int* x, int* y) {
+    if (!pinned_)
+        return platform_seam::mouse_state(x, y);
+    if (x)
+        *x = 320;
+    if (y)
+        *y = 240;
+    return 0;
 }

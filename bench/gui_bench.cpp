@@ -21,28 +21,8 @@
 namespace {
 
 // Every poll brings a mouse motion across the menu; no sleeping, no display.
-class moving_mouse : public platform_seam {
-public:
-    int poll_event(SDL_Event* event) override {
-        memset(event, 0, sizeof *event);
-        event->type = SDL_MOUSEMOTION;
-        event->motion.x = static_cast<Uint16>(step_ % 640);
-        event->motion.y = static_cast<Uint16>((step_ * 7) % 480);
-        ++step_;
-        return 1;
-    }
-    uint8_t mouse_state(int* x, int* y) override {
-        if (x)
-            *x = 320;
-        if (y)
-            *y = 240;
-        return 0;
-    }
-
-private:
-    unsigned step_ = 0;
-};
-moving_mouse mouse;
+// The mouse state stays at the centre.
+moving_mouse mouse(1, 7, true);
 
 // The menu's loop function ends the loop after the pass it runs in.
 int one_pass(int32_t, int32_t, int32_t, intptr_t) {

@@ -21,10 +21,10 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "app/engine_start.h"
 #include "app/startup.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/engine_start.h"
 #include "engine/platform.h"
 #include "game/game_scene.h"
 #include "gui/gui_manager.h"

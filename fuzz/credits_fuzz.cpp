@@ -14,20 +14,18 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "app/screens.h"
 #include "engine/engine.h"
 #include "font_builder.h"
+#include "fuzz_support.h"
 #include "gfx/font.h"
 #include "gui/gui_manager.h"
 
 namespace {
 
-char home[4096];
-char scratch[] = "/tmp/vexalon-credits-fuzz-XXXXXX";
 gui_object* authors_menu = nullptr;
 SDL_Surface* font_surface = nullptr;
 
@@ -64,33 +62,25 @@ bool make_authors_menu() {
 }
 
 bool prepare() {
-    if (!getcwd(home, sizeof home))
+    if (!fuzz_start_sdl(640, 480, false))
         return false;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return false;
-    screen = SDL_SetVideoMode(640, 480, 16, SDL_SWSURFACE);
     font_surface = load_font();
-    if (!screen || !font_surface || !font_build(font, font_surface))
+    if (!font_surface || !font_build(font, font_surface))
         return false;
-    return make_authors_menu() && mkdtemp(scratch) != nullptr;
+    return make_authors_menu() && fuzz_make_scratch("credits");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = prepare();
-    if (!ready || chdir(scratch) != 0)
+    if (!ready)
         abort();
-    FILE* text = fopen("english.txt", "wb");
-    if (!text)
-        abort();
-    fwrite(data, 1, size, text);
-    fclose(text);
+    fuzz_enter_scratch();
+    fuzz_write_file("english.txt", data, size);
     // The stream stays open from run to run, as in the game: each pass
     // rewinds it and reads the file that this run wrote in its place.
     call_loop_function(authors_menu);
-    if (chdir(home) != 0)
-        abort();
+    fuzz_leave_scratch();
     return 0;
 }

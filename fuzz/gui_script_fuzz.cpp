@@ -18,17 +18,14 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "engine/engine.h"
 #include "font_builder.h"
+#include "fuzz_support.h"
 #include "gfx/font.h"
 #include "gui/gui_manager.h"
 
 namespace {
-
-char home[4096];
-char scratch[] = "/tmp/vexalon-gui-script-fuzz-XXXXXX";
 
 // A font of 19 glyphs, each a 2-pixel block 4 rows tall, so captions draw.
 SDL_Surface* font_image = nullptr;
@@ -61,14 +58,9 @@ void key_pass(SDLKey sym, Uint16 unicode) {
 }
 
 bool prepare() {
-    if (!getcwd(home, sizeof home))
+    if (!fuzz_start_sdl(64, 48, false) || !fuzz_make_scratch("gui-script"))
         return false;
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    if (SDL_Init(SDL_INIT_VIDEO) != 0)
-        return false;
-    screen = SDL_SetVideoMode(64, 48, 16, SDL_SWSURFACE);
-    if (!mkdtemp(scratch) || chdir(scratch) != 0)
-        return false;
+    fuzz_enter_scratch();
     mkdir("LOGs", 0755);
     SDL_Surface* texture = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 16, 0xF800, 0x07E0, 0x1F, 0);
     SDL_FillRect(texture, nullptr, 0x1234);
@@ -94,20 +86,18 @@ bool prepare() {
     SDL_SaveBMP(picture, "gui/dish.bmp");
     SDL_FreeSurface(picture);
     make_font();
-    return chdir(home) == 0;
+    fuzz_leave_scratch();
+    return true;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = prepare();
-    if (!ready || chdir(scratch) != 0)
+    if (!ready)
         abort();
-    FILE* script = fopen("fuzz.gui", "wb");
-    if (!script)
-        abort();
-    fwrite(data, 1, size, script);
-    fclose(script);
+    fuzz_enter_scratch();
+    fuzz_write_file("fuzz.gui", data, size);
     // The loader's messages are expected; run the fuzzer with
     // -close_fd_mask=2 to keep its own output readable.
     gui.gui_init();
@@ -125,7 +115,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     key_pass(SDLK_RETURN, 13);
     pass(SDL_MOUSEMOTION, 0, 0, 0, 0);
     gui.gui_clear();
-    if (chdir(home) != 0)
-        abort();
+    fuzz_leave_scratch();
     return 0;
 }

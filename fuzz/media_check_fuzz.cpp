@@ -18,18 +18,13 @@
 
 #include "engine/engine.h"
 #include "engine/media_check.h"
+#include "fuzz_support.h"
 #include "gfx/primitives.h"
 
 namespace {
 
 bool prepare() {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) != 0)
-        return false;
-    screen = SDL_SetVideoMode(64, 48, 16, SDL_SWSURFACE);
-    // The game's mixer format; without it the mixer refuses every sound.
-    return screen && Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024) == 0;
+    return fuzz_start_sdl(64, 48, true);
 }
 
 uint32_t le32(const uint8_t* p) {

@@ -1,8 +1,8 @@
 #!/bin/sh
 # The program's figures in one table: runs bench/app_bench on the forged data
 # (headless, dummy drivers) with repetitions and prints the medians as a
-# Markdown table, each case as a ratio to the full-screen blit measured in the
-# same run, beside its target.
+# Markdown table, each case as a ratio to the full-screen blit measured beside
+# it in the same run, beside its target.
 #
 #   tools/figures.sh [build folder] [repetitions]
 #
@@ -37,20 +37,15 @@ awk -v reps="$repetitions" -v date="$(date -u +%Y-%m-%d)" '
         figure[base, key] = value()
     }
     END {
-        # The cases carry ratios to a reference blit timed once when the
-        # program starts; that one reading moves with the state of the CPU, and the
-        # blit case itself has come out at 0.5 to 1.2 of it. Dividing by the
-        # median of the blit case itself, measured like every other case, gives
-        # ratios that hold from run to run.
-        blit = figure["full_screen_blit", "ratio_to_blit"]
-        if (blit <= 0) blit = 1
+        # Every case is already a ratio to the reference blit read beside it
+        # (bench_support); the blit case shows how well that reading holds.
         printf "| case | median of %d | target |\n|---|---|---|\n", reps
-        printf "| full-screen blit (the unit; %.2f of the start-up reading) | 1.00 blits | |\n", blit
-        printf "| main menu pass (\"gui/main.gui\", real catalogue) | %.2f blits | at most 1.5 |\n", figure["main_menu_pass", "ratio_to_blit"] / blit
-        printf "| authors page pass | %.2f blits | |\n", figure["authors_page_pass", "ratio_to_blit"] / blit
-        printf "| loading \"gui/main.gui\" | %.1f blits | |\n", figure["load_main_gui", "ratio_to_blit"] / blit
-        printf "| loading the whole catalogue | %.0f blits | |\n", figure["load_whole_catalogue", "ratio_to_blit"] / blit
-        printf "| start-up to the first pass, no splash (CPU) | %.0f blits, %.1f ms | |\n", figure["startup_first_pass", "ratio_to_blit"] / blit, figure["startup_first_pass", "cpu_ms"]
+        printf "| full-screen blit (the unit) | %.2f blits | |\n", figure["full_screen_blit", "ratio_to_blit"]
+        printf "| main menu pass (\"gui/main.gui\", real catalogue) | %.2f blits | at most 1.5 |\n", figure["main_menu_pass", "ratio_to_blit"]
+        printf "| authors page pass | %.2f blits | |\n", figure["authors_page_pass", "ratio_to_blit"]
+        printf "| loading \"gui/main.gui\" | %.1f blits | |\n", figure["load_main_gui", "ratio_to_blit"]
+        printf "| loading the whole catalogue | %.0f blits | |\n", figure["load_whole_catalogue", "ratio_to_blit"]
+        printf "| start-up to the first pass, no splash (CPU) | %.0f blits, %.1f ms | |\n", figure["startup_first_pass", "ratio_to_blit"], figure["startup_first_pass", "cpu_ms"]
         printf "| start-up to the first pass, no splash (wall, from the spawn) | %.1f ms | under 50 ms |\n", figure["startup_first_pass", "wall_ms"]
         printf "| peak resident memory, short headless session | %.1f MB | under 30 MB |\n", figure["peak_memory_session", "peak_rss_mb"]
         printf "\nMeasured %s with tools/figures.sh.\n", date

@@ -4,8 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "engine/file_replace.h"
 #include "gfx/font.h"
-#include "score/file_replace.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 #include <SDL.h>
 #include <stdlib.h>
 
-#include "app/engine_start.h"
 #include "app/score_table.h"
 #include "app/screens.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/engine_start.h"
 #include "engine/platform.h"
 #include "game/game_scene.h"
 #include "gui/gui_manager.h"

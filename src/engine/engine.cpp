@@ -5,12 +5,17 @@
 #include <string.h>
 
 #include "engine/catalogue.h"
+#include "engine/mixer_format.h"
 #include "engine/platform.h"
 
 SDL_Surface* screen = nullptr;
 int audio_ok = 0;
 SDL_Event current_event;
 SDL_Surface* cursor_sprite = nullptr;
+
+int open_game_mixer() {
+    return Mix_OpenAudio(mixer_rate, AUDIO_S16LSB, mixer_channels, mixer_chunk_frames);
+}
 
 int engine_init(int width, int height, int bits_per_pixel, unsigned video_flags) {
     audio_ok = 1;
@@ -22,9 +27,8 @@ int engine_init(int width, int height, int bits_per_pixel, unsigned video_flags)
     }
     atexit(SDL_Quit);
 
-    // 22050 Hz, signed 16-bit little-endian stereo, 1024-frame chunks. Without
-    // a sound device the game simply stays silent.
-    if (audio_ok == 1 && Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024) == -1) {
+    // Without a sound device the game simply stays silent.
+    if (audio_ok == 1 && open_game_mixer() == -1) {
         fprintf(stderr, "Mix_OpenAudio: %s\n", SDL_GetError());
         audio_ok = 0;
     }

@@ -21,6 +21,12 @@ extern SDL_Surface* cursor_sprite;
 // the video mode cannot be started.
 int engine_init(int width, int height, int bits_per_pixel, unsigned video_flags);
 
+// Opens SDL_mixer in the game's one sound format (engine/mixer_format.h:
+// 22050 Hz, signed 16-bit little-endian stereo, 1024-frame chunks). Returns
+// Mix_OpenAudio's result: 0 when it opened, -1 when not. The audio subsystem
+// must be started.
+int open_game_mixer();
+
 // Shows a centred still image on black for `duration` ms or until a key or
 // mouse button is pressed or a termination signal arrives (a close request of
 // the window is dropped). 1 when shown, 0 when the image cannot be loaded.

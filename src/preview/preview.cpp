@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/engine_start.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/engine_start.h"
 #include "gui/gui_manager.h"
 #include "gui/script_loader.h"
 #include "preview/call_report.h"

@@ -5,9 +5,9 @@
 #include <string.h>
 
 #include "engine/engine.h"
+#include "engine/file_replace.h"
 #include "engine/platform.h"
 #include "gfx/font.h"
-#include "score/file_replace.h"
 #include "score/md5.h"
 #include "score/score_settings.h"
 

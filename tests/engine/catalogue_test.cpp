@@ -40,7 +40,7 @@ protected:
         Uint16 format;
         int channels;
         if (!Mix_QuerySpec(&freq, &format, &channels)) {
-            ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024), 0) << SDL_GetError();
+            ASSERT_EQ(open_game_mixer(), 0) << SDL_GetError();
         }
     }
     // Loads `text` as the catalogue; returns what went to standard error.

@@ -10,6 +10,7 @@
 
 #include "data_files.h"
 #include "engine/catalogue.h"
+#include "engine/engine.h"
 #include "gfx/font.h"
 #include "sdl_fixture.h"
 
@@ -30,7 +31,7 @@ protected:
         Uint16 format;
         int channels;
         if (!Mix_QuerySpec(&rate, &format, &channels)) {
-            ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024), 0) << SDL_GetError();
+            ASSERT_EQ(open_game_mixer(), 0) << SDL_GetError();
         }
     }
     void TearDown() override {

@@ -8,6 +8,8 @@
 #include <string>
 
 #include "data_files.h"
+#include "engine/engine.h"
+#include "engine/mixer_format.h"
 #include "sdl_fixture.h"
 
 namespace {
@@ -29,7 +31,7 @@ TEST_F(sound_data_test, twelve_short_clean_effects_in_slots_0_to_11) {
         EXPECT_EQ(line.slot, slot);
         wav_data wav = read_wav(data_path(line.file));
         ASSERT_TRUE(wav.ok);
-        EXPECT_EQ(wav.rate, 22050);
+        EXPECT_EQ(wav.rate, mixer_rate);
         EXPECT_EQ(wav.bits, 16);
         ASSERT_GE(wav.channels, 1);
         ASSERT_LE(wav.channels, 2);
@@ -90,7 +92,7 @@ TEST_F(sound_data_test, mixer_loads_every_effect) {
     Uint16 format;
     int channels;
     if (!Mix_QuerySpec(&rate, &format, &channels)) {
-        ASSERT_EQ(Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024), 0) << SDL_GetError();
+        ASSERT_EQ(open_game_mixer(), 0) << SDL_GetError();
     }
     for (const catalogue_line& line : listing_.sounds) {
         Mix_Chunk* chunk = Mix_LoadWAV(data_path(line.file).c_str());

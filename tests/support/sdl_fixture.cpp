@@ -40,7 +40,7 @@ int open_headless_mixer() {
     int channels = 0;
     if (Mix_QuerySpec(&freq, &format, &channels))
         return 1;
-    return Mix_OpenAudio(22050, AUDIO_S16LSB, 2, 1024) == 0 ? 1 : 0;
+    return open_game_mixer() == 0 ? 1 : 0;
 }
 
 void sdl_test::SetUp() {

@@ -5,9 +5,11 @@
 
 #include <vector>
 
+#include "engine/mixer_format.h"
 #include "prng.h"
 
-enum { synth_rate = 22050 };
+// Sounds are made at the rate the game's mixer plays, so none is resampled.
+enum { synth_rate = mixer_rate };
 
 using wave = std::vector<float>;
 

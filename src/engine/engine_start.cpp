@@ -1,4 +1,4 @@
-#include "app/engine_start.h"
+#include "engine/engine_start.h"
 
 #include <SDL.h>
 

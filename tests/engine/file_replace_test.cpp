@@ -1,6 +1,6 @@
 // Replacing a file through a temporary one: the new bytes arrive whole, and a
 // failure at any step leaves the old file exactly as it was.
-#include "score/file_replace.h"
+#include "engine/file_replace.h"
 
 #include <dirent.h>
 #include <gtest/gtest.h>

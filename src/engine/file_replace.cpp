@@ -1,4 +1,4 @@
-#include "score/file_replace.h"
+#include "engine/file_replace.h"
 
 #include <stdio.h>
 #include <stdlib.h>
