@@ -3,9 +3,10 @@
 // arrow glyphs and the check mark and picture of the game's own scripts, so
 // that "#back_img", check bitmap, image and arrow lines naming them load
 // for real. Every loaded menu is then shown and the widgets get a few passes
-// of events, so that whatever values the script gave are drawn (with a small
-// font) and hit-tested too, and a few keys are typed for an edit box that a
-// click focused. Every run
+// of events (a click held down for a while on a clock of the harness's own),
+// so that whatever values the script gave are drawn (with a small font) and
+// hit-tested too, and a few keys are typed for an edit box that a click
+// focused. Every run
 // deletes what it created (gui_clear), so nothing carries over or leaks
 // between runs.
 // Each run works in that folder and returns to the fuzzer's own working
@@ -20,12 +21,32 @@
 #include <sys/stat.h>
 
 #include "engine/engine.h"
+#include "engine/platform.h"
 #include "font_builder.h"
 #include "fuzz_support.h"
 #include "gfx/font.h"
 #include "gui/gui_manager.h"
 
 namespace {
+
+// The clock and the mouse buttons as the widgets ask the seam for them: the
+// clock moves only when a run moves it, and the left button is down while a
+// run holds it.
+class fuzz_seam : public platform_seam {
+public:
+    uint32_t ticks() override { return clock; }
+    uint8_t mouse_state(int* x, int* y) override {
+        if (x)
+            *x = 20;
+        if (y)
+            *y = 20;
+        return left_held ? SDL_BUTTON_LMASK : 0;
+    }
+    uint32_t clock = 0;
+    bool left_held = false;
+};
+
+fuzz_seam seam;
 
 // A font of 19 glyphs, each a 2-pixel block 4 rows tall, so captions draw.
 SDL_Surface* font_image = nullptr;
@@ -86,6 +107,7 @@ bool prepare() {
     SDL_SaveBMP(picture, "gui/dish.bmp");
     SDL_FreeSurface(picture);
     make_font();
+    set_platform(&seam);
     fuzz_leave_scratch();
     return true;
 }
@@ -106,7 +128,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (object && object->kind == kind_menu)
             show(object);
     }
+    // The left button held down for 480 ms: a scroll-bar arrow under the
+    // pointer steps at the press and repeats on the passes after it.
+    seam.left_held = true;
     pass(SDL_MOUSEBUTTONDOWN, 20, 20, SDL_BUTTON_LEFT, SDL_PRESSED);
+    for (int k = 0; k < 6; ++k) {
+        seam.clock += 80;
+        pass(SDL_NOEVENT, 20, 20, SDL_BUTTON_LEFT, SDL_PRESSED);
+    }
+    seam.left_held = false;
     pass(SDL_MOUSEBUTTONUP, 20, 20, SDL_BUTTON_LEFT, SDL_RELEASED);
     pass(SDL_NOEVENT, 20, 20, SDL_BUTTON_LEFT, SDL_RELEASED);
     // A click may have focused an edit box: type into it, erase, confirm.

@@ -95,7 +95,10 @@ int edit_key(char* caption, int32_t* cursor_position) {
             *cursor_position = last;
             return edit_key_return;
         default:
-            if (key.unicode != 0) {
+            // Only the low byte is stored; a character whose low byte is 0
+            // (U+0100, U+0200, ...) would be a terminator that cuts the text
+            // off before its cursor, so it is not typed at all.
+            if ((key.unicode & 0xFF) != 0) {
                 // At 100 characters the new one takes the last one's place.
                 if (last < edit_text_capacity - 1)
                     ++last;

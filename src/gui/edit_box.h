@@ -39,7 +39,8 @@ public:
 // Applies the key press in current_event to `caption` (edit_text_size bytes)
 // whose last character is at *cursor_position: Backspace removes it, Tab is
 // ignored, Return answers 5, any other key with a Unicode value appends its low
-// byte (at 100 characters it replaces the last one). Otherwise 0.
+// byte (at 100 characters it replaces the last one) unless that byte is 0.
+// Otherwise 0.
 int edit_key(char* caption, int32_t* cursor_position);
 
 // Reads one "#EDIT_BOX" section (position and size, initial text, font size,

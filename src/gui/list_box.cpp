@@ -271,12 +271,25 @@ bool read_block(script_section& section, list_box* box) {
     box->clear_lines();
     fputs("  LINES\n", section.log);
     block_line line;
+    bool full_logged = false;
     while (read_block_line(section.script, line) && !line.closes) {
         if (line.opens)
             continue;
         const char* content = line_content(line.text);
         if (!content)
             continue;
+        // A full box keeps its first 100 lines; the rest of the block is
+        // read to its end and dropped, so the box and the sections after it
+        // load as written.
+        if (box->line_count >= list_line_count) {
+            if (!full_logged) {
+                fprintf(section.log,
+                        "WARNING: listbox [%s] has more than %d lines; the rest are ignored\n",
+                        box->name, static_cast<int>(list_line_count));
+                full_logged = true;
+            }
+            continue;
+        }
         if (box->add_line(content) != 0) {
             fputs("ERROR: for additional informations open stderr.txt!\n", section.log);
             return false;

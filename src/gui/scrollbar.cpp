@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/engine.h"
+#include "engine/platform.h"
 #include "gui/gui_manager.h"
 #include "gui/script_loader.h"
 
@@ -123,56 +124,128 @@ void scrollbar::layout_thumb() {
     }
 }
 
+void scrollbar::move_by(double amount) {
+    position = held_int(static_cast<double>(position) + amount);
+    clamp(position, range_min, range_max);
+}
+
+int scrollbar::due_repeats() {
+    const uint32_t now = platform().ticks();
+    // Unsigned differences and a signed comparison: right across the wrap of
+    // the tick count too.
+    const uint32_t gap = now - last_hold_tick;
+    if (gap > arrow_longest_gap)
+        next_repeat_tick += gap - arrow_longest_gap;
+    last_hold_tick = now;
+    // The due tick lay beyond the last pass, so at most a longest gap's worth
+    // of steps falls due here.
+    int due = 0;
+    while (static_cast<int32_t>(now - next_repeat_tick) >= 0) {
+        ++due;
+        next_repeat_tick += arrow_repeat_interval;
+    }
+    return due;
+}
+
+namespace {
+
+enum bar_part { part_outside, part_track, part_decrement, part_increment };
+
+}  // namespace
+
 int scrollbar::handle_event(int32_t px, int32_t py, int32_t button_byte, int32_t type) {
-    if (!visible_menu() || exists != 1)
+    if (!visible_menu() || exists != 1) {
+        // A bar that stops seeing events cannot see the release either.
+        held_arrow = hold_none;
         return -1;
+    }
     // From the value before this event: the thumb drawn in this pass lags by one.
     layout_thumb();
 
-    // Every change is pulled back into the range; on a track the value is
-    // reported on each call with the left button (press, release, drag and the
-    // passes that repeat them), on an arrow button only at the release.
-    bool report = false;
+    bar_part part = part_outside;
     if (contains(px, py)) {
-        if (button_byte == SDL_BUTTON_LEFT) {
-            state = state_click;
-            const bool vertical = orientation != orientation_horizontal;
-            const double offset =
-                vertical ? static_cast<double>(py) - y : static_cast<double>(px) - x;
-            const float moved = static_cast<float>(offset) * units_per_pixel;
-            position = held_int(static_cast<double>(range_min) + moved);
-            clamp(position, range_min, range_max);
-            report = true;
-        } else if (button_byte == SDL_BUTTON_MIDDLE) {
-            state = state_middle_button;
-        } else if (button_byte == SDL_BUTTON_RIGHT) {
-            state = state_right_button;
-        } else {
-            state = state_held;
-        }
+        part = part_track;
     } else if (on_rectangle(dec_button_x, dec_button_y, button_width, button_height, px, py)) {
-        if (button_byte == SDL_BUTTON_LEFT) {
-            state = state_dec_pressed;
-            position = held_int(static_cast<double>(position) - step);
-            clamp(position, range_min, range_max);
-            report = type == SDL_MOUSEBUTTONUP;
-        } else {
-            state = state_dec_hovered;
-        }
+        part = part_decrement;
     } else if (on_rectangle(inc_button_x, inc_button_y, button_width, button_height, px, py)) {
-        if (button_byte == SDL_BUTTON_LEFT) {
-            state = state_inc_pressed;
-            position = held_int(static_cast<double>(position) + step);
-            clamp(position, range_min, range_max);
-            report = type == SDL_MOUSEBUTTONUP;
-        } else if (button_byte > SDL_BUTTON_LEFT) {
-            state = state_inc_hovered;
-        } else {
-            // No hover look on the increment button without a mouse button.
-            state = state_normal;
+        part = part_increment;
+    }
+    // Passes without a new mouse event hand on the last mouse record again
+    // (its type aside); only a mouse event of this pass is new input.
+    const bool mouse_event =
+        type == SDL_MOUSEMOTION || type == SDL_MOUSEBUTTONDOWN || type == SDL_MOUSEBUTTONUP;
+    const bool left = button_byte == SDL_BUTTON_LEFT;
+    const bool left_press = left && type == SDL_MOUSEBUTTONDOWN;
+
+    // A held arrow lets go when the left button comes up, another button acts,
+    // or the pointer leaves it. Between mouse events the seam tells whether
+    // the button is still down: a release this bar never saw (its menu was
+    // hidden meanwhile) must not leave the arrow running.
+    if (held_arrow != hold_none && !left_press) {
+        const bool still_down =
+            mouse_event ? type == SDL_MOUSEMOTION && left
+                        : (platform().mouse_state(nullptr, nullptr) & SDL_BUTTON_LMASK) != 0;
+        const uint8_t under = part == part_decrement   ? hold_decrement
+                              : part == part_increment ? hold_increment
+                                                       : hold_none;
+        if (!still_down || under != held_arrow)
+            held_arrow = hold_none;
+    }
+
+    const int32_t before = position;
+    bool report = false;
+    switch (part) {
+        case part_track:
+            if (left) {
+                state = state_click;
+                if (mouse_event) {
+                    const bool vertical = orientation != orientation_horizontal;
+                    const double offset =
+                        vertical ? static_cast<double>(py) - y : static_cast<double>(px) - x;
+                    const float moved = static_cast<float>(offset) * units_per_pixel;
+                    position = held_int(static_cast<double>(range_min) + moved);
+                    clamp(position, range_min, range_max);
+                    report = type == SDL_MOUSEBUTTONDOWN || position != before;
+                }
+            } else if (button_byte == SDL_BUTTON_MIDDLE) {
+                state = state_middle_button;
+            } else if (button_byte == SDL_BUTTON_RIGHT) {
+                state = state_right_button;
+            } else {
+                state = state_held;
+            }
+            break;
+        case part_decrement:
+        case part_increment: {
+            const bool decrement = part == part_decrement;
+            const uint8_t arrow = decrement ? hold_decrement : hold_increment;
+            const double direction = decrement ? -1.0 : 1.0;
+            if (left_press) {
+                held_arrow = arrow;
+                last_hold_tick = platform().ticks();
+                next_repeat_tick = last_hold_tick + arrow_repeat_delay;
+                move_by(direction * step);
+                report = true;
+            } else if (held_arrow == arrow) {
+                const int due = due_repeats();
+                if (due > 0)
+                    move_by(direction * step * due);
+                report = position != before;
+            }
+            if (held_arrow == arrow) {
+                state = decrement ? state_dec_pressed : state_inc_pressed;
+            } else if (decrement) {
+                state = state_dec_hovered;
+            } else {
+                // No hover look on the increment button without a mouse button.
+                state = button_byte > SDL_BUTTON_LEFT ? int8_t{state_inc_hovered}
+                                                      : int8_t{state_normal};
+            }
+            break;
         }
-    } else {
-        state = state_normal;
+        default:
+            state = state_normal;
+            break;
     }
     if (report && bound_function)
         bound_function(range_min, range_max, position, 0);

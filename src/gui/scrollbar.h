@@ -24,6 +24,17 @@ enum scrollbar_orientation : uint8_t { orientation_vertical = 0, orientation_hor
 // Which arrow button draw_arrow_button draws.
 enum arrow_button { arrow_decrement = 0, arrow_increment = 1 };
 
+// An arrow button held down with the left button steps again by the clock,
+// not by passes, so it runs at the same speed at any pass rate: the first
+// repeat arrow_repeat_delay ms after the press, then one every
+// arrow_repeat_interval ms. A pass that comes more than arrow_longest_gap ms
+// after the one before counts as that late only, so a stalled machine does
+// not make up the lost time with a burst of steps.
+enum { arrow_repeat_delay = 400, arrow_repeat_interval = 50, arrow_longest_gap = 100 };
+
+// Which arrow button the left button holds down, if any.
+enum arrow_hold : uint8_t { hold_none = 0, hold_decrement = 1, hold_increment = 2 };
+
 class scrollbar : public gui_object {
 public:
     // Frees the arrow glyphs, which the bar owns.
@@ -33,10 +44,14 @@ public:
     // `state` is 4). 1 when it does not exist or its menu slot is empty.
     int draw() override;
 
-    // Lays out the thumb, then sets `state` from the pointer: a left button on
-    // the track sets the value from the pointer and reports it on every call; a
-    // left button on an arrow button steps the value and reports it only on a
-    // release. -1 when its menu is missing or hidden, or it does not exist.
+    // Lays out the thumb, then sets `state` from the pointer. On the track, a
+    // mouse event with the left button (press, drag, release) sets the value
+    // from the pointer; a left press on an arrow button steps once and holds
+    // the arrow, which then repeats by the clock until the button is released
+    // or the pointer leaves that arrow. A press always reports the value to
+    // the bound function, later events only when they changed it; passes that
+    // only repeat the last mouse record change nothing but a held arrow.
+    // -1 when its menu is missing or hidden, or it does not exist.
     int handle_event(int32_t x, int32_t y, int32_t button, int32_t type) override;
 
     // Recomputes units_per_pixel, the pixels per unit along the bar and the
@@ -69,6 +84,17 @@ public:
     // Four glyphs in a 2 x 2 grid: column 0 vertical, column 1 horizontal;
     // row 0 decrement, row 1 increment. Null when the file failed to load.
     SDL_Surface* arrow_image = nullptr;
+    // The arrow held down since a left press on it, the tick of its next
+    // repeated step and the tick of the pass that last served it.
+    uint8_t held_arrow = hold_none;
+    uint32_t next_repeat_tick = 0;
+    uint32_t last_hold_tick = 0;
+
+private:
+    // Moves the value by `amount` and pulls it back into the range.
+    void move_by(double amount);
+    // The number of repeated steps of the held arrow that fall due by now.
+    int due_repeats();
 };
 
 // Holds `value` to low..high in place: to high if above, then to low if below,

@@ -31,11 +31,11 @@ xdotool type --delay 60 "Kim"
 xdotool key Return
 expect_call 'on_name\(0, 0, 0, "PlayerKim"\)'
 
-# The decrement arrow: the bar starts at 7 of 0..10 and steps down, by one on
-# the press, on the release and on every pass until the pointer moves on.
+# The decrement arrow: the bar starts at 7 of 0..10, and a click steps it
+# down by one and reports that once, at the press.
 e2e_click 58 198
 xdotool mousemove 320 460
-expect_call 'on_volume\(0, 10, [0-6], 0\)'
+expect_call 'on_volume\(0, 10, 6, 0\)'
 
 # The third line ("Culture flask"): the call carries the pointer and the
 # event type of the release, and the row takes the selection colour.

@@ -138,6 +138,11 @@ TEST_F(edit_box_test, edit_key_applies_key_presses_to_the_text) {
         {"", {{SDLK_ESCAPE, 27}}, "\x1b", 0},
         {"", {{SDLK_e, 0xE9}}, "\xe9", 0},
         {"", {{SDLK_s, 0x0161}}, "a", 0},
+        // A low byte of 0 would end the text before the cursor: not typed.
+        {"ab", {{SDLK_a, 0x0100}}, "ab", 0},
+        {"ab", {{SDLK_WORLD_0, 0x0200}, {SDLK_WORLD_1, 0xFF00}}, "ab", 0},
+        {"", {{SDLK_a, 'a'}, {SDLK_c, 0x0100}, {SDLK_b, 'b'}}, "ab", 0},
+        {"", {{SDLK_c, 0x0100}, {SDLK_BACKSPACE, 8}}, "", 0},
         // The keypad after translate_keypad: digits, "." and "/".
         {"", {{SDLK_KP7, '7'}, {SDLK_KP_PERIOD, '.'}, {SDLK_KP_DIVIDE, '/'}}, "7./", 0},
     };
@@ -193,6 +198,12 @@ TEST_F(edit_box_test, at_100_characters_a_new_one_replaces_the_last_and_nothing_
         EXPECT_EQ(std::string(g.text, 99), first99);
         EXPECT_EQ(g.text[99], c);
     }
+    // Nor does a character whose low byte is 0 take the last one's place.
+    current_event = key_event(SDLK_x, 0x0100);
+    EXPECT_EQ(edit_key(g.text, &cursor), 0);
+    EXPECT_EQ(strlen(g.text), 100u);
+    EXPECT_EQ(g.text[99], 'Z');
+    EXPECT_EQ(cursor, 99);
     current_event = key_event(SDLK_BACKSPACE, 8);
     edit_key(g.text, &cursor);
     EXPECT_EQ(strlen(g.text), 99u);

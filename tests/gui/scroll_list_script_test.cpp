@@ -242,25 +242,40 @@ TEST_F(scroll_list_script_test, block_lines_braces_control_bytes_letters_and_lon
         std::string::npos);
 }
 
-TEST_F(scroll_list_script_test, a_101st_line_discards_the_box_with_its_log_line_only) {
-    std::string block;
-    for (int k = 0; k < 101; ++k)
-        block += "line" + std::to_string(k) + "\n";
-    ASSERT_EQ(load("#MENU m\n#LISTBOX l 1,2,50,60 8,8 10 {\n" + block +
-                   "}\nf\n#LABEL after 1,2 x 3 1 1 1 1\n"),
-              0);
-    EXPECT_EQ(err, "");
-    const std::string text = log();
-    EXPECT_NE(text.find("   line99\n ... pos [99]\n"
-                        "ERROR: for additional informations open stderr.txt!\n"
-                        "\nlabel after ... pos [1]\n"),
-              std::string::npos)
-        << text;
-    EXPECT_EQ(text.find("line100\n ..."), std::string::npos);
-    EXPECT_EQ(text.find("on_change"), std::string::npos);
-    // The box is gone; the rest of its block was read as ordinary tokens.
-    EXPECT_NE(gui.get_label(1), nullptr);
-    EXPECT_EQ(used_slots(), 2);
+TEST_F(scroll_list_script_test, lines_past_100_are_dropped_with_one_warning_and_the_box_stays) {
+    struct row {
+        int lines;
+        bool warned;
+    };
+    const row rows[] = {{100, false}, {101, true}, {130, true}};
+    for (const row& r : rows) {
+        std::string block;
+        for (int k = 0; k < r.lines; ++k)
+            block += "line" + std::to_string(k) + "\n";
+        // Braces and blank lines past the 100th are skipped as always.
+        ASSERT_EQ(load("#MENU m\n#LISTBOX l 1,2,50,60 8,8 10 {\n" + block +
+                       "{\n\n}\nf\n#LABEL after 1,2 x 3 1 1 1 1\n"),
+                  0);
+        EXPECT_EQ(err, "") << r.lines;
+        const std::string text = log();
+        const std::string warning =
+            "WARNING: listbox [l] has more than 100 lines; the rest are ignored\n";
+        const std::string tail = "  on_change func. [f]\n\nlabel after ... pos [2]\n";
+        EXPECT_NE(text.find("   line99\n ... pos [99]\n" + (r.warned ? warning : "") + tail),
+                  std::string::npos)
+            << r.lines << "\n"
+            << text;
+        // One warning however many lines are dropped, and none of them logged.
+        EXPECT_EQ(text.find("WARNING"), text.rfind("WARNING")) << r.lines;
+        EXPECT_EQ(text.find("line100"), std::string::npos) << r.lines;
+        list_box* box = gui.get_list_box(1);
+        ASSERT_NE(box, nullptr) << r.lines;
+        EXPECT_EQ(box->line_count, 100);
+        EXPECT_STREQ(box->lines[99], "line99\n");
+        EXPECT_STREQ(box->function_name, "f");
+        EXPECT_NE(gui.get_label(2), nullptr);
+        EXPECT_EQ(used_slots(), 3);
+    }
 }
 
 TEST_F(scroll_list_script_test, sections_cut_short_by_the_end_of_the_file_leave_no_widget) {

@@ -1,6 +1,7 @@
 // The scroll bar: thumb geometry, the state codes, the value from the track
-// and the arrow buttons (also on the passes that repeat the last event), the
-// report to the bound function, clamping, and how it draws itself.
+// and the arrow buttons (and that the passes which only repeat the last mouse
+// record change nothing), the report to the bound function, clamping, and how
+// it draws itself. Holding an arrow down: scrollbar_repeat_test.cpp.
 #include <string.h>
 
 #include <vector>
@@ -172,7 +173,7 @@ TEST_F(scrollbar_test, values_at_the_int_limits_lay_out_and_click_without_overfl
             bar->dec_button_y = bar->inc_button_y = r.y;
             bar->button_width = bar->button_height = INT32_MAX;
             for (int32_t p : {0, 20, 65535}) {
-                EXPECT_EQ(bar->handle_event(p, p, 1, SDL_MOUSEBUTTONUP), 0);
+                EXPECT_EQ(bar->handle_event(p, p, 1, SDL_MOUSEBUTTONDOWN), 0);
                 if (bar->state == state_normal)
                     continue;  // nothing hit: the value is left as it was
                 // A change keeps the value in the range (at its low end when reversed).
@@ -191,23 +192,27 @@ TEST_F(scrollbar_test, values_at_the_int_limits_lay_out_and_click_without_overfl
 // --- handle_event ----------------------------------------------------------------
 
 TEST_F(scrollbar_test, every_state_code_by_place_and_button_byte) {
+    // An arrow looks pressed only while a left press holds it; byte 1 of any
+    // other event (the release, a drag onto it, a pass that repeats the
+    // record) looks like no button there.
     struct place {
         const char* what;
         int x, y;
-        int8_t by_byte[6];  // state for button bytes 0 to 5
+        int8_t by_byte[6];  // state for button bytes 0 to 5, no arrow held
+        int8_t left_press;  // state for a left press
     };
     const place places[] = {
-        {"track", 110, 100, {3, 0, 2, 1, 3, 3}},
-        {"track top-left", 100, 50, {3, 0, 2, 1, 3, 3}},
-        {"track bottom-right", 120, 150, {3, 0, 2, 1, 3, 3}},
-        {"decrement", 110, 40, {10, 8, 10, 10, 10, 10}},
-        {"decrement corner", 100, 30, {10, 8, 10, 10, 10, 10}},
-        {"increment", 110, 160, {4, 9, 11, 11, 11, 11}},
-        {"increment far corner", 120, 170, {4, 9, 11, 11, 11, 11}},
-        {"left of the bar", 99, 100, {4, 4, 4, 4, 4, 4}},
-        {"right of the track", 121, 100, {4, 4, 4, 4, 4, 4}},
-        {"above the buttons", 110, 29, {4, 4, 4, 4, 4, 4}},
-        {"below the buttons", 110, 171, {4, 4, 4, 4, 4, 4}},
+        {"track", 110, 100, {3, 0, 2, 1, 3, 3}, 0},
+        {"track top-left", 100, 50, {3, 0, 2, 1, 3, 3}, 0},
+        {"track bottom-right", 120, 150, {3, 0, 2, 1, 3, 3}, 0},
+        {"decrement", 110, 40, {10, 10, 10, 10, 10, 10}, 8},
+        {"decrement corner", 100, 30, {10, 10, 10, 10, 10, 10}, 8},
+        {"increment", 110, 160, {4, 4, 11, 11, 11, 11}, 9},
+        {"increment far corner", 120, 170, {4, 4, 11, 11, 11, 11}, 9},
+        {"left of the bar", 99, 100, {4, 4, 4, 4, 4, 4}, 4},
+        {"right of the track", 121, 100, {4, 4, 4, 4, 4, 4}, 4},
+        {"above the buttons", 110, 29, {4, 4, 4, 4, 4, 4}, 4},
+        {"below the buttons", 110, 171, {4, 4, 4, 4, 4, 4}, 4},
     };
     for (const place& p : places) {
         for (int byte = 0; byte < 6; ++byte) {
@@ -215,8 +220,10 @@ TEST_F(scrollbar_test, every_state_code_by_place_and_button_byte) {
                  {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP, SDL_MOUSEMOTION, SDL_NOEVENT}) {
                 bar->position = 5;
                 bar->state = 99;
+                bar->held_arrow = hold_none;
                 EXPECT_EQ(bar->handle_event(p.x, p.y, byte, type), 0);
-                EXPECT_EQ(bar->state, p.by_byte[byte])
+                const bool press = byte == SDL_BUTTON_LEFT && type == SDL_MOUSEBUTTONDOWN;
+                EXPECT_EQ(bar->state, press ? p.left_press : p.by_byte[byte])
                     << p.what << " byte " << byte << " type " << type;
             }
         }
@@ -240,7 +247,7 @@ TEST_F(scrollbar_test, a_hidden_menu_a_missing_menu_or_a_removed_bar_ignores_eve
     EXPECT_EQ(bar->position, 3);
 }
 
-TEST_F(scrollbar_test, the_track_sets_the_value_from_the_pointer_and_reports_every_left_call) {
+TEST_F(scrollbar_test, the_track_sets_the_value_from_the_pointer_on_left_mouse_events) {
     struct row {
         uint8_t orientation;
         int32_t low, high;
@@ -253,7 +260,7 @@ TEST_F(scrollbar_test, the_track_sets_the_value_from_the_pointer_and_reports_eve
         {v, 0, 9, 110, 50, SDL_MOUSEBUTTONDOWN, 0},  // first row
         {v, 0, 9, 110, 59, SDL_MOUSEBUTTONUP, 0},
         {v, 0, 9, 110, 60, SDL_MOUSEMOTION, 1},
-        {v, 0, 9, 110, 149, SDL_NOEVENT, 9},
+        {v, 0, 9, 110, 149, SDL_MOUSEMOTION, 9},
         {v, 0, 9, 110, 150, SDL_MOUSEBUTTONUP, 9},  // last row: 10 before clamping
         {v, 10, 19, 100, 50, SDL_MOUSEBUTTONDOWN, 10},
         {v, 10, 19, 120, 105, SDL_MOUSEBUTTONDOWN, 15},
@@ -281,17 +288,25 @@ TEST_F(scrollbar_test, the_track_sets_the_value_from_the_pointer_and_reports_eve
         bar->handle_event(r.px, r.py, 1, r.type);
         EXPECT_EQ(bar->state, state_click);
         EXPECT_EQ(bar->position, r.value) << r.px << "," << r.py;
-        ASSERT_EQ(bound_calls.size(), 1u) << r.px << "," << r.py;
-        EXPECT_EQ(bound_calls[0].a, r.low);
-        EXPECT_EQ(bound_calls[0].b, r.high);
-        EXPECT_EQ(bound_calls[0].c, r.value);
-        EXPECT_EQ(bound_calls[0].d, 0);
-        // Other buttons on the track change nothing and report nothing.
-        bound_calls.clear();
-        for (int byte : {0, 2, 3, 4}) {
-            bar->handle_event(r.px, r.py, byte, SDL_MOUSEBUTTONUP);
-            EXPECT_EQ(bar->position, r.value);
+        // A press always reports; a drag or a release only a changed value.
+        const bool reported = r.type == SDL_MOUSEBUTTONDOWN || r.value != r.low;
+        ASSERT_EQ(bound_calls.size(), reported ? 1u : 0u) << r.px << "," << r.py;
+        if (reported) {
+            EXPECT_EQ(bound_calls[0].a, r.low);
+            EXPECT_EQ(bound_calls[0].b, r.high);
+            EXPECT_EQ(bound_calls[0].c, r.value);
+            EXPECT_EQ(bound_calls[0].d, 0);
         }
+        // Other buttons on the track, and byte 1 of a record that is no new
+        // mouse event (a pass without one, a key), change nothing and report nothing.
+        bound_calls.clear();
+        bar->position = r.high == 9 ? 3 : r.low;
+        const int32_t kept = bar->position;
+        for (int byte : {0, 2, 3, 4})
+            bar->handle_event(r.px, r.py, byte, SDL_MOUSEBUTTONUP);
+        for (int type : {SDL_NOEVENT, SDL_KEYDOWN, SDL_KEYUP, SDL_ACTIVEEVENT})
+            bar->handle_event(r.px, r.py, 1, type);
+        EXPECT_EQ(bar->position, kept);
         EXPECT_TRUE(bound_calls.empty());
     }
     // Without a bound function the value still moves.
@@ -305,9 +320,11 @@ TEST_F(scrollbar_test, the_track_sets_the_value_from_the_pointer_and_reports_eve
     EXPECT_EQ(bar->position, 5);
 }
 
-TEST_F(scrollbar_test, arrow_buttons_step_on_every_left_call_and_report_only_the_release) {
+TEST_F(scrollbar_test, a_click_steps_once_and_reports_once_and_repeated_records_do_nothing) {
     bar->bound_function = record_one;
     bar->step = 2;
+    // The seam says the left button is down throughout: only the events decide.
+    fake.mouse_buttons = SDL_BUTTON_LMASK;
     struct step {
         SDL_Event event;  // type 0: a pass without an event
         int state;
@@ -318,27 +335,36 @@ TEST_F(scrollbar_test, arrow_buttons_step_on_every_left_call_and_report_only_the
     memset(&none, 0, sizeof none);
     const std::vector<step> steps = {
         {mouse_event(SDL_MOUSEMOTION, 110, 160, 0, 0), 4, 4, 0},  // no hover look
-        {mouse_event(SDL_MOUSEBUTTONDOWN, 110, 160, 1, 1), 9, 6, 0},
-        // Passes without an event repeat the press: one step a pass, no report.
-        {none, 9, 8, 0},
-        {none, 9, 9, 0},  // clamped at range_max
-        {mouse_event(SDL_MOUSEBUTTONUP, 110, 160, 1, 0), 9, 9, 1},
-        // The release is repeated too, still without a report.
-        {none, 9, 9, 1},
-        {mouse_event(SDL_MOUSEBUTTONDOWN, 110, 40, 1, 1), 8, 7, 1},
-        {none, 8, 5, 1},
-        {mouse_event(SDL_MOUSEBUTTONUP, 110, 40, 1, 0), 8, 3, 2},
-        {none, 8, 1, 2},
-        {none, 8, 0, 2},                                          // clamped at range_min
-        {mouse_event(SDL_MOUSEMOTION, 110, 40, 0, 0), 10, 0, 2},  // hovered
-        {none, 10, 0, 2},
-        {mouse_event(SDL_MOUSEMOTION, 110, 160, 4, 0), 11, 0, 2},
-        // A left drag on the track reports on every pass, repeated ones too.
-        {mouse_event(SDL_MOUSEBUTTONDOWN, 110, 100, 1, 1), 0, 5, 3},
-        {none, 0, 5, 4},
-        {mouse_event(SDL_MOUSEMOTION, 110, 120, 1, 0), 0, 7, 5},
-        {none, 0, 7, 6},
-        {mouse_event(SDL_MOUSEMOTION, 10, 10, 1, 0), 4, 7, 6},
+        {mouse_event(SDL_MOUSEBUTTONDOWN, 110, 160, 1, 1), 9, 6, 1},
+        // Held, but the clock stands: no repeat yet.
+        {none, 9, 6, 1},
+        {key_event(SDLK_a, 'a'), 9, 6, 1},
+        {mouse_event(SDL_MOUSEBUTTONUP, 110, 160, 1, 0), 4, 6, 1},
+        // The release is repeated on the passes after it, and changes nothing.
+        {none, 4, 6, 1},
+        {none, 4, 6, 1},
+        {mouse_event(SDL_MOUSEBUTTONDOWN, 110, 40, 1, 1), 8, 4, 2},
+        {mouse_event(SDL_MOUSEBUTTONUP, 110, 40, 1, 0), 10, 4, 2},
+        {none, 10, 4, 2},
+        {mouse_event(SDL_MOUSEBUTTONDOWN, 110, 40, 1, 1), 8, 2, 3},
+        {mouse_event(SDL_MOUSEBUTTONUP, 110, 40, 1, 0), 10, 2, 3},
+        {mouse_event(SDL_MOUSEBUTTONDOWN, 110, 40, 1, 1), 8, 0, 4},
+        {mouse_event(SDL_MOUSEBUTTONUP, 110, 40, 1, 0), 10, 0, 4},
+        // At range_min a click still reports once, the value unchanged.
+        {mouse_event(SDL_MOUSEBUTTONDOWN, 110, 40, 1, 1), 8, 0, 5},
+        {mouse_event(SDL_MOUSEBUTTONUP, 110, 40, 1, 0), 10, 0, 5},
+        {mouse_event(SDL_MOUSEMOTION, 110, 40, 0, 0), 10, 0, 5},  // hovered
+        {mouse_event(SDL_MOUSEMOTION, 110, 160, 4, 0), 11, 0, 5},
+        // A drag onto an arrow does not step it.
+        {mouse_event(SDL_MOUSEMOTION, 110, 160, 1, 0), 4, 0, 5},
+        // The track: a press reports, a pass without an event does not, a drag
+        // reports a new value, a release at the same place does not.
+        {mouse_event(SDL_MOUSEBUTTONDOWN, 110, 100, 1, 1), 0, 5, 6},
+        {none, 0, 5, 6},
+        {mouse_event(SDL_MOUSEMOTION, 110, 120, 1, 0), 0, 7, 7},
+        {none, 0, 7, 7},
+        {mouse_event(SDL_MOUSEBUTTONUP, 110, 120, 1, 0), 0, 7, 7},
+        {mouse_event(SDL_MOUSEMOTION, 10, 10, 1, 0), 4, 7, 7},
     };
     bar->position = 4;
     for (size_t i = 0; i < steps.size(); ++i) {
@@ -351,12 +377,11 @@ TEST_F(scrollbar_test, arrow_buttons_step_on_every_left_call_and_report_only_the
         EXPECT_EQ(bar->position, steps[i].value) << "step " << i;
         ASSERT_EQ(bound_calls.size(), steps[i].reports) << "step " << i;
     }
-    EXPECT_EQ(bound_calls[0].c, 9);
-    EXPECT_EQ(bound_calls[1].c, 3);
-    EXPECT_EQ(bound_calls[2].c, 5);
-    for (const bound_call& c : bound_calls) {
-        EXPECT_EQ(c.a, 0);
-        EXPECT_EQ(c.b, 9);
+    const int32_t reported[] = {6, 4, 2, 0, 0, 5, 7};
+    for (size_t k = 0; k < bound_calls.size(); ++k) {
+        EXPECT_EQ(bound_calls[k].a, 0);
+        EXPECT_EQ(bound_calls[k].b, 9);
+        EXPECT_EQ(bound_calls[k].c, reported[k]) << k;
     }
 }
 
