@@ -73,20 +73,26 @@ void redraw(band_keeper& band, SDL_Surface* target, int x, int y, const char* te
 // Applies one typed character (Unicode 8 or 32..127) to the text. A character
 // is refused when it would leave no room for the terminator or make the text
 // wider than max_width. The width test only undoes a character this key
-// added: a backspace never takes away a second one.
-void apply_key(int key, char* buffer, size_t capacity, int max_width) {
+// added: a backspace never takes away a second one. Once a character has
+// been refused for its width, `width_refused` refuses every one after it
+// until a backspace: a narrower letter slipping in behind a refused one
+// would silently turn the word into another ("compat" into "comt").
+void apply_key(int key, char* buffer, size_t capacity, int max_width, bool& width_refused) {
     size_t len = strlen(buffer);
     if (key == key_backspace) {
         if (len > 0)
             buffer[len - 1] = '\0';
+        width_refused = false;
         return;
     }
-    if (len + 1 >= capacity)
+    if (width_refused || len + 1 >= capacity)
         return;
     buffer[len] = static_cast<char>(key);
     buffer[len + 1] = '\0';
-    if (text_width(buffer) > max_width)
+    if (text_width(buffer) > max_width) {
         buffer[len] = '\0';
+        width_refused = true;
+    }
 }
 
 }  // namespace
@@ -110,6 +116,7 @@ void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, 
     memset(&event, 0, sizeof event);  // SDL_NOEVENT
     int last_key = -1;
     bool cursor_shown = false;
+    bool width_refused = false;
     uint32_t next_blink = text_input_io.ticks();
 
     while (last_key != key_return) {
@@ -120,7 +127,7 @@ void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, 
         if (event.type == SDL_KEYDOWN) {
             last_key = event.key.keysym.unicode;
             if (last_key == key_backspace || (last_key >= 32 && last_key <= 127)) {
-                apply_key(last_key, buffer, capacity, max_width);
+                apply_key(last_key, buffer, capacity, max_width, width_refused);
                 redraw(band, target, x, y, buffer);
                 // While the player types, the loop waits here and does not blink.
                 // The event waited for is handled on the very next pass, before

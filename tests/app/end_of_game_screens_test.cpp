@@ -131,4 +131,42 @@ TEST_F(end_of_game_screens, name_entry_in_the_red_row_then_the_email_prompt) {
     EXPECT_EQ(read_file("scores").size(), 240u);
 }
 
+// The name entry takes 100 pixels of the forged font. Once a character is
+// refused for its width, the narrower ones after it are refused too, until a
+// Backspace: a name is cut short, never silently respelled.
+TEST_F(end_of_game_screens, a_name_too_wide_is_cut_where_the_first_character_was_refused) {
+    ASSERT_NE(font.height, 0) << "the forged font is loaded";
+    gui_object* game_button = bound_to("a_game");
+    gui_object* game_menu = gui.find_menu("[game_menu]");
+    ASSERT_NE(game_button, nullptr);
+    ASSERT_NE(game_menu, nullptr);
+    struct width_case {
+        const char* typed;  // "\b" is Backspace
+        const char* saved;
+        // What slipping narrower letters in after a refusal would have made:
+        // it fits, so the case shows the refusal holding. Null: none.
+        const char* respelled;
+    };
+    const width_case cases[] = {
+        {"Bot3 compat", "Bot3 comp", "Bot3 compt"},
+        {"WWWWWWil", "WWWWW", "WWWWWil"},
+        {"Bot3 compat\bl", "Bot3 coml", nullptr},  // typing goes on after Backspace
+        {"WWWWWMi.", "WWWWWM", nullptr},           // exactly 100 pixels is kept
+        {"Ann Lee", "Ann Lee", nullptr},
+    };
+    for (const width_case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_LE(text_width(c.saved), 100);
+        if (c.respelled) {
+            EXPECT_LE(text_width(c.respelled), 100) << "the case does not test the refusal";
+        }
+        fake.type_line(c.typed);
+        fake.type_line("");
+        game_button->bound_function(0, 0, 0, 0);
+        call_loop_function(game_menu);
+        EXPECT_STREQ(high_scores.entries[0].name, c.saved);
+    }
+    EXPECT_EQ(text_width("WWWWWM"), 100);
+}
+
 }  // namespace
