@@ -11,12 +11,25 @@ namespace {
 const int key_backspace = 8;
 const int key_return = 13;
 const uint32_t blink_interval_ms = 500;
+// Longest sleep between two looks for a key while the entry is idle: short
+// enough that a typed key shows well within a frame of the game (60 a
+// second), long enough that waiting for the player costs next to nothing.
+// It is the step SDL_WaitEvent sleeps in too.
+const uint32_t idle_step_ms = 10;
 
 // Flipping needs a video mode; without one (a test drawing into a plain
 // surface before video starts) there is nothing to show yet.
 void flip(SDL_Surface* target) {
-    if (SDL_GetVideoSurface())
+    if (SDL_GetVideoSurface()) {
         SDL_Flip(target);
+        ++text_input_flips;
+    }
+}
+
+// Signed distance from `then` to `now` in milliseconds: right across the
+// 49-day wrap of the tick count.
+int32_t ms_since(uint32_t then, uint32_t now) {
+    return static_cast<int32_t>(now - then);
 }
 
 // The screen band under the input line, kept to redraw the text over a clean
@@ -140,8 +153,10 @@ void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, 
             }
         }
 
+        // Between keys the screen changes, and is flipped, only when the
+        // cursor toggles.
         const uint32_t now = text_input_io.ticks();
-        if (now > next_blink) {
+        if (ms_since(next_blink, now) > 0) {
             cursor_shown = !cursor_shown;
             next_blink = now + blink_interval_ms;
             if (cursor_shown) {
@@ -154,12 +169,22 @@ void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, 
             }
         }
 
-        flip(target);
-        text_input_io.delay(1);
         // Mouse moves, clicks and close requests of the window land here and
-        // are ignored; with nothing pending the record keeps what it held.
+        // are ignored. A pending event is handled on the next pass, before
+        // the next poll, so none is skipped; with nothing pending the record
+        // keeps what it held.
         SDL_Event pending;
-        if (text_input_io.poll_event(&pending))
+        if (text_input_io.poll_event(&pending)) {
             event = pending;
+            continue;
+        }
+        // Nothing to do until a key comes or the cursor is due to toggle
+        // (the first pass on which the blink time is passed): sleep for
+        // whichever is nearer, but never longer than one idle step.
+        const int32_t until_blink = 1 - ms_since(next_blink, now);
+        uint32_t sleep_ms = idle_step_ms;
+        if (until_blink > 0 && static_cast<uint32_t>(until_blink) < sleep_ms)
+            sleep_ms = static_cast<uint32_t>(until_blink);
+        text_input_io.delay(sleep_ms);
     }
 }

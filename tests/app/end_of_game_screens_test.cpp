@@ -102,20 +102,32 @@ TEST_F(end_of_game_screens, name_entry_in_the_red_row_then_the_email_prompt) {
     ASSERT_NE(game_menu, nullptr);
     ASSERT_EQ(game_menu->bound_function != nullptr, true) << "the script names loop_game";
 
-    fake.type_line("Ann Lee");
-    const size_t email_events = 2 * strlen("ann@example.org") + 2;
-    fake.type_line("ann@example.org");
+    // Each line: a pause as the prompt shows, the keys, a pause in which the
+    // input idles (and the screen is looked at), then Return.
+    auto type_and_look = [&](const char* text) {
+        fake.push_pause();
+        for (const char* p = text; *p; ++p) {
+            fake.push_key_down(static_cast<SDLKey>(*p), static_cast<uint16_t>(*p));
+            fake.push_key_up(static_cast<SDLKey>(*p));
+        }
+        fake.push_pause();
+        fake.push_key_down(SDLK_RETURN, 13);
+        fake.push_key_up(SDLK_RETURN);
+    };
+    type_and_look("Ann Lee");
+    const size_t email_events = 2 * strlen("ann@example.org") + 4;
+    type_and_look("ann@example.org");
     const uint32_t red = SDL_MapRGB(screen->format, 255, 0, 0);
     const uint32_t white = SDL_MapRGB(screen->format, 255, 255, 255);
     int red_in_name = -1;
     int white_in_prompt = -1;
-    // The name is in when only the e-mail's keys (and Return's release) are
-    // left; the e-mail is in when only its Return's release is.
+    // The name is in when only its Return and the e-mail's line are left;
+    // the e-mail is in when only its Return is.
     fake.on_delay = [&] {
-        if (red_in_name < 0 && fake.queue.size() == email_events + 1) {
+        if (red_in_name < 0 && fake.queue.size() == email_events + 2) {
             red_in_name = count(red, 250, 100, 350, 100 + font.height);
             SDL_SaveBMP(screen, "name_entry.bmp");
-        } else if (white_in_prompt < 0 && fake.queue.size() == 1) {
+        } else if (white_in_prompt < 0 && fake.queue.size() == 2) {
             white_in_prompt = count(white, 200, 300, 500, 340 + font.height);
             SDL_SaveBMP(screen, "email_entry.bmp");
         }

@@ -52,6 +52,11 @@ public:
     // The termination signal arrives once the events queued before it have
     // been taken: from then on quit_signal is set.
     void push_quit_signal();
+    // The player pauses here: a poll that reaches this point finds nothing
+    // pending (and takes the pause away), a wait goes past it. Events after
+    // it come later than the program's look for pending ones, so a prompt's
+    // drop of keys typed ahead stops here.
+    void push_pause();
     // A press and a release for every character of `text` (its code as the
     // Unicode value), then for Return: one line for the modal text input.
     void type_line(const std::string& text);
