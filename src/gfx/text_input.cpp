@@ -16,6 +16,9 @@ const uint32_t blink_interval_ms = 500;
 // second), long enough that waiting for the player costs next to nothing.
 // It is the step SDL_WaitEvent sleeps in too.
 const uint32_t idle_step_ms = 10;
+// At most this many events are dropped before a prompt, so that a stream of
+// them (mouse motion) cannot hold the prompt back.
+const int typed_ahead_limit = 10000;
 
 // Flipping needs a video mode; without one (a test drawing into a plain
 // surface before video starts) there is nothing to show yet.
@@ -186,5 +189,17 @@ void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, 
         if (until_blink > 0 && static_cast<uint32_t>(until_blink) < sleep_ms)
             sleep_ms = static_cast<uint32_t>(until_blink);
         text_input_io.delay(sleep_ms);
+    }
+}
+
+void discard_typed_ahead() {
+    SDL_Event dropped;
+    for (int i = 0; i < typed_ahead_limit; ++i) {
+        // A termination request is a standing flag, not a queued event: it
+        // survives this, and the prompt after it ends at once.
+        if (text_input_io.stop_requested && text_input_io.stop_requested())
+            return;
+        if (!text_input_io.poll_event(&dropped))
+            return;
     }
 }

@@ -304,6 +304,36 @@ TEST_F(input_test, an_idle_entry_sleeps_and_flips_only_for_the_blink_and_the_tex
     }
 }
 
+// Keys pressed before a prompt shows are dropped, with anything else that
+// was queued; what comes after the player's pause stays. A termination
+// request among them stands, and the prompt then ends at once.
+TEST_F(input_test, a_prompt_drops_what_was_typed_ahead_but_not_a_termination_request) {
+    type("qezx");
+    seam.push_key_up(SDLK_q);
+    seam.push_mouse_motion(3, 4, 0);
+    seam.push_quit();  // a close request of the window, ignored as in the entry
+    seam.push_pause();
+    type("b");
+    discard_typed_ahead();
+    ASSERT_EQ(seam.queue.size(), 1u) << "the key after the pause";
+    type({key_return});
+    char buffer[8] = "";
+    input_text(screen, 0, 0, 1000, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "b");
+
+    seam.queue.clear();
+    type("qe");
+    seam.push_quit_signal();
+    type("zx");
+    type({key_return});
+    discard_typed_ahead();
+    EXPECT_EQ(seam.quit_requested(), 1);
+    strcpy(buffer, "ab");
+    input_text(screen, 0, 0, 1000, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "ab") << "the entry ended at once";
+    EXPECT_EQ(seam.queue.size(), 3u) << "nothing after the signal was read";
+}
+
 TEST_F(input_test, no_blinking_while_waiting_for_the_event_after_a_key) {
     std::vector<uint32_t> pass_clocks;
     seam.on_delay = [&] { pass_clocks.push_back(seam.clock); };

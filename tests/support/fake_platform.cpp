@@ -189,6 +189,7 @@ void fake_platform::push_pause() {
 }
 
 void fake_platform::type_line(const std::string& text) {
+    push_pause();
     for (unsigned char c : text) {
         push_key_down(static_cast<SDLKey>(c), c);
         push_key_up(static_cast<SDLKey>(c));

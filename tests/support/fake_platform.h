@@ -57,8 +57,9 @@ public:
     // it come later than the program's look for pending ones, so a prompt's
     // drop of keys typed ahead stops here.
     void push_pause();
-    // A press and a release for every character of `text` (its code as the
-    // Unicode value), then for Return: one line for the modal text input.
+    // A pause (the player reads the prompt), then a press and a release for
+    // every character of `text` (its code as the Unicode value), then for
+    // Return: one line for the modal text input.
     void type_line(const std::string& text);
 
     // A termination signal as the SDL seam reports it: once set, quit_requested
