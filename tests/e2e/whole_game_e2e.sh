@@ -45,10 +45,11 @@ e2e_bomb_when_below 100
 # near, after the kill.
 e2e_shot "$dir/game.png"
 e2e_bomb_when_below 40
-# The game-over pause holds the last frame for 1.5 s: letters pressed then
+# Health nearly gone and still the game screen: the last bite or the
+# game-over pause, which holds the last frame for 1.5 s. Letters pressed then
 # stay queued, and the name prompt must drop them (row 0 is checked below).
-paused() { local a; a=$(e2e_grab 0 0 640 480); sleep 0.2; [ "$(e2e_grab 0 0 640 480)" = "$a" ] && ! e2e_menu_background; }
-e2e_wait_for 40 paused || e2e_fail "no game-over pause"
+dying() { ! e2e_menu_background && e2e_health_below 5; }
+e2e_wait_for 40 dying || e2e_fail "the player's health did not run out"
 xdotool key --delay 30 q e z x
 e2e_wait_game_over
 
