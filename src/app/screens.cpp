@@ -70,6 +70,10 @@ void end_of_game() {
     }
     set_text_color(rgba_color{1.0f, 0.0f, 0.0f, 1.0f});
     score_entry& entry = high_scores.entries[row];
+    // Keys pressed while the game was on or during its game-over pause (a
+    // player still walking with W A S D) are not the name: they are dropped
+    // now that the prompt shows. A termination request among them stands.
+    discard_typed_ahead();
     // A termination signal ends the entry as Return would: the name typed so
     // far is saved, and the shortcut writer asks for no e-mail.
     input_text(screen, 250, 100 + row * font.height, 100, entry.name, sizeof entry.name);

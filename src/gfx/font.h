@@ -69,5 +69,12 @@ int draw_text_wrapped(bitmap_font& f, SDL_Surface* target, int x, int y, const c
 // bytes, terminator included) in place until Return is pressed, or until
 // text_input_io's stop_requested says the program is to end: the text then
 // stays as typed so far. A key that would make the text wider than max_width
-// or overflow the buffer is refused.
+// or overflow the buffer is refused; after a refusal for width every further
+// character is refused too, until Backspace. Between keys it sleeps through
+// text_input_io and redraws only when the text or the cursor's blink changes.
 void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, size_t capacity);
+
+// Drops the events pending before a prompt is shown: keys pressed for the
+// game that just ended must not start the name. A termination request stays
+// standing (it is a flag of the seam, not a queued event).
+void discard_typed_ahead();

@@ -19,5 +19,9 @@ struct text_io {
 // The hooks in force; starts out with the SDL functions.
 extern text_io text_input_io;
 
+// Screen flips that input_text has made since the program started. Tests
+// read it to see that an idle entry redraws only when the cursor toggles.
+extern unsigned long text_input_flips;
+
 // Puts the SDL functions back into text_input_io.
 void reset_text_io();

@@ -36,6 +36,9 @@ void ask_email(char* email, size_t capacity) {
     SDL_Flip(screen);
     set_text_color(rgba_color{1.0f, 1.0f, 1.0f, 1.0f});
     draw_text(screen, 250, 300, "Write your e-mail:");
+    // Keys pressed before the prompt showed (right after the name's Return)
+    // were not meant for the address.
+    discard_typed_ahead();
     input_text(screen, 200, 340, 300, email, capacity);
 }
 

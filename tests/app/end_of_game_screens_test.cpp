@@ -102,20 +102,32 @@ TEST_F(end_of_game_screens, name_entry_in_the_red_row_then_the_email_prompt) {
     ASSERT_NE(game_menu, nullptr);
     ASSERT_EQ(game_menu->bound_function != nullptr, true) << "the script names loop_game";
 
-    fake.type_line("Ann Lee");
-    const size_t email_events = 2 * strlen("ann@example.org") + 2;
-    fake.type_line("ann@example.org");
+    // Each line: a pause as the prompt shows, the keys, a pause in which the
+    // input idles (and the screen is looked at), then Return.
+    auto type_and_look = [&](const char* text) {
+        fake.push_pause();
+        for (const char* p = text; *p; ++p) {
+            fake.push_key_down(static_cast<SDLKey>(*p), static_cast<uint16_t>(*p));
+            fake.push_key_up(static_cast<SDLKey>(*p));
+        }
+        fake.push_pause();
+        fake.push_key_down(SDLK_RETURN, 13);
+        fake.push_key_up(SDLK_RETURN);
+    };
+    type_and_look("Ann Lee");
+    const size_t email_events = 2 * strlen("ann@example.org") + 4;
+    type_and_look("ann@example.org");
     const uint32_t red = SDL_MapRGB(screen->format, 255, 0, 0);
     const uint32_t white = SDL_MapRGB(screen->format, 255, 255, 255);
     int red_in_name = -1;
     int white_in_prompt = -1;
-    // The name is in when only the e-mail's keys (and Return's release) are
-    // left; the e-mail is in when only its Return's release is.
+    // The name is in when only its Return and the e-mail's line are left;
+    // the e-mail is in when only its Return is.
     fake.on_delay = [&] {
-        if (red_in_name < 0 && fake.queue.size() == email_events + 1) {
+        if (red_in_name < 0 && fake.queue.size() == email_events + 2) {
             red_in_name = count(red, 250, 100, 350, 100 + font.height);
             SDL_SaveBMP(screen, "name_entry.bmp");
-        } else if (white_in_prompt < 0 && fake.queue.size() == 1) {
+        } else if (white_in_prompt < 0 && fake.queue.size() == 2) {
             white_in_prompt = count(white, 200, 300, 500, 340 + font.height);
             SDL_SaveBMP(screen, "email_entry.bmp");
         }
@@ -129,6 +141,44 @@ TEST_F(end_of_game_screens, name_entry_in_the_red_row_then_the_email_prompt) {
     EXPECT_NE(read_file(shortcut).find("player=Ann%20Lee&score=4200&email=ann%40example.org&"),
               std::string::npos);
     EXPECT_EQ(read_file("scores").size(), 240u);
+}
+
+// The name entry takes 100 pixels of the forged font. Once a character is
+// refused for its width, the narrower ones after it are refused too, until a
+// Backspace: a name is cut short, never silently respelled.
+TEST_F(end_of_game_screens, a_name_too_wide_is_cut_where_the_first_character_was_refused) {
+    ASSERT_NE(font.height, 0) << "the forged font is loaded";
+    gui_object* game_button = bound_to("a_game");
+    gui_object* game_menu = gui.find_menu("[game_menu]");
+    ASSERT_NE(game_button, nullptr);
+    ASSERT_NE(game_menu, nullptr);
+    struct width_case {
+        const char* typed;  // "\b" is Backspace
+        const char* saved;
+        // What slipping narrower letters in after a refusal would have made:
+        // it fits, so the case shows the refusal holding. Null: none.
+        const char* respelled;
+    };
+    const width_case cases[] = {
+        {"Bot3 compat", "Bot3 comp", "Bot3 compt"},
+        {"WWWWWWil", "WWWWW", "WWWWWil"},
+        {"Bot3 compat\bl", "Bot3 coml", nullptr},  // typing goes on after Backspace
+        {"WWWWWMi.", "WWWWWM", nullptr},           // exactly 100 pixels is kept
+        {"Ann Lee", "Ann Lee", nullptr},
+    };
+    for (const width_case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EXPECT_LE(text_width(c.saved), 100);
+        if (c.respelled) {
+            EXPECT_LE(text_width(c.respelled), 100) << "the case does not test the refusal";
+        }
+        fake.type_line(c.typed);
+        fake.type_line("");
+        game_button->bound_function(0, 0, 0, 0);
+        call_loop_function(game_menu);
+        EXPECT_STREQ(high_scores.entries[0].name, c.saved);
+    }
+    EXPECT_EQ(text_width("WWWWWM"), 100);
 }
 
 }  // namespace

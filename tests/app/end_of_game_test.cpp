@@ -212,7 +212,7 @@ TEST_P(end_of_game_flow, ranks_takes_the_name_saves_and_writes_the_shortcut) {
     const flow_case& c = GetParam();
     fake.type_line(c.typed_name);
     fake.type_line(c.email);
-    const size_t email_events = 2 * strlen(c.email) + 2;
+    const size_t email_events = 1 + 2 * strlen(c.email) + 2;  // its pause, keys, Return
     fake.random_values = {c.random};
     start_game();
     EXPECT_EQ(game_menu->visible, 1);
@@ -299,7 +299,10 @@ void PrintTo(const signal_case& c, std::ostream* os) {
 class end_of_game_signal : public end_of_game_test,
                            public ::testing::WithParamInterface<signal_case> {
 protected:
+    // Typed once the prompt shows: a pause, then the keys.
     void type_text(const char* text) {
+        if (*text)
+            fake.push_pause();
         for (const char* p = text; *p; ++p) {
             fake.push_key_down(static_cast<SDLKey>(*p), static_cast<uint16_t>(*p));
             fake.push_key_up(static_cast<SDLKey>(*p));
@@ -315,6 +318,7 @@ TEST_P(end_of_game_signal, keeps_the_typed_name_writes_no_shortcut_and_ends_the_
     type_text(c.name_typed);
     if (c.email_typed) {
         fake.push_key_down(SDLK_RETURN, 13);
+        fake.push_key_up(SDLK_RETURN);
         type_text(c.email_typed);
     }
     fake.push_quit_signal();
@@ -353,6 +357,78 @@ INSTANTIATE_TEST_SUITE_P(
                       signal_case{"at_game_over", true, "", nullptr, false},
                       signal_case{"during_the_name_entry", true, "Ki", nullptr, false},
                       signal_case{"during_the_email_entry", true, "Kim", "k@exa", true}),
+    case_name());
+
+// Keys still pressed for the game when it ends (a player walking with W A S
+// D through the game-over pause) are queued before the name prompt shows;
+// keys pressed right after the name's Return are queued before the e-mail
+// prompt. Both prompts drop them, with the key releases and mouse moves
+// among them; a termination signal among them still ends the program.
+struct typed_ahead_case {
+    const char* name;
+    bool signal;  // a termination signal among the keys before the name
+    const char* saved_name;
+    const char* email_field;  // null: no shortcut
+};
+
+void PrintTo(const typed_ahead_case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class end_of_game_typed_ahead : public end_of_game_test,
+                                public ::testing::WithParamInterface<typed_ahead_case> {
+protected:
+    void press(const char* keys) {
+        for (const char* p = keys; *p; ++p) {
+            fake.push_key_down(static_cast<SDLKey>(*p), static_cast<uint16_t>(*p));
+            fake.push_key_up(static_cast<SDLKey>(*p));
+        }
+    }
+};
+
+TEST_P(end_of_game_typed_ahead, keys_pressed_before_a_prompt_are_not_typed_into_it) {
+    const typed_ahead_case& c = GetParam();
+    fake.random_values = {7};
+    played.score_each_frame = 4200;
+    played.finish_on = 1;
+    start_game();
+    // During the game-over pause.
+    press("qe");
+    fake.push_mouse_motion(100, 100, 0);
+    if (c.signal)
+        fake.push_quit_signal();
+    press("zx");
+    fake.push_key_up(SDLK_w);
+    // At the name prompt, then hard on the heels of its Return.
+    fake.type_line("Tester");
+    press("ad");
+    fake.type_line("t@x.org");
+    call_loop_function(game_menu);
+    ASSERT_EQ(main_menu->visible, 1);
+
+    // The name as saved (the bytes after its terminator are not significant),
+    // the old rows one down.
+    const std::string saved = read_file("scores");
+    ASSERT_EQ(saved.size(), 240u);
+    EXPECT_EQ(std::string(saved.c_str()), c.saved_name);
+    EXPECT_EQ(saved.substr(20), file_of(starting_rows_with(0, {"", 4200})).substr(20));
+    if (c.email_field) {
+        EXPECT_NE(read_file(shortcut).find("&player=Tester&score=4200&" +
+                                           std::string(c.email_field) + "&rand=7&"),
+                  std::string::npos)
+            << read_file(shortcut);
+        EXPECT_TRUE(fake.queue.empty()) << "both lines were read";
+    } else {
+        EXPECT_EQ(access(shortcut, F_OK), -1) << "no shortcut";
+    }
+    gui.run_pass();
+    EXPECT_EQ(gui.quit, c.signal ? 1 : 0) << "the signal ends the program on the next pass";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cases, end_of_game_typed_ahead,
+    ::testing::Values(typed_ahead_case{"letters_in_the_pause", false, "Tester", "email=t%40x.org"},
+                      typed_ahead_case{"a_signal_among_them", true, "", nullptr}),
     case_name());
 
 TEST_F(end_of_game_test, a_secret_of_the_wrong_length_saves_the_table_but_writes_no_shortcut) {

@@ -100,11 +100,16 @@ protected:
             if (o && o->kind == kind_button && strcmp(o->function_name, "a_game") == 0)
                 play_button = o;
         }
-        // After game over, while the game pauses, the player types the name and
-        // the e-mail for the modal inputs to read.
+        // After game over, while the game pauses, the player is still pressing
+        // keys meant for the game (dropped when the name prompt shows), then
+        // types the name and the e-mail for the modal inputs to read.
         fake.on_delay = [this] {
             if (game.finished && !typed_) {
                 typed_ = true;
+                for (char key : std::string("qezx")) {
+                    fake.push_key_down(static_cast<SDLKey>(key), static_cast<uint16_t>(key));
+                    fake.push_key_up(static_cast<SDLKey>(key));
+                }
                 fake.type_line(typed_name);
                 fake.type_line(typed_email);
             }

@@ -45,6 +45,12 @@ e2e_bomb_when_below 100
 # near, after the kill.
 e2e_shot "$dir/game.png"
 e2e_bomb_when_below 40
+# Health nearly gone and still the game screen: the last bite or the
+# game-over pause, which holds the last frame for 1.5 s. Letters pressed then
+# stay queued, and the name prompt must drop them (row 0 is checked below).
+dying() { ! e2e_menu_background && e2e_health_below 5; }
+e2e_wait_for 40 dying || e2e_fail "the player's health did not run out"
+xdotool key --delay 30 q e z x
 e2e_wait_game_over
 
 e2e_wait_for 5 name_entry_at 0 || e2e_fail "no name entry at row 0 (red rows: '$(e2e_red_rows)')"

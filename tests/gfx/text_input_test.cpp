@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "fake_platform.h"
 #include "gfx/font.h"
+#include "gfx/text_io.h"
 #include "sdl_fixture.h"
 #include "test_font.h"
 
@@ -60,6 +61,9 @@ public:
     }
     void delay(uint32_t ms) override {
         fake_platform::delay(ms);
+        last_delay = ms;
+        longest_delay = ms > longest_delay ? ms : longest_delay;
+        ++delays;
         if (on_delay)
             on_delay();
         if (clock > 60000 && !gave_up) {
@@ -69,6 +73,10 @@ public:
         }
     }
 
+    // The sleeps asked for: the last, the longest, how many.
+    uint32_t last_delay = 0;
+    uint32_t longest_delay = 0;
+    int delays = 0;
     std::deque<std::pair<uint32_t, SDL_Event>> timed;
     std::function<void()> on_delay;
     bool gave_up = false;
@@ -232,10 +240,12 @@ TEST_F(input_test, draws_the_text_over_the_band_it_found) {
 
 TEST_F(input_test, cursor_blinks_every_500_ms_after_showing_at_once) {
     const int x = 40, y = 20;
-    // The cursor "|" of an empty text stands at the pen; sample its body.
+    // The cursor "|" of an empty text stands at the pen; sample its body in
+    // each sleep, with the clock of the pass that drew it.
     std::vector<std::pair<uint32_t, bool>> samples;
     seam.on_delay = [&] {
-        samples.push_back({seam.clock, read_pixel(screen, x + 2, y + 3) == white});
+        samples.push_back(
+            {seam.clock - seam.last_delay, read_pixel(screen, x + 2, y + 3) == white});
     };
     seam.at(1200, key_return);
     char buffer[8] = "";
@@ -249,11 +259,79 @@ TEST_F(input_test, cursor_blinks_every_500_ms_after_showing_at_once) {
         shown = s.second;
     }
     // Shown on the second pass (the first one after the start tick), then
-    // toggled on the first pass more than 500 ms after the last toggle.
+    // toggled on the first pass more than 500 ms after the last toggle: the
+    // sleeps end right when a toggle is due.
     ASSERT_EQ(changes.size(), 3u);
-    EXPECT_EQ(changes[0], 2u);
-    EXPECT_EQ(changes[1], 503u);
-    EXPECT_EQ(changes[2], 1004u);
+    EXPECT_EQ(changes[0], 1u);
+    EXPECT_EQ(changes[1], 502u);
+    EXPECT_EQ(changes[2], 1003u);
+}
+
+// Waiting for the player costs next to nothing: the screen is flipped when
+// the cursor toggles or the text changes, not on every pass, and the loop
+// sleeps in short steps that still take a key within one step.
+TEST_F(input_test, an_idle_entry_sleeps_and_flips_only_for_the_blink_and_the_text) {
+    struct idle_case {
+        const char* note;
+        uint32_t key_at;  // 0: no key before Return
+        uint32_t return_at;
+        unsigned long flips;  // the first drawing, the toggles, one per key
+    };
+    const std::vector<idle_case> cases = {
+        {"one idle second", 0, 1000, 1 + 2},
+        // No blinking while waiting after the key; the pass that takes Return
+        // finds the toggle overdue.
+        {"a key after 300 ms", 300, 1000, 1 + 1 + 1 + 1},
+        {"four idle seconds", 0, 4000, 1 + 8},
+    };
+    for (const idle_case& c : cases) {
+        SCOPED_TRACE(c.note);
+        seam.clock = 0;
+        seam.delays = 0;
+        seam.longest_delay = 0;
+        if (c.key_at)
+            seam.at(c.key_at, 'a');
+        seam.at(c.return_at, key_return);
+        char buffer[8] = "";
+        const unsigned long flips_before = text_input_flips;
+        input_text(screen, 0, 0, 1000, buffer, sizeof buffer);
+        EXPECT_STREQ(buffer, c.key_at ? "a" : "");
+        EXPECT_EQ(text_input_flips - flips_before, c.flips);
+        EXPECT_LE(seam.longest_delay, 10u) << "short steps";
+        EXPECT_LE(seam.clock, c.return_at + 10) << "Return taken within one step";
+        // About 100 sleeps a second (a 1 ms spin would make a thousand).
+        EXPECT_LE(seam.delays, static_cast<int>(c.return_at / 9));
+    }
+}
+
+// Keys pressed before a prompt shows are dropped, with anything else that
+// was queued; what comes after the player's pause stays. A termination
+// request among them stands, and the prompt then ends at once.
+TEST_F(input_test, a_prompt_drops_what_was_typed_ahead_but_not_a_termination_request) {
+    type("qezx");
+    seam.push_key_up(SDLK_q);
+    seam.push_mouse_motion(3, 4, 0);
+    seam.push_quit();  // a close request of the window, ignored as in the entry
+    seam.push_pause();
+    type("b");
+    discard_typed_ahead();
+    ASSERT_EQ(seam.queue.size(), 1u) << "the key after the pause";
+    type({key_return});
+    char buffer[8] = "";
+    input_text(screen, 0, 0, 1000, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "b");
+
+    seam.queue.clear();
+    type("qe");
+    seam.push_quit_signal();
+    type("zx");
+    type({key_return});
+    discard_typed_ahead();
+    EXPECT_EQ(seam.quit_requested(), 1);
+    strcpy(buffer, "ab");
+    input_text(screen, 0, 0, 1000, buffer, sizeof buffer);
+    EXPECT_STREQ(buffer, "ab") << "the entry ended at once";
+    EXPECT_EQ(seam.queue.size(), 3u) << "nothing after the signal was read";
 }
 
 TEST_F(input_test, no_blinking_while_waiting_for_the_event_after_a_key) {

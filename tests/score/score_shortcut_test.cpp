@@ -101,7 +101,7 @@ TEST_F(shortcut_test, other_rows_and_a_secret_of_the_wrong_length_write_nothing)
         EXPECT_EQ(err.find(secret), std::string::npos) << "the secret itself is not shown";
     }
     EXPECT_EQ(read_file(shortcut), "");
-    EXPECT_EQ(fake.queue.size(), 30u) << "no prompt ran";
+    EXPECT_EQ(fake.queue.size(), 31u) << "no prompt ran: the line's pause and 30 key events wait";
 }
 
 TEST_F(shortcut_test, an_empty_email_and_a_name_field_without_terminator) {

@@ -24,6 +24,8 @@ namespace {
 
 // Stands in the queue for a signal's arrival (a user event type nobody sends).
 const uint8_t quit_signal_marker = SDL_NUMEVENTS - 1;
+// Stands in the queue for a pause of the player's (another such type).
+const uint8_t pause_marker = SDL_NUMEVENTS - 2;
 
 }  // namespace
 
@@ -32,6 +34,10 @@ int fake_platform::quit_requested() {
 }
 
 int fake_platform::poll_event(SDL_Event* event) {
+    if (!quit_signal && !queue.empty() && queue.front().type == pause_marker) {
+        queue.pop_front();
+        return 0;
+    }
     if (!queue.empty() && queue.front().type == quit_signal_marker) {
         queue.pop_front();
         quit_signal = 1;
@@ -52,6 +58,8 @@ int fake_platform::poll_event(SDL_Event* event) {
 }
 
 int fake_platform::wait_event(SDL_Event* event) {
+    while (!queue.empty() && queue.front().type == pause_marker)
+        queue.pop_front();
     if (queue.empty() && !quit_signal) {
         clock += wait_step;
         return 0;
@@ -173,7 +181,15 @@ void fake_platform::push_mouse_motion(int x, int y, uint8_t state) {
     push(mouse_event(SDL_MOUSEMOTION, x, y, state, 0));
 }
 
+void fake_platform::push_pause() {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = pause_marker;
+    push(e);
+}
+
 void fake_platform::type_line(const std::string& text) {
+    push_pause();
     for (unsigned char c : text) {
         push_key_down(static_cast<SDLKey>(c), c);
         push_key_up(static_cast<SDLKey>(c));

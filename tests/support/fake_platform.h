@@ -52,8 +52,14 @@ public:
     // The termination signal arrives once the events queued before it have
     // been taken: from then on quit_signal is set.
     void push_quit_signal();
-    // A press and a release for every character of `text` (its code as the
-    // Unicode value), then for Return: one line for the modal text input.
+    // The player pauses here: a poll that reaches this point finds nothing
+    // pending (and takes the pause away), a wait goes past it. Events after
+    // it come later than the program's look for pending ones, so a prompt's
+    // drop of keys typed ahead stops here.
+    void push_pause();
+    // A pause (the player reads the prompt), then a press and a release for
+    // every character of `text` (its code as the Unicode value), then for
+    // Return: one line for the modal text input.
     void type_line(const std::string& text);
 
     // A termination signal as the SDL seam reports it: once set, quit_requested
