@@ -18,6 +18,7 @@
 
 #include "font_builder.h"
 #include "gfx/font.h"
+#include "gfx/text_wrap.h"
 
 namespace {
 

@@ -10,6 +10,8 @@
 #include "engine/platform.h"
 #include "game/game_scene.h"
 #include "gfx/font.h"
+#include "gfx/text_input.h"
+#include "gfx/text_wrap.h"
 #include "gui/gui_manager.h"
 #include "score/score_shortcut.h"
 

@@ -1,5 +1,6 @@
-// The game's one bitmap font: glyph table, text colour, drawing, measuring,
-// word wrap and the modal line input. All text of the game goes through here.
+// The game's one bitmap font: glyph table, text colour, drawing and
+// measuring. All text of the game goes through here; word wrap
+// (gfx/text_wrap.h) and the modal line input (gfx/text_input.h) build on it.
 #pragma once
 
 #include <SDL.h>
@@ -54,27 +55,3 @@ void draw_text(bitmap_font& f, SDL_Surface* target, int x, int y, const char* te
 // Width in pixels that draw_text advances over `text`.
 int text_width(const char* text);
 int text_width(const bitmap_font& f, const char* text);
-
-// Number of characters of the next wrapped line of `text` within `limit`
-// pixels. A "|" at the break is turned into a space in place.
-int line_break(char* text, int limit);
-int line_break(const bitmap_font& f, char* text, int limit);
-
-// Draws one paragraph word-wrapped between x and the right edge of the
-// target's clip rectangle; returns the height used (at least one line).
-int draw_text_wrapped(SDL_Surface* target, int x, int y, const char* text);
-int draw_text_wrapped(bitmap_font& f, SDL_Surface* target, int x, int y, const char* text);
-
-// Modal line input: edits the zero-terminated `buffer` (room for `capacity`
-// bytes, terminator included) in place until Return is pressed, or until
-// text_input_io's stop_requested says the program is to end: the text then
-// stays as typed so far. A key that would make the text wider than max_width
-// or overflow the buffer is refused; after a refusal for width every further
-// character is refused too, until Backspace. Between keys it sleeps through
-// text_input_io and redraws only when the text or the cursor's blink changes.
-void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, size_t capacity);
-
-// Drops the events pending before a prompt is shown: keys pressed for the
-// game that just ended must not start the name. A termination request stays
-// standing (it is a flag of the seam, not a queued event).
-void discard_typed_ahead();

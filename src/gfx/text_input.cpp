@@ -1,6 +1,8 @@
 // The modal line input: the player types a name or an address at a place on
 // the screen while the rest of the game waits. It runs its own event loop
 // through text_input_io, so tests can type into it without a person.
+#include "gfx/text_input.h"
+
 #include <string.h>
 
 #include "gfx/font.h"

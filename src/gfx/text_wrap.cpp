@@ -1,5 +1,7 @@
 // Word wrap: one paragraph of text cut into lines that fit between a left
 // edge and the right edge of the target's clip rectangle.
+#include "gfx/text_wrap.h"
+
 #include <string.h>
 
 #include "gfx/font.h"

@@ -8,6 +8,7 @@
 #include "engine/file_replace.h"
 #include "engine/platform.h"
 #include "gfx/font.h"
+#include "gfx/text_input.h"
 #include "score/md5.h"
 #include "score/score_settings.h"
 

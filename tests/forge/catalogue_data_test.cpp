@@ -12,6 +12,7 @@
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
+#include "gfx/text_wrap.h"
 #include "sdl_fixture.h"
 
 namespace {

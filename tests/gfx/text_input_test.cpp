@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "fake_platform.h"
 #include "gfx/font.h"
+#include "gfx/text_input.h"
 #include "gfx/text_io.h"
 #include "sdl_fixture.h"
 #include "test_font.h"

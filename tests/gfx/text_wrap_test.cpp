@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gfx/font.h"
+#include "gfx/text_wrap.h"
 #include "sdl_fixture.h"
 #include "test_font.h"
 
