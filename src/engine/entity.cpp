@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
+#include "engine/ticks.h"
 #include "gfx/sprite_stamp.h"
 
 entity::entity() : birth_time(platform().ticks()) {}
@@ -128,11 +129,12 @@ int moving_entity::update() {
         alive = 0;
         return 0;
     }
-    // energy is the remaining lifetime in ms. The sum is taken in double:
-    // float would lose whole milliseconds once the tick count passes 2^24
-    // (4.6 hours).
-    if (static_cast<double>(platform().ticks()) >
-        static_cast<double>(birth_time) + static_cast<double>(energy)) {
+    // energy is the remaining lifetime in ms, counted from the birth by the
+    // signed difference of the ticks, so a shot born just before the count
+    // wraps lives its time out after it too. Compared in double: float would
+    // lose whole milliseconds of long ages.
+    if (static_cast<double>(tick_diff(platform().ticks(), birth_time)) >
+        static_cast<double>(energy)) {
         alive = 0;
         return 0;
     }
@@ -186,9 +188,12 @@ int animation_entity::update() {
         alive = 0;
         return 1;
     }
-    // Unsigned difference (right across the counter's wrap), multiplied in 64
-    // bits so that long lives and many frames cannot overflow.
-    const uint32_t age = platform().ticks() - birth_time;
+    // Signed difference (right across the counter's wrap; a birth time
+    // ahead of the clock counts as age 0), multiplied in 64 bits so that long
+    // lives and many frames cannot overflow.
+    int32_t age = tick_diff(platform().ticks(), birth_time);
+    if (age < 0)
+        age = 0;
     const int64_t shown = static_cast<int64_t>(age) * frame_count / duration;
     if (shown >= frame_count) {
         frame = frame_count;

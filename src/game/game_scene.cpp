@@ -76,6 +76,7 @@ int game_scene::reset_game(int* new_row) {
     player.radius = player_radius;
     player.owner = this;
     player.bombs = start_bombs;
+    player.step_wait = 0;
 
     enemy_count = 0;
     if (new_row)

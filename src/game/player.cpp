@@ -9,12 +9,19 @@
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
+#include "engine/ticks.h"
 
 namespace {
 
 enum {
-    walk_speed = 150,     // pixels per second while a key is held
-    slow_down = 5,        // taken off the speed every frame
+    walk_speed = 150,  // pixels per second while a key is held
+    slow_down = 5,     // taken off the speed at every speed step
+    // The speed steps come 60 times a second of game time, whatever the
+    // frame rate: 300 pixels per second per second. Time is counted in
+    // 1/60000 s, in which a frame of whole milliseconds and a step are both
+    // whole numbers, so the steps never drift against the frames.
+    step_units = 1000,
+    units_per_second = 60000,
     spray_period = 10,    // ms between sprays
     bomb_period = 500,    // ms after a bomb before the next spray or bomb
     shot_speed = 40,      // pixels per second
@@ -35,7 +42,12 @@ const double pi_single = static_cast<double>(3.1415927410125732f);
 const uint8_t left_only = 1;
 const uint8_t right_only = 4;
 
-// One axis of the per-frame slow-down: 5 off towards 0, and 0 once below 5.
+// A frame longer than this moves the figure as if it were this long: the
+// slow-down has long ended by then and the bounds hold it on the screen, and
+// the count of speed steps stays small.
+const float longest_move = 60.0f;  // seconds
+
+// One axis of a speed step: 5 off towards 0, and 0 once below 5.
 float slow(float v) {
     if (v > 0)
         v -= slow_down;
@@ -84,16 +96,11 @@ int player_entity::update() {
     const int w = screen->w;
     const int h = screen->h;
 
-    // Tested in this order, so S wins over W and A over D.
     const uint8_t* keys = platform().key_state();
-    if (keys[SDLK_w])
-        vy = -walk_speed;
-    if (keys[SDLK_s])
-        vy = walk_speed;
-    if (keys[SDLK_d])
-        vx = walk_speed;
-    if (keys[SDLK_a])
-        vx = -walk_speed;
+    const bool up = keys[SDLK_w] != 0;
+    const bool down = keys[SDLK_s] != 0;
+    const bool right = keys[SDLK_d] != 0;
+    const bool left = keys[SDLK_a] != 0;
 
     int mx = 0, my = 0;
     const uint8_t buttons = platform().mouse_state(&mx, &my) & 0xff;
@@ -101,9 +108,9 @@ int player_entity::update() {
     const uint32_t spray_now = platform().ticks();
     const float dx = mx - x;
     const float dy = my - y;
-    if (buttons == left_only && next_fire_time < spray_now &&
+    if (buttons == left_only && tick_passed(spray_now, next_fire_time) &&
         sqrtf(dx * dx + dy * dy) > spray_min_distance) {
-        next_fire_time = spray_now + spray_period;
+        next_fire_time = tick_after(spray_now, spray_period);
         follow_with_spray_sound(mx);
         spray(world, mx, my);
     } else if (audio_ok == 1) {
@@ -111,18 +118,45 @@ int player_entity::update() {
     }
 
     const uint32_t bomb_now = platform().ticks();
-    if (buttons == right_only && bombs > 0 && next_fire_time < bomb_now) {
-        next_fire_time = bomb_now + bomb_period;
+    if (buttons == right_only && bombs > 0 && tick_passed(bomb_now, next_fire_time)) {
+        next_fire_time = tick_after(bomb_now, bomb_period);
         drop_bomb(world, mx, my);
         --bombs;
     }
 
-    // Per frame, not per second: a held key gives 145 pixels per second.
-    vx = slow(vx);
-    vy = slow(vy);
-
-    x += vx * dt;
-    y += vy * dt;
+    // The keys as they are at the start of the frame hold for all of it. At
+    // every speed step they set the speed (tested in this order, so S wins
+    // over W and A over D) and the step then takes 5 off: a held key walks
+    // 145 pixels per second, a released one glides 140, 135, ... for 1/60 s
+    // each. Between steps the figure moves at the speed of the last one. At
+    // 60 frames a second every frame has one step, as a rule per frame would
+    // have it; at any other rate the figure takes the same path in the same
+    // time.
+    float seconds = 0.0f;
+    if (dt > 0.0f)
+        seconds = dt < longest_move ? dt : longest_move;
+    int units = static_cast<int>(lroundf(seconds * units_per_second));
+    while (units > 0) {
+        if (step_wait <= 0) {
+            if (up)
+                vy = -walk_speed;
+            if (down)
+                vy = walk_speed;
+            if (right)
+                vx = walk_speed;
+            if (left)
+                vx = -walk_speed;
+            vx = slow(vx);
+            vy = slow(vy);
+            step_wait = step_units;
+        }
+        const int part = units < step_wait ? units : step_wait;
+        const float span = static_cast<float>(part) / units_per_second;
+        x += vx * span;
+        y += vy * span;
+        units -= part;
+        step_wait -= part;
+    }
 
     if (x < radius)
         x = radius;

@@ -13,8 +13,10 @@ class player_entity : public actor_entity {
 public:
     // Keys, mouse, spray and its looping sound, bombs, slow-down, movement
     // and the screen bounds, for the owner's frame time; the shots and blasts
-    // go into the owner's ring. Without an owner (before the first game)
-    // nothing happens. Returns 1.
+    // go into the owner's ring. The keys set the speed and the slow-down
+    // takes 5 off it in steps 60 times a second of frame time (300 pixels per
+    // second per second), so the figure moves the same at any frame rate.
+    // Without an owner (before the first game) nothing happens. Returns 1.
     int update() override;
 
     // Blits the direction frame that faces the pointer (24 frames of 15
@@ -24,7 +26,10 @@ public:
     int draw() override;
 
     int bombs = 0;                // bombs in stock, 5 at most through bonuses
-    uint32_t next_fire_time = 0;  // no spray or bomb until the ticks pass it
+    uint32_t next_fire_time = 0;  // no spray or bomb until the ticks pass it (tick_passed)
+    // Time to the next speed step, in 1/60000 s; 0: due at once. A new game
+    // starts with a step due.
+    int step_wait = 0;
 };
 
 // The program's player; defined with the other program-wide objects.

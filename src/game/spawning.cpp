@@ -4,6 +4,7 @@
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
+#include "engine/ticks.h"
 #include "game/bonus.h"
 #include "game/chaser.h"
 #include "game/crosser.h"
@@ -51,7 +52,7 @@ void spawn_crosser(scene& s) {
     if (!add_crosser(s, screen->w + crosser_margin, platform().random() % screen->h))
         return;
     play_sound(sounds[snd_crosser_arrives], enemy_channel);
-    next_crosser_time = platform().ticks() + crosser_period;
+    next_crosser_time = tick_after(platform().ticks(), crosser_period);
 }
 
 }  // namespace
@@ -60,19 +61,19 @@ int spawn_enemies(scene& s) {
     // At most one chaser a frame: killed ones are replaced one by one.
     if (enemy_count < s.score / points_per_chaser + 1)
         spawn_chaser(s);
-    if (platform().ticks() > next_crosser_time && s.score > crosser_score)
+    if (tick_passed(platform().ticks(), next_crosser_time) && s.score > crosser_score)
         spawn_crosser(s);
     return 1;
 }
 
 void spawn_bonus(scene& s) {
-    if (platform().ticks() <= next_bonus_time)
+    if (!tick_passed(platform().ticks(), next_bonus_time))
         return;
     // Drawn in this order: kind, x, y.
     const int variant = platform().random() % 5 != 0 ? 1 : 0;
     const float x = platform().random() % screen->w;
     const float y = platform().random() % screen->h;
     add_bonus(s, x, y, variant);
-    next_bonus_time = platform().ticks() + bonus_period;
+    next_bonus_time = tick_after(platform().ticks(), bonus_period);
     play_sound(sounds[snd_bonus_arrives], bonus_channel);
 }

@@ -8,9 +8,12 @@ class scene;
 
 // Chasers alive in the running game; reset_game sets it to 0.
 extern int enemy_count;
-// Earliest tick count for the next crosser; 0 at start, never reset.
+// Tick count after which the next crosser may come; 0 at start (not set:
+// any count but 0 is past it), never reset. Compared across the wrap of the
+// count (tick_passed).
 extern uint32_t next_crosser_time;
-// Tick count after which the next bonus comes; 0 at start, never reset.
+// Tick count after which the next bonus comes; 0 at start, never reset;
+// compared as next_crosser_time.
 extern uint32_t next_bonus_time;
 
 // One chaser while fewer than score / 100 + 1 are alive, from a random point

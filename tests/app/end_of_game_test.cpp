@@ -498,52 +498,56 @@ TEST_F(end_of_game_test, escape_is_only_a_key_press_of_escape) {
 // Frame times: the difference to the reading taken before the previous frame
 // ran, so a frame's time covers that frame's work and the rest of its pass.
 // Every ticks() call moves the fake clock on by 3 ms, so a reading reused for
-// both purposes would show up as 3 ms more.
-TEST_F(end_of_game_test, a_later_game_times_its_first_frame_from_the_last_one) {
+// both purposes would show up as 3 ms more. A game's first frame measures
+// from the reading "a_game" takes as the game starts: neither from the
+// previous game's last frame (the menus may have run for minutes since) nor
+// from the program's start.
+TEST_F(end_of_game_test, frame_times_run_from_the_start_of_each_game) {
     played.work_ms = 20;
     played.finish_on = 3;
     fake.tick_step = 3;
-    start_game();
     fake.clock = 5000;
+    start_game();     // reads 5000
+    fake.clock += 7;  // the rest of the click's pass
     play(10, 7);
-    // Pass 1 reads 5000, then 5003 as the next frame's reference; that
-    // reading's step (3 ms), the frame's work (20 ms) and the rest of the pass
-    // (7 ms) make 30 ms until pass 2 reads the clock.
+    // Pass 1 reads 5010, then 5013 as the next frame's reference; that
+    // reading's step (3 ms), the frame's work (20 ms) and the rest of the
+    // pass (7 ms) make 30 ms until pass 2 reads the clock.
     ASSERT_EQ(played.frame_times.size(), 3u);
+    EXPECT_FLOAT_EQ(played.frame_times[0], 0.010f) << "since the click on Play";
     EXPECT_FLOAT_EQ(played.frame_times[1], 0.030f);
     EXPECT_FLOAT_EQ(played.frame_times[2], 0.030f);
-    // The last frame took its reference at 5003 + 2 * 33 = 5069. The menu
-    // runs on for four seconds before the next game starts.
-    fake.clock = 9069;
+    // The menu runs on for four seconds before the next game starts.
+    fake.clock += 4000;
     played.frame_times.clear();
     played.frames = 0;
     start_game();
+    fake.clock += 7;
     call_loop_function(game_menu);
-    EXPECT_FLOAT_EQ(played.frame_times[0], 4.0f) << "since the previous game's last frame";
+    ASSERT_EQ(played.frame_times.size(), 1u);
+    EXPECT_FLOAT_EQ(played.frame_times[0], 0.010f) << "not since the previous game's last frame";
 }
 
 TEST_F(end_of_game_test, frame_times_are_unsigned_across_the_tick_wrap) {
+    fake.clock = 0xffffffd0u;
     start_game();
-    fake.clock = 0xffffff00u;
-    call_loop_function(game_menu);
     fake.clock = 0x10;
     call_loop_function(game_menu);
-    EXPECT_FLOAT_EQ(played.frame_times[1], 0.272f) << "0x110 ms across the wrap";
+    ASSERT_EQ(played.frame_times.size(), 1u);
+    EXPECT_FLOAT_EQ(played.frame_times[0], 0.064f) << "0x40 ms across the wrap";
 }
 
-// The first game's first frame measures from tick 0, the program's start. The
-// reference is the process's own, so the check runs in a fresh process.
-TEST_F(end_of_game_test, the_first_game_times_its_first_frame_from_tick_zero) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            fake.clock = 1250;
-            start_game();
-            call_loop_function(game_menu);
-            fprintf(stderr, "first frame %.3f\n", played.frame_times.at(0));
-            exit(played.frame_times.at(0) == 1.25f ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "first frame 1.250");
+// A stalled machine makes one frame of 100 ms, not one giant step.
+TEST_F(end_of_game_test, a_frame_time_over_100_ms_counts_as_100_ms) {
+    const uint32_t cases[][2] = {{99, 99}, {100, 100}, {101, 100}, {2000, 100}, {3000000, 100}};
+    fake.clock = 1000;
+    start_game();
+    for (const auto& c : cases) {
+        fake.clock += c[0];
+        call_loop_function(game_menu);
+        EXPECT_FLOAT_EQ(played.frame_times.back(), c[1] / 1000.0f) << "after " << c[0] << " ms";
+    }
+    EXPECT_EQ(played.frame_times.size(), 5u);
 }
 
 TEST_F(end_of_game_test, a_click_on_the_game_button_starts_a_game_with_both_sounds) {

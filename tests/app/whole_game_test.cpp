@@ -2,7 +2,8 @@
 // start-up steps that load the catalogue, the high scores and the menu script,
 // a click on Play as queued mouse events, GUI loop passes on a fake clock with
 // the pointer sprayed at the chasers until the player is overrun, the name and
-// e-mail typed after game over, and a second game started the same way.
+// e-mail typed after game over, and a second game started the same way; and
+// the first frames of a later game and after a stall.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <math.h>
@@ -318,6 +319,38 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
     EXPECT_EQ(second.score, first.score);
     EXPECT_EQ(second.frames, first.frames);
     EXPECT_EQ(high_scores.new_row, 0) << "an equal score goes above the older one";
+}
+
+// Each game starts its frame clock afresh: a player who holds D while
+// clicking Play five seconds after the previous game ended moves one frame's
+// worth, not into the wall; and a stalled machine makes one step of 100 ms.
+TEST_F(whole_game, a_new_game_and_a_stall_each_move_the_figure_one_frame) {
+    ASSERT_NE(play_button, nullptr);
+    ASSERT_EQ(show_first_screen(), 1);
+    pass();
+    start_from(fake.clock);
+    click_play();
+    ASSERT_EQ(game_menu->visible, 1);
+    for (int i = 0; i < 10; ++i)
+        pass();
+    fake.push_key_down(SDLK_ESCAPE);
+    pass();
+    ASSERT_EQ(main_menu->visible, 1) << "Escape ended the first game";
+
+    fake.clock += 5000;
+    pass();
+    fake.keys[SDLK_d] = 1;
+    click_play();
+    ASSERT_EQ(game_menu->visible, 1);
+    EXPECT_EQ(player.x, 320.0f);
+    pass();
+    const float walk = 145.0f;  // pixels per second while D is held
+    EXPECT_NEAR(player.x - 320.0f, walk * pass_ms / 1000.0f, 0.01f) << "one frame's worth";
+
+    const float before = player.x;
+    fake.clock += 2000;
+    pass();
+    EXPECT_NEAR(player.x - before, walk * 0.1f, 0.01f) << "a stall of 2 s is one step of 100 ms";
 }
 
 }  // namespace

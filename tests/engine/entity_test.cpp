@@ -107,7 +107,10 @@ TEST_F(entity_test, motion_follows_velocity_and_frame_time_and_spends_energy) {
 TEST_F(entity_test, lifetime_ends_once_ticks_pass_birth_plus_energy) {
     // {birth, energy}: alive at birth + energy, dead 1 ms later. Past 2^24 ms
     // a float sum rounds to 4 ms steps and would keep the second one alive.
-    const uint32_t cases[][2] = {{1000, 250}, {50000003, 100}};
+    // Born just before the tick count wraps, the shot lives its 500 ms out
+    // after the wrap: an end compared as a plain sum would never come.
+    const uint32_t cases[][2] = {
+        {1000, 250}, {50000003, 100}, {0xFFFFFF00u, 500}, {0xFFFFFFFFu, 1}};
     s.frame_time = 0.0f;
     for (const auto& c : cases) {
         fake.clock = c[0];

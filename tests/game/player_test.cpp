@@ -219,30 +219,69 @@ INSTANTIATE_TEST_SUITE_P(cases, walking,
                          case_name());
 
 TEST_F(player_test, glides_after_the_key_is_released) {
-    // One second of D at 50 frames a second: 145 pixels.
+    // One second of D at 50 frames a second: 145 pixels, as at any rate.
     fake.keys[SDLK_d] = 1;
     for (int i = 0; i < 50; ++i)
         player.update();
     EXPECT_NEAR(player.x, 320.0f + 145.0f, 1e-3);
 
-    // Then 140, 135, ... 5 for 28 frames, and standing still from the 29th.
+    // Released, the speed steps down by 5 every 1/60 s (300 pixels per second
+    // per second), not every frame: 140, 135, ... 5 for 1/60 s each, then 0.
+    // A frame of 20 ms holds one or two steps; after frame k, ceil(1.2 k)
+    // steps have come. The glide is 2030/60 pixels long and over within 24
+    // frames, as at 60 frames a second (within 28).
     fake.keys[SDLK_d] = 0;
-    float expected_x = player.x;
-    for (int i = 0; i < 28; ++i) {
+    const float released_at = player.x;
+    for (int k = 1; k <= 24; ++k) {
         player.update();
-        const float v = 140.0f - 5.0f * i;
-        ASSERT_EQ(player.vx, v) << "frame " << i;
-        expected_x += v * 0.02f;
+        const int steps = (6 * k + 4) / 5;
+        const float v = steps < 29 ? 145.0f - 5.0f * steps : 0.0f;
+        ASSERT_EQ(player.vx, v) << "frame " << k;
     }
-    EXPECT_NEAR(player.x, expected_x, 1e-3);
+    EXPECT_NEAR(player.x - released_at, 2030.0f / 60.0f, 1e-3);
     player.update();
     EXPECT_EQ(player.vx, 0.0f);
-    EXPECT_NEAR(player.x, expected_x, 1e-3);
+    EXPECT_NEAR(player.x - released_at, 2030.0f / 60.0f, 1e-3);
 
     // The other way round, to the left, the glide also ends at 0.
     player.vx = -7.0f;
     player.update();
     EXPECT_EQ(player.vx, 0.0f);
+}
+
+// The speed steps come 60 times a second of frame time whatever the frames:
+// at 60 a second one a frame, exactly the rule per frame; at 30 two a frame,
+// at 120 one every other frame; and the figure is where it would be at 60 at
+// every shared moment. (Frames of whole milliseconds, as the game has them,
+// are in the frame-rate table of frame_rate_test.cpp.)
+TEST_F(player_test, speed_steps_keep_to_60_a_second_at_any_frame_rate) {
+    struct rate {
+        int frames;  // frames a second, of the same length each
+    } rates[] = {{60}, {30}, {120}};
+    std::vector<float> at_60;  // x every 1/30 s at 60 frames a second
+    for (const rate& r : rates) {
+        game.reset_game(nullptr);
+        game.frame_time = 1.0f / r.frames;
+        std::vector<float> path;
+        for (int i = 0; i < r.frames; ++i) {
+            // D for the first half second, then the glide.
+            fake.keys[SDLK_d] = i < r.frames / 2 ? 1 : 0;
+            player.update();
+            if (r.frames == 60) {
+                // The rule per frame: held 150 - 5, then 5 less a frame.
+                const float want = i < 30 ? 145.0f : (i < 58 ? 140.0f - 5.0f * (i - 30) : 0.0f);
+                ASSERT_EQ(player.vx, want) << "frame " << i;
+            }
+            if ((i + 1) % (r.frames / 30) == 0)
+                path.push_back(player.x);
+        }
+        if (r.frames == 60)
+            at_60 = path;
+        ASSERT_EQ(path.size(), at_60.size());
+        for (size_t j = 0; j < path.size(); ++j)
+            EXPECT_NEAR(path[j], at_60[j], 1e-3)
+                << r.frames << " frames a second, at " << j << "/30 s";
+    }
 }
 
 TEST_F(player_test, stays_on_the_screen) {
