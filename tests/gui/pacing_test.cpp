@@ -70,7 +70,8 @@ TEST_F(pacing_test, a_second_of_passes_takes_exactly_a_second_of_the_clock) {
         gui.run_event_loop();
         ASSERT_EQ(static_cast<int>(seen.size()), 2 * rate + 1) << rate;
         for (int k = 0; k <= 2 * rate; ++k) {
-            const uint32_t due = 5000 + static_cast<uint32_t>(k / rate * 1000 + k % rate * 1000 / rate);
+            const uint32_t due =
+                5000 + static_cast<uint32_t>(k / rate * 1000 + k % rate * 1000 / rate);
             ASSERT_EQ(seen[k].start, due) << "pass " << k << " at " << rate;
         }
         EXPECT_EQ(seen[rate].start, 6000u) << rate;
@@ -122,9 +123,10 @@ struct setting_case {
 
 TEST(pass_rate_setting, whole_numbers_from_30_to_90_and_nothing_else) {
     const setting_case cases[] = {
-        {nullptr, 60, false}, {"30", 30, false}, {"90", 90, false},  {"45", 45, false},
-        {"29", 60, true},     {"91", 60, true},  {"60x", 60, true},  {"", 60, true},
-        {"junk", 60, true},   {" 60", 60, true}, {"+60", 60, true},  {"-60", 60, true},
+        {nullptr, 60, false}, {"30", 30, false},  {"90", 90, false},
+        {"45", 45, false},    {"29", 60, true},   {"91", 60, true},
+        {"60x", 60, true},    {"", 60, true},     {"junk", 60, true},
+        {" 60", 60, true},    {"+60", 60, true},  {"-60", 60, true},
         {"6 0", 60, true},    {"60.0", 60, true}, {"99999999999999999999", 60, true},
     };
     for (const setting_case& c : cases) {
@@ -210,9 +212,9 @@ TEST_F(pacing_test, keys_and_buttons_keep_their_place_among_motions) {
         int sym;  // keys
     };
     const expected_pass expected[] = {
-        {SDL_MOUSEMOTION, 100, 0},   {SDL_KEYDOWN, 0, SDLK_a},         {SDL_KEYDOWN, 0, SDLK_b},
-        {SDL_MOUSEMOTION, 200, 0},   {SDL_MOUSEBUTTONDOWN, 200, 0},    {SDL_MOUSEMOTION, 201, 0},
-        {SDL_KEYUP, 0, SDLK_a},      {SDL_MOUSEMOTION, 400, 0},        {SDL_QUIT, 0, 0},
+        {SDL_MOUSEMOTION, 100, 0}, {SDL_KEYDOWN, 0, SDLK_a},      {SDL_KEYDOWN, 0, SDLK_b},
+        {SDL_MOUSEMOTION, 200, 0}, {SDL_MOUSEBUTTONDOWN, 200, 0}, {SDL_MOUSEMOTION, 201, 0},
+        {SDL_KEYUP, 0, SDLK_a},    {SDL_MOUSEMOTION, 400, 0},     {SDL_QUIT, 0, 0},
     };
     const size_t count = sizeof expected / sizeof expected[0];
     ASSERT_EQ(seen.size(), count);
