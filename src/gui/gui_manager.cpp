@@ -240,17 +240,21 @@ void gui_manager::take_event() {
     SDL_Event ahead[peek_window];
     int skip_x = 0;
     int skip_y = 0;
-    bool taken = platform().poll_event(&current_event) != 0;
-    // The motions at the front but the last are taken and dropped. A full
-    // window of motions may go on past it: look again.
+    const bool taken = platform().poll_event(&current_event) != 0;
+    // While a motion is in hand and motions follow, the one in hand is
+    // dropped for the next. A full window of motions may go on past it: look
+    // again.
     int seen = peek_window;
     while (taken && current_event.type == SDL_MOUSEMOTION && seen == peek_window) {
         seen = platform().peek_events(ahead, peek_window);
         const int run = leading_motions(ahead, seen);
-        for (int i = 0; i < run && taken && current_event.type == SDL_MOUSEMOTION; ++i) {
+        for (int i = 0; i < run && current_event.type == SDL_MOUSEMOTION; ++i) {
+            SDL_Event next;
+            if (!platform().poll_event(&next))
+                break;
             skip_x += current_event.motion.xrel;
             skip_y += current_event.motion.yrel;
-            taken = platform().poll_event(&current_event) != 0;
+            current_event = next;
         }
         if (run < seen)
             break;
