@@ -73,10 +73,14 @@ const session_step session[] = {
     {1, SDL_MOUSEBUTTONUP, 320, 394, SDLK_UNKNOWN},
 };
 
-// The real seam but for the events, which come from the session; once it
-// has run out, a close request ends the loop.
+// The real seam but for the events, which come from the session (once it
+// has run out, a close request ends the loop) and the sleeps.
 class session_events : public platform_seam {
 public:
+    // The session measures memory, not time: its passes run back to back
+    // instead of at the main loop's pace.
+    void delay(uint32_t) override {}
+
     int poll_event(SDL_Event* event) override {
         memset(event, 0, sizeof *event);
         const int steps = static_cast<int>(sizeof session / sizeof session[0]);

@@ -46,7 +46,13 @@ int show_first_screen() {
     return switch_to_menu("[main_menu]");
 }
 
+void read_pass_rate() {
+    gui.pacer.set_rate(pass_rate_from_setting(getenv("VEXALON_FPS")));
+}
+
 int run_program() {
+    // The passes a second of the main loop, told before the window opens.
+    read_pass_rate();
     // 1.-2. Video, audio, key handling, random seed; images, sounds, the font.
     start_engine_and_catalogue();
     // 3.-6. High scores, GUI script and bound functions.

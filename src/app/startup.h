@@ -1,6 +1,10 @@
 // The program's spine: start-up in its fixed order, the main loop, shutdown.
 #pragma once
 
+// Hands the main loop the passes a second that the environment's
+// VEXALON_FPS asks for (30 to 90; unset or refused: 60, see pass_pacer.h).
+void read_pass_rate();
+
 // Start-up steps 3 to 6, after the platform and the catalogue are up: the
 // high-score file "scores", the GUI table, the script "gui/main.gui" and the
 // application's bound functions.

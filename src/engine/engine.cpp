@@ -53,6 +53,15 @@ int engine_init(int width, int height, int bits_per_pixel, unsigned video_flags)
     return 1;
 }
 
+namespace {
+
+// The billboard's wait sleeps this many ms at a time between looks at the
+// events: short enough that a press ends it at once to the eye, long enough
+// that the wait costs next to nothing.
+const int32_t billboard_nap = 5;
+
+}  // namespace
+
 int show_billboard(const char* path, unsigned duration) {
     SDL_Surface* image = load_image_file(path, 0);
     if (!image) {
@@ -69,21 +78,25 @@ int show_billboard(const char* path, unsigned duration) {
         SDL_Flip(screen);
     }
 
-    uint32_t end = platform().ticks() + duration;
+    const uint32_t end = platform().ticks() + duration;
     for (;;) {
-        platform().delay(1);
+        // Everything pending is looked at before each nap, so a press ends
+        // the wait within one nap. A termination signal ends it as well, and
+        // stands for the main loop to end the program. Everything else taken
+        // here, the window's close request included, is dropped.
+        bool done = platform().quit_requested() != 0;
         SDL_Event event;
-        if (platform().poll_event(&event) &&
-            (event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN)) {
-            break;
+        while (!done && platform().poll_event(&event)) {
+            done = event.type == SDL_KEYDOWN || event.type == SDL_MOUSEBUTTONDOWN ||
+                   platform().quit_requested();
         }
-        // A termination signal ends it as well, and stands for the main loop
-        // to end the program. Everything else taken here, the window's close
-        // request included, is dropped.
-        if (platform().quit_requested())
+        if (done)
             break;
-        if (!(platform().ticks() < end))
+        // Signed difference: right across the tick counter's wrap too.
+        const int32_t left = static_cast<int32_t>(end - platform().ticks());
+        if (left <= 0)
             break;
+        platform().delay(static_cast<uint32_t>(left < billboard_nap ? left : billboard_nap));
     }
     SDL_FreeSurface(image);
     return 1;

@@ -110,6 +110,16 @@ int platform_seam::poll_event(SDL_Event* event) {
     return SDL_PollEvent(event);
 }
 
+int platform_seam::peek_events(SDL_Event* events, int count) {
+    if (count <= 0)
+        return 0;
+    if (give_quit_event(*this, events))
+        return 1;
+    SDL_PumpEvents();
+    const int seen = SDL_PeepEvents(events, count, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    return seen < 0 ? 0 : seen;
+}
+
 // SDL_WaitEvent's own loop (pump, take one event, else sleep 10 ms), which
 // also wakes up for a termination request.
 int platform_seam::wait_event(SDL_Event* event) {

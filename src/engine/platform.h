@@ -19,6 +19,11 @@ public:
     // every call returns an SDL_QUIT event instead.
     virtual int poll_event(SDL_Event* event);
     virtual int wait_event(SDL_Event* event);
+    // Copies up to `count` pending events, from the front of the queue, into
+    // `events` without taking them (SDL_PumpEvents, then SDL_PeepEvents with
+    // SDL_PEEKEVENT); returns how many. While a termination request stands,
+    // one SDL_QUIT.
+    virtual int peek_events(SDL_Event* events, int count);
     // 1 once SIGINT or SIGTERM has asked the program to end, and from then on:
     // a close request of the window can be dropped, this one is never used up.
     virtual int quit_requested();

@@ -212,14 +212,63 @@ void gui_manager::note_pointer(const SDL_Event& event) {
 
 int gui_manager::run_event_loop() {
     quit = 0;
-    while (quit == 0)
+    pacer.start();
+    for (;;) {
         run_pass();
-    return 0;
+        if (quit != 0)
+            return 0;
+        pacer.wait_for_next_pass();
+    }
+}
+
+namespace {
+
+// SDL 1.2 keeps at most 128 events; a look at that many sees its whole queue.
+enum { peek_window = 128 };
+
+// How many of the first `count` events are mouse motions, from the front.
+int leading_motions(const SDL_Event* events, int count) {
+    int run = 0;
+    while (run < count && events[run].type == SDL_MOUSEMOTION)
+        ++run;
+    return run;
+}
+
+}  // namespace
+
+void gui_manager::take_event() {
+    SDL_Event ahead[peek_window];
+    int skip_x = 0;
+    int skip_y = 0;
+    const bool taken = platform().poll_event(&current_event) != 0;
+    // While a motion is in hand and motions follow, the one in hand is
+    // dropped for the next. A full window of motions may go on past it: look
+    // again.
+    int seen = peek_window;
+    while (taken && current_event.type == SDL_MOUSEMOTION && seen == peek_window) {
+        seen = platform().peek_events(ahead, peek_window);
+        const int run = leading_motions(ahead, seen);
+        for (int i = 0; i < run && current_event.type == SDL_MOUSEMOTION; ++i) {
+            SDL_Event next;
+            if (!platform().poll_event(&next))
+                break;
+            skip_x += current_event.motion.xrel;
+            skip_y += current_event.motion.yrel;
+            current_event = next;
+        }
+        if (run < seen)
+            break;
+    }
+    if (!taken) {
+        current_event.type = SDL_NOEVENT;
+    } else if (current_event.type == SDL_MOUSEMOTION) {
+        current_event.motion.xrel = static_cast<Sint16>(current_event.motion.xrel + skip_x);
+        current_event.motion.yrel = static_cast<Sint16>(current_event.motion.yrel + skip_y);
+    }
 }
 
 void gui_manager::run_pass() {
-    if (!platform().poll_event(&current_event))
-        current_event.type = SDL_NOEVENT;
+    take_event();
     // Noted before any loop function can discard the event.
     note_pointer(current_event);
     if (current_event.type == SDL_QUIT)

@@ -6,6 +6,7 @@
 #include <stdint.h>
 
 #include "gui/gui_object.h"
+#include "gui/pass_pacer.h"
 
 class button;
 class label;
@@ -29,6 +30,8 @@ public:
     gui_object* focus = nullptr;
     // The loop runs while this is 0.
     int32_t quit = 0;
+    // Holds run_event_loop to its passes a second (60 unless set otherwise).
+    pass_pacer pacer;
 
     // Empties every slot and clears the focus. Objects still in the table are
     // left to their owner (normally there are none: it runs once at start-up).
@@ -78,13 +81,23 @@ public:
     void translate_keypad(SDL_Event* event);
 
     // The main loop: one event a pass, loop functions of visible menus, the
-    // widgets, the cursor, the flip; returns 0 once `quit` is set.
+    // widgets, the cursor, the flip, then a sleep until the next pass is due
+    // (see pass_pacer); returns 0 once `quit` is set, without a last sleep.
     int run_event_loop();
 
     // One pass of the main loop: takes at most one event into current_event
-    // (a window close sets `quit`), runs the loop function of every visible
-    // menu, then the widget part (process_frame), the cursor and the flip.
+    // (take_event; a window close sets `quit`), runs the loop function of
+    // every visible menu, then the widget part (process_frame), the cursor
+    // and the flip. It does not sleep.
     void run_pass();
+
+    // Takes the next event into current_event, type 0 when none is pending.
+    // Mouse motions waiting at the front of the queue, one after the other,
+    // are taken as one: the latest, with their relative moves added up. Only
+    // that run is merged: every other event keeps its place and is taken in
+    // a pass of its own, so a click or a key behind a thousand motions waits
+    // one pass, not a thousand.
+    void take_event();
 
     // The widget part of one pass: every widget of a visible menu handles the
     // event, draws and finishes its pass (after_pass: a button fires), then

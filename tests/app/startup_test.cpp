@@ -43,6 +43,28 @@ TEST(startup, every_data_file_missing_still_reaches_the_main_loop) {
     EXPECT_TRUE(std::regex_match(game.out(), seed_line_only)) << game.out();
 }
 
+TEST(startup, a_refused_frame_rate_setting_is_named_once_before_the_window_opens) {
+    const std::string refusal =
+        "WARNING: VEXALON_FPS=[120] is not a whole number from 30 to 90; running at 60 passes a "
+        "second\n";
+    for (const char* value : {"120", "45"}) {
+        std::string dir = fresh_dir(value);
+        game_process game(dir, {std::string("VEXALON_FPS=") + value});
+        ASSERT_TRUE(game.wait_for_output(true, "Billboard 'gfx/kestrune2002.bmp' not found"))
+            << game.err();
+        const std::string err = game.err();
+        const size_t found = err.find(refusal);
+        if (std::string(value) == "120") {
+            EXPECT_EQ(found, 0u) << "the first line: " << err;
+            EXPECT_EQ(err.find(refusal, found + 1), std::string::npos) << "said once: " << err;
+        } else {
+            EXPECT_EQ(err.find("VEXALON_FPS"), std::string::npos) << err;
+        }
+        game.signal(SIGTERM);
+        EXPECT_EQ(game.wait_exit(), 0);
+    }
+}
+
 TEST(startup, interrupt_ends_the_loop_with_status_zero) {
     std::string dir = fresh_dir();
     write_file(dir + "/datalist", "#\n#\n#\n");

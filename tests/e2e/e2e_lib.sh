@@ -292,18 +292,29 @@ e2e_sweep_until_bitten() {
     [ $bitten = yes ] || e2e_fail "no chaser reached the player in 30 seconds"
 }
 
+# e2e_bomb_icons: a fingerprint of the HUD's row of bomb icons (from (20, 40)).
+e2e_bomb_icons() { e2e_grab 20 40 110 20; }
+
 # e2e_bomb_when_below <health>: waits (up to 30 seconds) until health is
 # under the given value, drops a bomb on the player with the right button and
 # waits for the kill to show in the score. The game reads the button's state
-# once a frame: the button stays down until the kill shows, since a short
-# click can come and go between two frames of a game that waits for the CPU.
+# once a frame: the button stays down until the HUD shows one bomb fewer,
+# since a short click can come and go between two frames of a game that waits
+# for the CPU; then it is let go, since a button held on drops another bomb
+# every half second and a loaded machine can take that long to read the screen.
 e2e_bomb_when_below() {
+    # Read before the bite: once it bites, every moment counts.
+    local icons
+    icons=$(e2e_bomb_icons)
     e2e_wait_for 30 e2e_health_below "$1" || e2e_fail "health stayed at $1 or more for 30 seconds"
     e2e_health_below 1 && e2e_fail "the player died before the bomb"
+    bomb_dropped() { [ "$(e2e_bomb_icons)" != "$icons" ]; }
     xdotool mousemove 320 240 mousedown 3
+    e2e_wait_for 5 bomb_dropped
+    xdotool mouseup 3
     local killed=yes
     e2e_wait_for 5 e2e_scored || killed=no
-    xdotool mouseup 3 mousemove 600 450
+    xdotool mousemove 600 450
     [ $killed = yes ] || e2e_fail "the bomb did not kill the biting chaser"
     E2E_SCORE_SHOWN=$(e2e_score_text)
 }

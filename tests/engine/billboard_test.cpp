@@ -1,5 +1,6 @@
 // Splash billboards and the software cursor, driven by the fake platform.
 #include <gtest/gtest.h>
+#include <stdint.h>
 #include <unistd.h>
 
 #include <memory>
@@ -112,7 +113,7 @@ TEST_P(billboard_event_test, only_key_and_button_presses_and_signals_end_it) {
     if (c.ends_early) {
         EXPECT_LE(fake.clock, 1002u) << c.what;
     } else {
-        EXPECT_EQ(fake.clock, 9000u) << c.what << ": waits its full time, 1 ms per pass";
+        EXPECT_EQ(fake.clock, 9000u) << c.what << ": waits its full time";
     }
     EXPECT_TRUE(fake.queue.empty()) << c.what << ": the event is taken and not left for later";
 }
@@ -124,6 +125,55 @@ INSTANTIATE_TEST_SUITE_P(
                       event_case{"button_release", 4, false}, event_case{"window_close", 5, false},
                       event_case{"termination_signal", 6, true}),
     [](const ::testing::TestParamInfo<event_case>& info) { return std::string(info.param.what); });
+
+// The fake platform with a record of every sleep, and a key press that
+// arrives once the clock reaches `press_at`.
+class napping_platform : public fake_platform {
+public:
+    void delay(uint32_t ms) override {
+        naps.push_back(ms);
+        fake_platform::delay(ms);
+        if (!pressed && clock >= press_at) {
+            pressed = true;
+            push_key_down(SDLK_SPACE, ' ');
+        }
+    }
+    std::vector<uint32_t> naps;
+    uint32_t press_at = UINT32_MAX;
+    bool pressed = false;
+};
+
+class billboard_nap_test : public sdl_test {
+protected:
+    void SetUp() override {
+        sdl_test::SetUp();
+        scratch_ = std::make_unique<in_scratch_dir>();
+        save_bmp("b.bmp", 10, 10, 1, 2, 3);
+        naps.clock = 1000;
+    }
+    void TearDown() override { scratch_.reset(); }
+
+    napping_platform naps;
+    std::unique_ptr<in_scratch_dir> scratch_;
+};
+
+TEST_F(billboard_nap_test, the_wait_sleeps_a_few_ms_at_a_time_and_keeps_its_time) {
+    EXPECT_EQ(show_billboard("b.bmp", 8000), 1);
+    EXPECT_EQ(naps.clock, 9000u);
+    // 5 ms naps: 200 looks at the events a second, not a thousand.
+    EXPECT_EQ(naps.naps.size(), 1600u);
+    for (uint32_t ms : naps.naps)
+        ASSERT_TRUE(ms >= 1 && ms <= 5) << ms;
+}
+
+TEST_F(billboard_nap_test, a_press_during_the_wait_ends_it_after_that_nap) {
+    naps.press_at = 3002;
+    EXPECT_EQ(show_billboard("b.bmp", 8000), 1);
+    EXPECT_TRUE(naps.pressed);
+    EXPECT_GE(naps.clock, 3002u);
+    EXPECT_LE(naps.clock, 3007u) << "seen at the first look after the press";
+    EXPECT_TRUE(naps.queue.empty());
+}
 
 TEST_F(billboard_test, a_press_after_the_time_is_up_is_left_alone) {
     save_bmp("b.bmp", 10, 10, 1, 2, 3);

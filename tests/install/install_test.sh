@@ -142,7 +142,7 @@ check "no link to the missing arrow.bmp" test ! -L "$dir1/arrow.bmp"
 mv "$work/arrow.bmp" "$root/share/vexalon/arrow.bmp"
 rm "$root/share/vexalon/added.txt" "$root/share/vexalon/dropped.txt"
 
-# The launcher passes SDL12COMPAT_SYNC_TO_VBLANK=1 on, unless the player set it,
+# The launcher passes SDL12COMPAT_SYNC_TO_VBLANK=0 on, unless the player set it,
 # and keeps the program's exit status: a stand-in program shows both.
 fake=$work/fake
 mkdir -p "$fake"
@@ -157,16 +157,16 @@ FAKE
 chmod +x "$fake/libexec/vexalon/vexalon"
 out=$(HOME=$work/home XDG_DATA_HOME=$work/fakeuser "$fake/bin/vexalon" a "b c")
 check "launcher keeps the exit status" test $? -eq 7
-check "vblank sync set, folder and arguments passed ($out)" \
-    test "$out" = "1|$work/fakeuser/vexalon|a b c"
-out=$(SDL12COMPAT_SYNC_TO_VBLANK=0 HOME=$work/home XDG_DATA_HOME=$work/fakeuser "$fake/bin/vexalon")
-check "player's own vblank setting kept ($out)" test "${out%%|*}" = 0
+check "vblank sync off, folder and arguments passed ($out)" \
+    test "$out" = "0|$work/fakeuser/vexalon|a b c"
+out=$(SDL12COMPAT_SYNC_TO_VBLANK=1 HOME=$work/home XDG_DATA_HOME=$work/fakeuser "$fake/bin/vexalon")
+check "player's own vblank setting kept ($out)" test "${out%%|*}" = 1
 out=$(HOME=$work/home XDG_DATA_HOME=relative/path "$fake/bin/vexalon")
 # The next start after an entry was dropped removes its dangling link.
 HOME=$work/home XDG_DATA_HOME=$player1 "$fake/bin/vexalon" >/dev/null
 check "dropped entry's link removed" test ! -e "$dir1/dropped.txt" -a ! -L "$dir1/dropped.txt"
 check "relative XDG_DATA_HOME falls back to HOME ($out)" \
-    test "$out" = "1|$work/home/.local/share/vexalon|"
+    test "$out" = "0|$work/home/.local/share/vexalon|"
 
 # --- bad cases: one line on stderr, non-zero status, the program not run -----
 # bad_case <description> <expected words> <env assignments...>

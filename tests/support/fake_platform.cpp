@@ -57,6 +57,27 @@ int fake_platform::poll_event(SDL_Event* event) {
     return 1;
 }
 
+int fake_platform::peek_events(SDL_Event* events, int count) {
+    int seen = 0;
+    if (quit_signal && count > 0) {
+        memset(&events[0], 0, sizeof events[0]);
+        events[0].type = SDL_QUIT;
+        return 1;
+    }
+    for (const SDL_Event& queued : queue) {
+        if (seen == count)
+            break;
+        events[seen] = queued;
+        if (queued.type == quit_signal_marker) {
+            memset(&events[seen], 0, sizeof events[seen]);
+            events[seen].type = SDL_QUIT;
+            return seen + 1;
+        }
+        ++seen;
+    }
+    return seen;
+}
+
 int fake_platform::wait_event(SDL_Event* event) {
     while (!queue.empty() && queue.front().type == pause_marker)
         queue.pop_front();

@@ -28,7 +28,10 @@ public:
     void delay(uint32_t ms) override;  // advances the clock, never sleeps
     int poll_event(SDL_Event* event) override;
     int wait_event(SDL_Event* event) override;  // empty queue: a quit-free no-event, see below
-    int quit_requested() override;              // quit_signal
+    // The front of the queue; a signal queued among the events shows as an
+    // SDL_QUIT in its place, and the look ends there.
+    int peek_events(SDL_Event* events, int count) override;
+    int quit_requested() override;  // quit_signal
     uint8_t mouse_state(int* x, int* y) override;
     const uint8_t* key_state() override;
     int random() override;
