@@ -77,9 +77,14 @@ for round in $(seq 1 "$rounds"); do
             rm -f "$log"
             status=ok
         else
-            # The scratch folder that the failure message names.
+            # What the harness kept of the failure (the game's output, the
+            # screen at the failure, the last screenshot) and the
+            # screenshots of the scratch folder that the message names.
             kept=$(sed -n 's/^.*(the scratch folder: \(.*\))$/\1/p' "$log" | tail -1)
-            [ -n "$kept" ] && [ -d "$kept" ] && cp -r "$kept" "$out/$test.$round.files"
+            if [ -n "$kept" ] && [ -d "$kept.failure" ]; then
+                cp -r "$kept.failure" "$out/$test.$round.failure"
+                cp "$kept"/*.png "$out/$test.$round.failure"/ 2>/dev/null
+            fi
             status="FAILED: $(grep -m1 '^FAIL' "$log") (see $log)"
         fi
         echo "round $round/$rounds $test: $status"
