@@ -55,19 +55,38 @@ stop_load() {
     [ -n "$load_pid" ] && kill -- -"$load_pid" 2>/dev/null
     load_pid=""
 }
-trap 'stop_load; exit 130' INT TERM
-start_load
-
-declare -A passed skipped
+declare -A passed skipped runs
 for test in "${tests[@]}"; do
     passed[$test]=0
     skipped[$test]=0
+    runs[$test]=0
 done
+
+# print_table: each scenario's passes out of its finished runs, as a
+# Markdown table; false when any run failed.
+print_table() {
+    local test count failures=0
+    echo
+    printf '| %-36s | %s |\n' "Scenario" "Passed"
+    printf '|%s|%s|\n' "$(printf -- '-%.0s' $(seq 1 38))" "--------"
+    for test in "${tests[@]}"; do
+        count="${passed[$test]}/${runs[$test]}"
+        [ "${skipped[$test]}" != 0 ] && count="$count (${skipped[$test]} skipped)"
+        [ $((${passed[$test]} + ${skipped[$test]})) = "${runs[$test]}" ] || failures=$((failures + 1))
+        printf '| %-36s | %s |\n' "$test" "$count"
+    done
+    [ $failures = 0 ]
+}
+
+# Stopped early (Ctrl-C), it still prints what it has.
+trap 'stop_load; print_table; exit 130' INT TERM
+start_load
 
 for round in $(seq 1 "$rounds"); do
     for test in "${tests[@]}"; do
         log=$out/$test.$round.log
         ctest --test-dir "$build" -R "^$test\$" --output-on-failure >"$log" 2>&1
+        runs[$test]=$((${runs[$test]} + 1))
         if grep -q "tests passed, 0 tests failed" "$log"; then
             if grep -q "Skipped" "$log"; then
                 skipped[$test]=$((${skipped[$test]} + 1))
@@ -91,15 +110,4 @@ for round in $(seq 1 "$rounds"); do
     done
 done
 stop_load
-
-echo
-printf '| %-32s | %s |\n' "Scenario" "Passed"
-printf '|%s|%s|\n' "$(printf -- '-%.0s' $(seq 1 34))" "--------"
-failures=0
-for test in "${tests[@]}"; do
-    count="${passed[$test]}/$rounds"
-    [ "${skipped[$test]}" != 0 ] && count="$count (${skipped[$test]} skipped)"
-    [ $((${passed[$test]} + ${skipped[$test]})) = "$rounds" ] || failures=$((failures + 1))
-    printf '| %-32s | %s |\n' "$test" "$count"
-done
-[ $failures = 0 ]
+print_table
