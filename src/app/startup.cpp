@@ -70,5 +70,5 @@ int run_program() {
     // images they point at. SDL_Quit runs from the at-exit list.
     game.clear();
     free_catalogue();
-    exit(0);
+    engine_exit(0);
 }

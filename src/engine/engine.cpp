@@ -13,6 +13,27 @@ int audio_ok = 0;
 SDL_Event current_event;
 SDL_Surface* cursor_sprite = nullptr;
 
+namespace {
+
+// Set by engine_exit: the program ends by its own choice.
+bool exit_chosen = false;
+
+// SDL's whole shutdown runs at exit only when the program chose to end. Any
+// other exit comes from a failure: above all Xlib's, whose handler for a lost
+// display ends the program with status 1. Shutting the video down would then
+// talk to the dead connection, and sdl12-compat waits in it for an event that
+// never comes, spinning a core for ever; the kernel and the X server free the
+// window anyway. The sound device is closed either way: its thread must not
+// run on into libraries that the exit is taking down (sdl12-compat's crashes).
+void quit_sdl_at_exit() {
+    if (exit_chosen)
+        SDL_Quit();
+    else
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+}  // namespace
+
 int open_game_mixer() {
     return Mix_OpenAudio(mixer_rate, AUDIO_S16LSB, mixer_channels, mixer_chunk_frames);
 }
@@ -25,7 +46,7 @@ int engine_init(int width, int height, int bits_per_pixel, unsigned video_flags)
         fprintf(stderr, "Problem: %s\n", SDL_GetError());
         exit(1);
     }
-    atexit(SDL_Quit);
+    atexit(quit_sdl_at_exit);
 
     // Without a sound device the game simply stays silent.
     if (audio_ok == 1 && open_game_mixer() == -1) {
@@ -126,7 +147,12 @@ void hide_cursor() {
 
 void engine_quit() {
     Mix_CloseAudio();
-    exit(0);
+    engine_exit(0);
+}
+
+void engine_exit(int status) {
+    exit_chosen = true;
+    exit(status);
 }
 
 void play_sound(Mix_Chunk* chunk, int channel, int loops) {

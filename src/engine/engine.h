@@ -44,6 +44,11 @@ void hide_cursor();
 // Closes the mixer and exits with status 0.
 void engine_quit();
 
+// Ends the program with `status`, shutting SDL down on the way. Only these
+// exits do: one that a failure forces (Xlib's when the display is lost, a
+// start-up failure) skips SDL's shutdown, which could wait on a dead display.
+[[noreturn]] void engine_exit(int status);
+
 // Plays `chunk` on `channel` (loops: 0 once, -1 endlessly) when audio_ok is
 // set and the chunk is loaded; an empty slot is silently skipped.
 void play_sound(Mix_Chunk* chunk, int channel, int loops = 0);

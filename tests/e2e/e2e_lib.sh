@@ -8,12 +8,34 @@ E2E_XVFB_PID=""
 E2E_GAME_PID=""
 E2E_DIR=""
 
+# e2e_fail <message...>: the test fails with the message, what it last waited
+# for and saw, and the game's state. The evidence (the game's standard error
+# and output, the screen at the failure, the last screenshot the test took)
+# is kept in <scratch folder>.failure, which only the next run of the same
+# test clears.
 e2e_fail() {
     echo "FAIL: $*" >&2
-    # What the screen showed, for a look at the failure.
-    [ -n "$E2E_DIR" ] && [ -n "$E2E_XVFB_PID" ] && e2e_shot "$E2E_DIR/failure.png" &&
-        echo "(the screen at the failure: $E2E_DIR/failure.png)" >&2
-    [ -n "$E2E_DIR" ] && { echo "--- stderr of the game:"; cat "$E2E_DIR/stderr.txt" 2>/dev/null; } >&2
+    [ -n "$E2E_LAST_WAIT" ] && echo "(the last wait: $E2E_LAST_WAIT)" >&2
+    [ -s "$E2E_SEEN" ] && echo "(the last probe: $(cat "$E2E_SEEN"))" >&2
+    if [ -n "$E2E_GAME_PID" ] && ! kill -0 "$E2E_GAME_PID" 2>/dev/null; then
+        local status=0
+        wait "$E2E_GAME_PID" 2>/dev/null || status=$?
+        echo "(the game had already ended, with status $status)" >&2
+        E2E_GAME_PID=""
+    fi
+    if [ -n "$E2E_DIR" ] && [ -d "$E2E_DIR" ]; then
+        local keep=$E2E_DIR.failure
+        mkdir -p "$keep"
+        [ -n "$E2E_XVFB_PID" ] && import -window root "$keep/screen_at_failure.png" 2>/dev/null
+        cp "$E2E_DIR"/*.txt "$keep"/ 2>/dev/null
+        [ -n "$E2E_LAST_SHOT" ] && [ -f "$E2E_LAST_SHOT" ] && cp "$E2E_LAST_SHOT" "$keep/last_shot.png"
+        echo "--- standard error of the game ($keep/stderr.txt):" >&2
+        cat "$E2E_DIR/stderr.txt" >&2 2>/dev/null
+        echo "---" >&2
+        [ -f "$keep/screen_at_failure.png" ] && echo "(the screen at the failure: $keep/screen_at_failure.png)" >&2
+        [ -f "$keep/last_shot.png" ] && echo "(the last screenshot, $E2E_LAST_SHOT: $keep/last_shot.png)" >&2
+        echo "(the scratch folder: $E2E_DIR)" >&2
+    fi
     e2e_cleanup
     exit 1
 }
@@ -41,15 +63,21 @@ E2E_RUNNER=""
 # (its working directory) before the program starts; empty: none.
 E2E_PREPARE=""
 
+# What e2e_fail reports: the last condition e2e_wait_for waited for, and the
+# last screenshot taken with e2e_shot.
+E2E_LAST_WAIT=""
+E2E_LAST_SHOT=""
+
 # e2e_start <binary> <data dir> <scratch dir> [arguments...]: starts Xvfb on a
-# free display and the program, with the arguments, in a fresh copy of the data.
+# free display and the program, with the arguments, in a fresh copy of the
+# data; returns once the window is mapped and has the keyboard focus.
 e2e_start() {
     local binary=$1 data=$2
     E2E_DIR=$3
     shift 3
     # A folder an earlier run left unwritable is made writable to go.
     [ -d "$E2E_DIR" ] && chmod -R u+w "$E2E_DIR"
-    rm -rf "$E2E_DIR"
+    rm -rf "$E2E_DIR" "$E2E_DIR.failure"
     mkdir -p "$E2E_DIR"
     cp -r "$data"/. "$E2E_DIR"/
     if [ -n "$E2E_PREPARE" ]; then
@@ -69,6 +97,9 @@ e2e_start() {
     [ -s "$number" ] || e2e_fail "Xvfb did not start"
     export DISPLAY=":$(head -1 "$number")"
     xdpyinfo >/dev/null 2>&1 || e2e_fail "Xvfb did not start"
+    # The moment the program starts, in milliseconds: nothing it shows can be
+    # older.
+    E2E_LAUNCH_MS=$(($(date +%s%N) / 1000000))
     (cd "$E2E_DIR" && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 exec $E2E_RUNNER "$binary" "$@" >stdout.txt 2>stderr.txt) &
     E2E_GAME_PID=$!
     # Searched again and again: one search can give up at once while the
@@ -79,6 +110,17 @@ e2e_start() {
     }
     e2e_wait_for "$E2E_WINDOW_WAIT" e2e_find_window || e2e_fail "the game window did not appear"
     e2e_check_runtime
+    # Without a window manager the keyboard goes where the pointer is, or to
+    # the window holding the focus; a key sent before the window is mapped
+    # is lost. The window gets the focus as soon as it can take it, so every
+    # key reaches it wherever the pointer is.
+    e2e_viewable() { xwininfo -id "$E2E_WINDOW" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+    e2e_wait_for "$E2E_WINDOW_WAIT" e2e_viewable || e2e_fail "the game window was not mapped"
+    e2e_focused() {
+        xdotool windowfocus "$E2E_WINDOW" 2>/dev/null
+        [ "$(xdotool getwindowfocus 2>/dev/null)" = "$E2E_WINDOW" ]
+    }
+    e2e_wait_for 5 e2e_focused || e2e_fail "the game window did not take the keyboard focus"
 }
 
 # e2e_check_runtime: the program runs on the SDL 1.2 library that the test is
@@ -108,17 +150,26 @@ e2e_pixel() {
 e2e_centre_lit() { local p; p=$(e2e_pixel 320 240); [ -n "$p" ] && [ "$p" != "0,0,0" ]; }
 
 # e2e_shot <file>: a screenshot of the whole display.
-e2e_shot() { import -window root "$1" 2>/dev/null; }
+e2e_shot() {
+    E2E_LAST_SHOT=$1
+    import -window root "$1" 2>/dev/null
+}
 
-# e2e_wait_for <seconds> <command...>: retries the command until it succeeds.
+# e2e_wait_for <seconds> <command...>: retries the command until it succeeds,
+# at most for the given time; e2e_fail tells which wait gave up.
 e2e_wait_for() {
     local limit=$1
     shift
     local end=$((SECONDS + limit))
+    E2E_LAST_WAIT="up to $limit s for: $*"
     while [ $SECONDS -le $end ]; do
-        "$@" && return 0
+        if "$@"; then
+            E2E_LAST_WAIT="$E2E_LAST_WAIT (met)"
+            return 0
+        fi
         sleep 0.1
     done
+    E2E_LAST_WAIT="$E2E_LAST_WAIT (not met)"
     return 1
 }
 
@@ -173,13 +224,26 @@ e2e_pixels() {
     fi
 }
 
+# What the last pixel probe saw, for e2e_fail: a file of the harness's own,
+# outside the game's folder (which a test may make unwritable).
+E2E_SEEN=$(mktemp)
+trap 'rm -f "$E2E_SEEN"' EXIT
+
 # e2e_count <x> <y> <w> <h> <test>: how many pixels of the rectangle pass.
 e2e_count() {
-    e2e_pixels "$1" "$2" "$3" "$4" | awk "{ r = \$1; g = \$2; b = \$3 } $5 { n++ } END { print n + 0 }"
+    local n
+    n=$(e2e_pixels "$1" "$2" "$3" "$4" | awk "{ r = \$1; g = \$2; b = \$3 } $5 { n++ } END { print n + 0 }")
+    echo "$n pixels of the ${3}x$4 rectangle at ($1, $2) passed '$5'" >"$E2E_SEEN"
+    echo "$n"
 }
 
 # e2e_is <x> <y> <test>: the pixel passes the test.
-e2e_is() { [ "$(e2e_count "$1" "$2" 1 1 "$3")" = 1 ]; }
+e2e_is() {
+    local pixel
+    pixel=$(e2e_pixels "$1" "$2" 1 1)
+    echo "the pixel ($1, $2) was '$pixel', tested for '$3'" >"$E2E_SEEN"
+    [ "$(echo "$pixel" | awk "{ r = \$1; g = \$2; b = \$3 } $3 { n++ } END { print n + 0 }")" = 1 ]
+}
 
 # e2e_grab <x> <y> <w> <h>: a fingerprint of the rectangle's pixels, for
 # telling two moments apart.
@@ -221,12 +285,15 @@ e2e_menu_background() {
     [ "$(e2e_grab 30 240 1 1)" = "$E2E_MENU_LEFT" ] && [ "$(e2e_grab 610 240 1 1)" = "$E2E_MENU_RIGHT" ]
 }
 
-# e2e_skip_splashes: two key presses skip the splash screens; then
-# e2e_note_menu.
+# e2e_skip_splashes: a key press skips the engine splash, and once the screen
+# has changed another skips the studio splash; then e2e_note_menu.
 e2e_skip_splashes() {
     e2e_wait_for 10 e2e_centre_lit || e2e_fail "the engine splash is not shown"
+    local splash
+    splash=$(e2e_grab 220 140 200 200)
     e2e_press space
-    sleep 0.3
+    e2e_splash_ended() { [ "$(e2e_grab 220 140 200 200)" != "$splash" ]; }
+    e2e_wait_for 10 e2e_splash_ended || e2e_fail "a key press did not end the engine splash"
     e2e_press space
     e2e_note_menu
 }

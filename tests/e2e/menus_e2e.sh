@@ -7,10 +7,7 @@ binary=$1 data=$2 work=$3
 dir=$work/menus
 
 e2e_start "$binary" "$data" "$dir"
-sleep 0.5
-e2e_press space
-sleep 0.3
-e2e_press space
+e2e_skip_splashes
 
 # The buttons of the main menu: centred at x 320, at y 318 (Play), 356
 # (Authors) and 394 (Quit) in the generated script.

@@ -51,6 +51,16 @@ unwritable)
         # who may write the script's load log but not the folder itself.
         command -v setpriv >/dev/null || { echo "SKIP: needs setpriv when run as root"; exit 77; }
         E2E_RUNNER="setpriv --reuid=65534 --regid=65534 --clear-groups"
+        # The checkout may lie in a folder that nobody cannot enter (root's
+        # home): the game and its folder are staged in one of their own
+        # under /tmp, removed when the test passes.
+        stage=$(mktemp -d /tmp/vexalon-e2e-unwritable.XXXXXX)
+        chmod 755 "$stage"
+        cp "$binary" "$stage/"
+        binary=$stage/${binary##*/}
+        dir=$stage/missing_unwritable
+        $E2E_RUNNER test -x "$binary" ||
+            { echo "SKIP: user nobody cannot run the game staged in $stage"; rm -rf "$stage"; exit 77; }
     fi ;;
 *)
     echo "missing_data_e2e.sh: unknown case '$case'" >&2
@@ -153,3 +163,5 @@ esac
 printf '%s\n' "${expected[@]}" | sed '/^$/d' >"$dir/expected_stderr.txt"
 diff "$dir/expected_stderr.txt" "$dir/stderr.txt" >&2 || e2e_fail "standard error is not as documented"
 e2e_finish "missing data: $case"
+[ -n "${stage:-}" ] && rm -rf "$stage"
+exit 0

@@ -8,8 +8,8 @@
 #   game:   during a game: nothing ranked, nothing saved;
 #   name:   a short game is played with the mouse (a bomb on the first chaser
 #           that bites, the next one is left to end the game), "kim" is typed
-#           into the name entry: "scores" holds kim's row, and no e-mail is
-#           asked for and no "The Best Players.url" written;
+#           into the name entry at row 0: "scores" holds kim's row, and no
+#           e-mail is asked for and no "The Best Players.url" written;
 #   email:  as name, then Return and part of an address typed into the
 #           e-mail entry: kim saved, no shortcut.
 # A key held for a second and a half in the name entry types one character:
@@ -48,58 +48,40 @@ if [ "$moment" = splash ] || [ "$moment" = close ]; then
     exit 0
 fi
 
-# Past both splash screens to the main menu.
-e2e_press space
-sleep 0.3
-e2e_press space
-# A corner of the menu background, where the game draws its playfield.
-corner() { convert "$1" -crop 60x60+10+410 +repage rgb:-; }
-e2e_wait_for 5 e2e_shot "$dir/menu.png" || e2e_fail "no screenshot"
-sleep 1
-e2e_shot "$dir/menu.png"
-menu_back() { e2e_shot "$dir/now.png" && cmp -s <(corner "$dir/menu.png") <(corner "$dir/now.png"); }
-
-# Play, then the pointer rests on the player in the middle of the field.
-e2e_click 320 318
-xdotool mousemove 320 240
-in_game() { ! menu_back; }
-e2e_wait_for 5 in_game || e2e_fail "the Play button did not start a game"
+# Past both splash screens to the main menu; Play.
+e2e_skip_splashes
+e2e_play
 if [ "$moment" = game ]; then
     sleep 1
+    e2e_in_game || e2e_fail "the game ended by itself within a second"
     stop_with_term "during a game"
     [ ! -e "$dir/scores" ] || e2e_fail "a game in progress was ranked and saved"
     e2e_finish "SIGTERM during a game"
     exit 0
 fi
 
-# The health bar is 100 pixels wide at full health (x 80 to 179, y 12 to 21):
-# its end goes dark when the first chaser bites. A bomb dropped on the player
-# then kills that chaser (its blast reaches 25 pixels past a chaser's edge).
-green() { local p; p=$(e2e_pixel "$1" 16); [ "$(echo "$p" | cut -d, -f2)" -gt 100 ]; }
-green 150 || e2e_fail "no health bar: $(e2e_pixel 150 16)"
-bitten() { ! green 178; }
-e2e_wait_for 20 bitten || e2e_fail "no chaser reached the player"
-xdotool mousedown 3 sleep 0.3 mouseup 3
-# The next chaser walks in and ends the game; the main menu comes back with
-# the name entry at row 0.
-e2e_wait_for 30 menu_back || e2e_fail "the game did not end"
-sleep 0.5
+# The player stands still: a bomb kills the first chaser that bites, the next
+# one ends the game, whose 20 points take row 0 of the empty table.
+e2e_bomb_when_below 100
+e2e_wait_game_over
+entry() { ! e2e_menu_widgets && [ "$(e2e_red_rows)" = 0 ]; }
+e2e_wait_for 5 entry || e2e_fail "no name entry at row 0 (red rows: '$(e2e_red_rows)')"
 
 # A key held for a second and a half types one character (no key repeat).
 xdotool keydown k sleep 1.5 keyup k
 xdotool type --delay 80 "im"
-sleep 0.5
+typed() { [ "$(e2e_count 258 "$(e2e_row_y 0)" 100 "$E2E_ROW_HEIGHT" "$E2E_RED")" -gt 40 ]; }
+e2e_wait_for 5 typed || e2e_fail "the typed name is not drawn in row 0"
 e2e_shot "$dir/name.png"
 if [ "$moment" = email ]; then
     xdotool key Return
-    sleep 0.5
+    # "Write your e-mail:" in white at (250, 300), then the address below it.
+    prompt() { [ "$(e2e_count 250 300 170 "$E2E_ROW_HEIGHT" "$E2E_WHITE")" -gt 40 ]; }
+    e2e_wait_for 5 prompt || e2e_fail "no e-mail prompt after the name"
     xdotool type --delay 80 "kim@exa"
-    sleep 0.5
+    email_typed() { [ "$(e2e_count 208 340 290 "$E2E_ROW_HEIGHT" "$E2E_WHITE")" -gt 40 ]; }
+    e2e_wait_for 5 email_typed || e2e_fail "the typed e-mail is not drawn under the prompt"
     e2e_shot "$dir/email.png"
-    # "Write your e-mail:" in white at (250, 300).
-    lit=$(convert "$dir/email.png" -crop 150x14+250+300 -fuzz 10% -fill black +opaque white \
-        -format '%[fx:mean]' info:)
-    [ "$lit" != 0 ] || e2e_fail "no e-mail prompt after the name"
 fi
 stop_with_term "during the $moment entry"
 

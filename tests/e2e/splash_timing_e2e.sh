@@ -7,28 +7,42 @@ binary=$1 data=$2 work=$3
 dir=$work/splash_timing
 
 e2e_start "$binary" "$data" "$dir"
-opened=$SECONDS
+# The engine splash starts between the program's start (E2E_LAUNCH_MS) and
+# the first sight of it (opened), both in milliseconds; a loaded machine can
+# put seconds between the two. So "still shown" is looked at a time after
+# the program's start, which the splash cannot have outlived, and "moved
+# on" a time after the first sight. The screen is told apart by a
+# fingerprint (a plain XGetImage, quick even on a loaded machine); the
+# screenshots are for a look at a failure.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
 e2e_wait_for 5 e2e_centre_lit || e2e_fail "the engine splash is not shown"
+opened=$(now_ms)
+screen() { e2e_grab 0 0 640 480; }
+engine=$(screen)
 e2e_shot "$dir/engine.png"
 
-sleep_until() { local t=$((opened + $1)); while [ $SECONDS -lt $t ]; do sleep 0.2; done; }
-same_as() { convert "$1" rgb:- | cmp -s - <(convert "$2" rgb:-); }
+# look_at <from> <seconds> <name>: waits until that many seconds after the
+# moment (launched or opened) and sets `seen` to the screen's fingerprint.
+launched=$E2E_LAUNCH_MS
+look_at() {
+    local t=$((${!1} + $2 * 1000))
+    while [ "$(now_ms)" -lt $t ]; do sleep 0.05; done
+    seen=$(screen)
+    e2e_shot "$dir/$3.png"
+}
 
-sleep_until 6
-e2e_shot "$dir/at6.png"
-same_as "$dir/engine.png" "$dir/at6.png" || e2e_fail "the engine splash did not stay for 6 seconds"
+look_at launched 6 at6
+[ "$seen" = "$engine" ] || e2e_fail "the engine splash did not stay for 6 seconds"
 
-sleep_until 11
-e2e_shot "$dir/at11.png"
-same_as "$dir/engine.png" "$dir/at11.png" && e2e_fail "the engine splash is still shown after 11 seconds"
+look_at opened 11 at11
+[ "$seen" = "$engine" ] && e2e_fail "the engine splash is still shown after 11 seconds"
+studio=$seen
 
-sleep_until 14
-e2e_shot "$dir/at14.png"
-same_as "$dir/at11.png" "$dir/at14.png" || e2e_fail "the studio splash did not stay"
+look_at launched 14 at14
+[ "$seen" = "$studio" ] || e2e_fail "the studio splash did not stay"
 
-sleep_until 19
-e2e_shot "$dir/at19.png"
-same_as "$dir/at14.png" "$dir/at19.png" && e2e_fail "the studio splash is still shown after 19 seconds"
+look_at opened 19 at19
+[ "$seen" = "$studio" ] && e2e_fail "the studio splash is still shown after 19 seconds"
 [ "$(e2e_pixel 320 318)" != "$(e2e_pixel 320 240)" ] || e2e_fail "no main menu after the splashes"
 
 kill -TERM "$E2E_GAME_PID"

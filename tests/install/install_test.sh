@@ -191,10 +191,29 @@ chmod 555 "$work/ro/vexalon"
 if [ "$(id -u)" -ne 0 ]; then
     bad_case "folder cannot be written" "cannot write" XDG_DATA_HOME=$work/ro
 elif command -v setpriv >/dev/null; then
-    # Root writes anyway: the case runs as the unprivileged user nobody.
+    # Root writes anyway: the case runs as the unprivileged user nobody. The
+    # checkout may lie in a folder that nobody cannot enter (root's home), so
+    # what nobody runs is staged in a folder of its own under /tmp: the
+    # launcher, the stand-in program, the data's datalist and the folder it
+    # must not be able to write.
+    nobody_stage=$(mktemp -d /tmp/vexalon-install-test.XXXXXX)
+    chmod 755 "$nobody_stage"
+    cp -a "$fake/bin" "$fake/libexec" "$nobody_stage"/
+    mkdir -p "$nobody_stage/share/vexalon" "$nobody_stage/ro/vexalon/LOGs/load-gui"
+    cp "$root/share/vexalon/datalist" "$nobody_stage/share/vexalon/"
+    chmod -R a+rX "$nobody_stage"
+    chmod 555 "$nobody_stage/ro/vexalon"
     runner="setpriv --reuid=65534 --regid=65534 --clear-groups"
-    bad_case "folder cannot be written" "cannot write" XDG_DATA_HOME=$work/ro
+    if $runner test -x "$nobody_stage/bin/vexalon" -a -r "$nobody_stage/bin/vexalon"; then
+        launcher=$nobody_stage/bin/vexalon
+        bad_case "folder cannot be written" "cannot write" XDG_DATA_HOME=$nobody_stage/ro
+        launcher=$fake/bin/vexalon
+    else
+        echo "note: user nobody cannot reach $nobody_stage; the unwritable-folder case skipped"
+    fi
     runner=
+    chmod -R u+w "$nobody_stage"
+    rm -rf "$nobody_stage"
 else
     echo "note: the unwritable-folder case needs an ordinary user or setpriv; skipped"
 fi
