@@ -16,7 +16,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-asan}
 
+# -O1 with line tables only (-g1): the usual optimisation for AddressSanitizer,
+# and the reports still name file and line of every frame; it compiles in
+# about half the time of the normal build's -O2 -g.
 CC=${CC:-gcc} CXX=${CXX:-g++} cmake -S . -B "$build" \
-    -DVEXALON_SANITIZE=ON -DVEXALON_WERROR=ON -DVEXALON_BENCH=OFF
+    -DVEXALON_SANITIZE=ON -DVEXALON_WERROR=ON -DVEXALON_BENCH=OFF \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 cmake --build "$build" -j2
 ctest --test-dir "$build" --output-on-failure -j2 -LE '^(install|e2e_compat)$'

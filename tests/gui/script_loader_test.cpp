@@ -605,18 +605,31 @@ TEST_F(loader_test, back_img_loads_the_texture_and_a_missing_one_leaves_plain_fi
 }
 
 TEST_F(loader_test, numbers_read_and_log_with_a_point_in_a_comma_locale) {
-    // A German locale made for this test, so that it does not depend on the
-    // locales the machine has installed.
+    // A locale made for this test, so that it does not depend on the locales
+    // the machine has installed: numbers as German writes them (a decimal
+    // comma), every other category copied from POSIX or de_DE. With the plain
+    // ASCII character map and no collation tables of its own, localedef
+    // builds it in a fraction of a second (the whole de_DE.UTF-8 took seconds).
     const std::string dir = "locales";
-    mkdir(dir.c_str(), 0755);
-    if (system(("localedef -i de_DE -f UTF-8 " + dir + "/de_DE.UTF-8 >/dev/null 2>&1").c_str()) !=
-        0) {
-        GTEST_SKIP() << "localedef cannot build de_DE here";
+    std::string source =
+        "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"<U002E>\"\ngrouping 3;3\n"
+        "END LC_NUMERIC\n";
+    for (const char* category : {"LC_CTYPE", "LC_COLLATE", "LC_MONETARY", "LC_TIME", "LC_MESSAGES"})
+        source += std::string(category) + "\ncopy \"POSIX\"\nEND " + category + "\n";
+    // POSIX has none of these.
+    for (const char* category : {"LC_PAPER", "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE",
+                                 "LC_MEASUREMENT", "LC_IDENTIFICATION"})
+        source += std::string(category) + "\ncopy \"de_DE\"\nEND " + category + "\n";
+    write_file(dir + "/comma_locale", source);
+    if (system(("localedef -i " + dir + "/comma_locale -f ANSI_X3.4-1968 " + dir +
+                "/de_DE >/dev/null 2>&1")
+                   .c_str()) != 0) {
+        GTEST_SKIP() << "localedef cannot build the comma locale here";
     }
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     setenv("LOCPATH", (std::string(cwd) + "/" + dir).c_str(), 1);
-    if (!setlocale(LC_ALL, "de_DE.UTF-8"))
+    if (!setlocale(LC_ALL, "de_DE"))
         GTEST_SKIP() << "the locale did not load";
     char probe[16];
     snprintf(probe, sizeof probe, "%.1f", 0.5);
