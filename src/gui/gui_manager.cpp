@@ -5,6 +5,7 @@
 
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "engine/screen_present.h"
 #include "gui/button.h"
 #include "gui/check_box.h"
 #include "gui/edit_box.h"
@@ -269,6 +270,9 @@ void gui_manager::take_event() {
 
 void gui_manager::run_pass() {
     take_event();
+    // Read before a loop function can discard the event.
+    const bool window_event =
+        current_event.type == SDL_ACTIVEEVENT || current_event.type == SDL_VIDEOEXPOSE;
     // Noted before any loop function can discard the event.
     note_pointer(current_event);
     if (current_event.type == SDL_QUIT)
@@ -282,8 +286,16 @@ void gui_manager::run_pass() {
     }
     process_frame();
     draw_cursor_sprite();
-    if (screen)
-        SDL_Flip(screen);
+    // The picture goes to the window when it changed. Also after a window
+    // event (uncovered, focus), and every half second of passes whatever it
+    // shows, since a modal entry or a splash flips on its own and the window
+    // may show something older than the last picture flipped here.
+    const int refresh_passes = pacer.rate() / 2;
+    const bool force = window_event || unflipped_passes_ >= refresh_passes;
+    if (present_screen(screen, force))
+        unflipped_passes_ = 0;
+    else
+        ++unflipped_passes_;
 }
 
 void gui_manager::process_frame() {

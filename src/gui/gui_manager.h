@@ -88,7 +88,10 @@ public:
     // One pass of the main loop: takes at most one event into current_event
     // (take_event; a window close sets `quit`), runs the loop function of
     // every visible menu, then the widget part (process_frame), the cursor
-    // and the flip. It does not sleep.
+    // and the flip. The flip is made only when the picture changed (see
+    // engine/screen_present.h), after a window event, and at least every
+    // half second, in case something else drew to the window. It does not
+    // sleep.
     void run_pass();
 
     // Takes the next event into current_event, type 0 when none is pending.
@@ -120,6 +123,8 @@ private:
         uint8_t pressed = 0;  // the last mouse event was a button press
     };
     pointer_record pointer_;
+    // Passes since the screen was last flipped.
+    int unflipped_passes_ = 0;
 
     void note_pointer(const SDL_Event& event);
     gui_object* lookup_index(int index, uint8_t kind, const char* message);
