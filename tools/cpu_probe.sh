@@ -5,10 +5,10 @@
 # end of a span (10 seconds unless given) in three scenes: the main menu left
 # alone, the authors screen, and a game with the spray held while the pointer
 # sweeps round the player. A preload library (tools/flip_counter.cpp) counts
-# the flips meanwhile: the passes a second. Runs on classic SDL 1.2 and, when
+# the flips meanwhile (a pass flips only when its picture changed). Runs on classic SDL 1.2 and, when
 # it is installed, on sdl12-compat with SDL12COMPAT_SYNC_TO_VBLANK at 1 (as the
 # launcher once set it) and at 0 (as it sets it now). Prints a table: % of one
-# core; the passes a second as "median (lowest-highest)" over the whole
+# core; the flips a second as "median (lowest-highest)" over the whole
 # seconds of the span; the median ms a second spent inside SDL_Flip.
 #
 #   tools/cpu_probe.sh [build folder] [seconds]
@@ -123,7 +123,7 @@ for runtime in $runtimes; do
     e2e_cleanup
 done
 
-printf '\nCPU (%% of one core) / passes a second / ms a second in the flip, over %s s; load average before: %s, after: %s\n\n' \
+printf '\nCPU (%% of one core) / flips a second / ms a second in the flip, over %s s; load average before: %s, after: %s\n\n' \
     "$span" "$load_before" "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf '| scene |'
 for runtime in $runtimes; do printf ' %s |' "$runtime"; done
