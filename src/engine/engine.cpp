@@ -7,6 +7,7 @@
 #include "engine/catalogue.h"
 #include "engine/mixer_format.h"
 #include "engine/platform.h"
+#include "engine/ticks.h"
 
 SDL_Surface* screen = nullptr;
 int audio_ok = 0;
@@ -113,8 +114,7 @@ int show_billboard(const char* path, unsigned duration) {
         }
         if (done)
             break;
-        // Signed difference: right across the tick counter's wrap too.
-        const int32_t left = static_cast<int32_t>(end - platform().ticks());
+        const int32_t left = tick_diff(end, platform().ticks());
         if (left <= 0)
             break;
         platform().delay(static_cast<uint32_t>(left < billboard_nap ? left : billboard_nap));

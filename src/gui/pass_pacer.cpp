@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include "engine/platform.h"
+#include "engine/ticks.h"
 
 int pass_rate_from_setting(const char* value) {
     if (!value)
@@ -38,8 +39,7 @@ void pass_pacer::wait_for_next_pass() {
     ++count_;
     const uint32_t due = origin_ + static_cast<uint32_t>(count_ * 1000 / rate_);
     const uint32_t now = platform().ticks();
-    // Signed difference: right across the tick counter's wrap too.
-    const int32_t ahead = static_cast<int32_t>(due - now);
+    const int32_t ahead = tick_diff(due, now);
     if (ahead <= -(1000 / rate_)) {
         // A frame or more behind: the passes missed are not made up.
         origin_ = now;

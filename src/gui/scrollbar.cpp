@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "engine/ticks.h"
 #include "gui/gui_manager.h"
 #include "gui/script_loader.h"
 
@@ -140,7 +141,7 @@ int scrollbar::due_repeats() {
     // The due tick lay beyond the last pass, so at most a longest gap's worth
     // of steps falls due here.
     int due = 0;
-    while (static_cast<int32_t>(now - next_repeat_tick) >= 0) {
+    while (tick_diff(now, next_repeat_tick) >= 0) {
         ++due;
         next_repeat_tick += arrow_repeat_interval;
     }
