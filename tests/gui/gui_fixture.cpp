@@ -103,6 +103,21 @@ edit_box* gui_test::add_edit_box(int slot, int menu_slot, int x, int y, int w, i
     return box;
 }
 
+scrollbar* gui_test::add_vertical_scrollbar(int slot, int menu_slot, int32_t range_max) {
+    scrollbar* bar = new scrollbar;
+    place(bar, slot, kind_scrollbar, menu_slot, 100, 50);
+    bar->width = 20;
+    bar->height = 100;
+    bar->button_width = bar->button_height = 20;
+    bar->dec_button_x = bar->inc_button_x = 100;
+    bar->dec_button_y = 30;
+    bar->inc_button_y = 150;
+    bar->range_min = 0;
+    bar->range_max = range_max;
+    bar->step = 1;
+    return bar;
+}
+
 void script_test::SetUp() {
     gui_test::SetUp();
     scratch_ = std::make_unique<in_scratch_dir>();

@@ -16,6 +16,7 @@
 #include "gui/gui_manager.h"
 #include "gui/image.h"
 #include "gui/label.h"
+#include "gui/scrollbar.h"
 #include "sdl_fixture.h"
 
 class gui_test : public sdl_test {
@@ -37,6 +38,10 @@ protected:
     // An edit box at x, y, w, h holding `text`, its cursor on the last character.
     edit_box* add_edit_box(int slot, int menu_slot, int x, int y, int w, int h,
                            const char* text = "");
+    // A vertical scroll bar as the reader leaves it: track (100, 50) 20 x 100,
+    // arrow buttons 20 x 20 above (y 30) and below (y 150), range
+    // 0..range_max, step 1, value 0, no bound function.
+    scrollbar* add_vertical_scrollbar(int slot, int menu_slot, int32_t range_max);
 
     // One pass of the widget part with `event` in the record, or without an
     // event (type 0, the rest of the record as the last event left it).

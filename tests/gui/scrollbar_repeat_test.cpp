@@ -19,25 +19,9 @@ protected:
     void SetUp() override {
         gui_test::SetUp();
         add_menu(0, "[m]");
-        // A vertical bar as the reader leaves it: track (100, 50) 20 x 100,
-        // buttons 20 x 20 above (y 30) and below (y 150), range 0..100, step 1.
-        bar = new scrollbar;
-        bar->kind = kind_scrollbar;
-        bar->exists = 1;
-        bar->menu_index = 0;
-        bar->x = 100;
-        bar->y = 50;
-        bar->width = 20;
-        bar->height = 100;
-        bar->button_width = bar->button_height = 20;
-        bar->dec_button_x = bar->inc_button_x = 100;
-        bar->dec_button_y = 30;
-        bar->inc_button_y = 150;
-        bar->range_min = 0;
-        bar->range_max = 100;
-        bar->step = 1;
+        // Arrows above (y 30) and below (y 150), range 0..100.
+        bar = add_vertical_scrollbar(1, 0, 100);
         bar->bound_function = record_one;
-        gui.objects[1] = bar;
         bound_calls.clear();
     }
 

@@ -43,30 +43,7 @@ protected:
     void SetUp() override {
         gui_test::SetUp();
         owner = add_menu(0, "[m]");
-        bar = vertical_bar(1);
-    }
-
-    // A vertical bar as the reader leaves it: track (100, 50) 20 x 100, buttons
-    // 20 x 20 above and below, range 0..9, step 1, value 0.
-    scrollbar* vertical_bar(int slot) {
-        scrollbar* b = new scrollbar;
-        b->kind = kind_scrollbar;
-        b->exists = 1;
-        b->menu_index = 0;
-        b->x = 100;
-        b->y = 50;
-        b->width = 20;
-        b->height = 100;
-        b->button_width = b->button_height = 20;
-        b->dec_button_x = 100;
-        b->dec_button_y = 30;
-        b->inc_button_x = 100;
-        b->inc_button_y = 150;
-        b->range_min = 0;
-        b->range_max = 9;
-        b->step = 1;
-        gui.objects[slot] = b;
-        return b;
+        bar = add_vertical_scrollbar(1, 0, 9);
     }
 
     menu* owner = nullptr;
