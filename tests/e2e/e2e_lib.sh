@@ -359,26 +359,43 @@ e2e_sweep_until_bitten() {
     [ $bitten = yes ] || e2e_fail "no chaser reached the player in 30 seconds"
 }
 
-# e2e_bomb_icons: a fingerprint of the HUD's row of bomb icons (from (20, 40)).
-e2e_bomb_icons() { e2e_grab 20 40 110 20; }
+# e2e_health_level: the health the HUD's bar shows, as the count of its green
+# pixels (one a point, from (80, 16)).
+e2e_health_level() {
+    e2e_pixels 80 16 100 1 | awk "{ r = \$1; g = \$2; b = \$3 } $E2E_BAR_GREEN { n++ } END { print n + 0 }"
+}
 
 # e2e_bomb_when_below <health>: waits (up to 30 seconds) until health is
-# under the given value, drops a bomb on the player with the right button and
-# waits for the kill to show in the score. The game reads the button's state
-# once a frame: the button stays down until the HUD shows one bomb fewer,
-# since a short click can come and go between two frames of a game that waits
-# for the CPU; then it is let go, since a button held on drops another bomb
-# every half second and a loaded machine can take that long to read the screen.
+# under the given value, then e2e_bomb_on_player.
 e2e_bomb_when_below() {
-    # Read before the bite: once it bites, every moment counts.
-    local icons
-    icons=$(e2e_bomb_icons)
     e2e_wait_for 30 e2e_health_below "$1" || e2e_fail "health stayed at $1 or more for 30 seconds"
+    e2e_bomb_on_player
+}
+
+# e2e_bomb_on_next_bite: waits (up to 30 seconds) until health falls at least
+# two points below what the bar shows now (a chaser bites again), then
+# e2e_bomb_on_player. A fixed mark would not do: on a loaded machine the
+# previous bite can take health past any mark before the harness reacts, and
+# a bomb dropped with no chaser at the player kills nothing.
+e2e_bomb_on_next_bite() {
+    local level
+    level=$(e2e_health_level)
+    [ "$level" -ge 3 ] || e2e_fail "health $level is too low to wait for another bite"
+    e2e_wait_for 30 e2e_health_below $((level - 1)) ||
+        e2e_fail "no chaser bit again in 30 seconds (health stayed at $level)"
+    e2e_bomb_on_player
+}
+
+# e2e_bomb_on_player: drops a bomb on the player with the right button and
+# waits for the kill to show in the score. The game reads the button's state
+# once a frame, so a short click can come and go between two frames of a game
+# that waits for the CPU; held on, the button drops another bomb every half
+# second. press_until_changed holds it until the HUD's row of bomb icons (five
+# 16-pixel slots from (20, 40)) changes, and lets go within milliseconds.
+e2e_bomb_on_player() {
     e2e_health_below 1 && e2e_fail "the player died before the bomb"
-    bomb_dropped() { [ "$(e2e_bomb_icons)" != "$icons" ]; }
-    xdotool mousemove 320 240 mousedown 3
-    e2e_wait_for 5 bomb_dropped
-    xdotool mouseup 3
+    "$E2E_TOOLS/press_until_changed" 3 320 240 20 40 80 16 5000 ||
+        e2e_fail "the bomb did not drop: the HUD's bomb icons stayed the same for 5 s"
     local killed=yes
     e2e_wait_for 5 e2e_scored || killed=no
     xdotool mousemove 600 450
