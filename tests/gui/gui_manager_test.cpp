@@ -44,101 +44,103 @@ TEST_F(manager_test, find_slot_modes_on_empty_sparse_and_full_tables) {
 
 // --- lookups ---------------------------------------------------------------
 
-struct kind_row {
-    uint8_t kind;
-    const char* word;  // the kind's word in its messages
-};
-const kind_row kinds[] = {
-    {kind_button, "button"},       {kind_label, "label"},       {kind_menu, "menu"},
-    {kind_check_box, "check_box"}, {kind_edit_box, "edit_box"}, {kind_image, "image"},
-    {kind_scrollbar, "scrollbar"}, {kind_list_box, "list_box"},
+// A table as a script leaves it: one object of every kind, the menu in slot
+// 0 and the widgets of its kind in the slots after it.
+class lookup_test : public gui_test {
+protected:
+    void SetUp() override {
+        gui_test::SetUp();
+        add_menu(0, "[menu]");
+        copy_text_field(add_button(1, 0, 0, 0, 10, 10)->caption, gui_caption_size, "Go");
+        add_label(2, 0, 0, 0, "Name");
+        add_check_box(3, 0, 0, 0, 10, 10)->checked = 1;
+        add_edit_box(4, 0, 0, 0, 10, 10, "typed");
+        picture = SDL_CreateRGBSurface(SDL_SWSURFACE, 2, 2, 16, 0, 0, 0, 0);
+        add_image(5, 0, 0, 0, picture);
+        add_vertical_scrollbar(6, 0, 9)->position = 4;
+        list_box* box = new list_box;
+        box->kind = kind_list_box;
+        box->exists = 1;
+        box->menu_index = 0;
+        box->add_line("first");
+        gui.objects[7] = box;
+    }
+
+    SDL_Surface* picture = nullptr;  // the image's, freed with it
 };
 
-gui_object* get_by_kind(uint8_t kind, int index) {
-    switch (kind) {
-        case kind_button:
-            return gui.get_button(index);
-        case kind_label:
-            return gui.get_label(index);
-        case kind_menu:
-            return gui.get_menu(index);
-        case kind_check_box:
-            return gui.get_check_box(index);
-        case kind_edit_box:
-            return gui.get_edit_box(index);
-        case kind_image:
-            return gui.get_image(index);
-        case kind_scrollbar:
-            return gui.get_scrollbar(index);
-        default:
-            return gui.get_list_box(index);
-    }
+// Every typed lookup as the application calls it, with the word its message
+// uses and the slot of its kind in lookup_test's table.
+struct typed_lookup {
+    const char* word;
+    int own_slot;
+    gui_object* (*get)(int index);
+};
+const typed_lookup typed_lookups[] = {
+    {"menu", 0, [](int i) -> gui_object* { return gui.get_menu(i); }},
+    {"button", 1, [](int i) -> gui_object* { return gui.get_button(i); }},
+    {"label", 2, [](int i) -> gui_object* { return gui.get_label(i); }},
+    {"check_box", 3, [](int i) -> gui_object* { return gui.get_check_box(i); }},
+    {"edit_box", 4, [](int i) -> gui_object* { return gui.get_edit_box(i); }},
+    {"image", 5, [](int i) -> gui_object* { return gui.get_image(i); }},
+    {"scrollbar", 6, [](int i) -> gui_object* { return gui.get_scrollbar(i); }},
+    {"list_box", 7, [](int i) -> gui_object* { return gui.get_list_box(i); }},
+};
+
+TEST_F(lookup_test, each_typed_lookup_hands_over_its_widget_with_the_fields_of_its_kind) {
+    menu* m = nullptr;
+    button* b = nullptr;
+    label* l = nullptr;
+    check_box* c = nullptr;
+    edit_box* e = nullptr;
+    image* i = nullptr;
+    scrollbar* bar = nullptr;
+    list_box* box = nullptr;
+    const std::string err = stderr_of([&] {
+        m = gui.get_menu(0);
+        b = gui.get_button(1);
+        l = gui.get_label(2);
+        c = gui.get_check_box(3);
+        e = gui.get_edit_box(4);
+        i = gui.get_image(5);
+        bar = gui.get_scrollbar(6);
+        box = gui.get_list_box(7);
+    });
+    EXPECT_EQ(err, "");
+    ASSERT_TRUE(m && b && l && c && e && i && bar && box) << "every lookup found its widget";
+    EXPECT_EQ(m->visible, 1);
+    EXPECT_STREQ(b->caption, "Go");
+    EXPECT_STREQ(l->caption, "Name");
+    EXPECT_EQ(c->checked, 1);
+    EXPECT_STREQ(e->caption, "typed");
+    EXPECT_EQ(i->picture, picture);
+    EXPECT_EQ(bar->position, 4);
+    EXPECT_STREQ(box->lines[0], "first");
 }
 
-gui_object* find_by_kind(uint8_t kind, const char* name) {
-    switch (kind) {
-        case kind_button:
-            return gui.find_button(name);
-        case kind_label:
-            return gui.find_label(name);
-        case kind_menu:
-            return gui.find_menu(name);
-        case kind_check_box:
-            return gui.find_check_box(name);
-        case kind_edit_box:
-            return gui.find_edit_box(name);
-        case kind_image:
-            return gui.find_image(name);
-        case kind_scrollbar:
-            return gui.find_scrollbar(name);
-        default:
-            return gui.find_list_box(name);
-    }
-}
-
-TEST_F(manager_test, get_by_index_wants_the_kind_and_an_existing_object) {
-    for (const kind_row& held : kinds) {
-        gui.gui_clear();
-        // The classes the toolkit has so far; a probe stands in for the others.
-        gui_object* object;
-        if (held.kind == kind_button) {
-            object = new button;
-        } else if (held.kind == kind_label) {
-            object = new label;
-        } else if (held.kind == kind_menu) {
-            object = new menu;
-        } else if (held.kind == kind_check_box) {
-            object = new check_box;
-        } else if (held.kind == kind_edit_box) {
-            object = new edit_box;
-        } else if (held.kind == kind_image) {
-            object = new image;
-        } else if (held.kind == kind_scrollbar) {
-            object = new scrollbar;
-        } else if (held.kind == kind_list_box) {
-            object = new list_box;
-        } else {
-            object = new probe_object(held.kind);
-        }
-        object->kind = held.kind;
-        object->exists = 1;
-        gui.objects[10] = object;
-        for (const kind_row& asked : kinds) {
+TEST_F(lookup_test, a_typed_lookup_of_another_kind_or_of_a_removed_widget_finds_nothing) {
+    for (const typed_lookup& lookup : typed_lookups) {
+        for (int slot = 0; slot < 8; ++slot) {
             gui_object* found = nullptr;
-            std::string err = stderr_of([&] { found = get_by_kind(asked.kind, 10); });
-            if (asked.kind == held.kind) {
-                EXPECT_EQ(found, object) << asked.word;
-                EXPECT_EQ(err, "");
+            const std::string err = stderr_of([&] { found = lookup.get(slot); });
+            if (slot == lookup.own_slot) {
+                EXPECT_EQ(found, gui.objects[slot]) << lookup.word;
+                EXPECT_EQ(err, "") << lookup.word;
             } else {
-                EXPECT_EQ(found, nullptr) << asked.word << " found a " << held.word;
-                EXPECT_EQ(err, std::string("ERROR: Trying to use non-existing ") + asked.word +
-                                   " [10]\n");
+                EXPECT_EQ(found, nullptr) << lookup.word << " in slot " << slot;
+                EXPECT_EQ(err, std::string("ERROR: Trying to use non-existing ") + lookup.word +
+                                   " [" + std::to_string(slot) + "]\n");
             }
         }
-        // The same object with exists 0 is found by no getter.
-        object->exists = 0;
-        std::string err = stderr_of([&] { EXPECT_EQ(get_by_kind(held.kind, 10), nullptr); });
-        EXPECT_EQ(err, std::string("ERROR: Trying to use non-existing ") + held.word + " [10]\n");
+    }
+    // A widget whose `exists` is 0 is found by no lookup, its own kind's neither.
+    for (const typed_lookup& lookup : typed_lookups) {
+        gui.objects[lookup.own_slot]->exists = 0;
+        gui_object* found = nullptr;
+        const std::string err = stderr_of([&] { found = lookup.get(lookup.own_slot); });
+        EXPECT_EQ(found, nullptr) << lookup.word;
+        EXPECT_EQ(err, std::string("ERROR: Trying to use non-existing ") + lookup.word + " [" +
+                           std::to_string(lookup.own_slot) + "]\n");
     }
 }
 
@@ -152,6 +154,18 @@ TEST_F(manager_test, get_by_index_outside_the_table_or_on_an_empty_slot) {
     }
 }
 
+// Every lookup by name, with the word its message uses.
+struct name_lookup {
+    const char* word;
+    gui_object* (gui_manager::*find)(const char* name);
+};
+const name_lookup name_lookups[] = {
+    {"button", &gui_manager::find_button},       {"label", &gui_manager::find_label},
+    {"menu", &gui_manager::find_menu},           {"check_box", &gui_manager::find_check_box},
+    {"edit_box", &gui_manager::find_edit_box},   {"image", &gui_manager::find_image},
+    {"scrollbar", &gui_manager::find_scrollbar}, {"list_box", &gui_manager::find_list_box},
+};
+
 TEST_F(manager_test, find_by_name_ignores_kind_and_exists_and_takes_the_lowest_slot) {
     menu* main_menu = add_menu(4, "[main_menu]");
     button* twin = add_button(9, 4, 0, 0, 10, 10, "twin");
@@ -159,18 +173,19 @@ TEST_F(manager_test, find_by_name_ignores_kind_and_exists_and_takes_the_lowest_s
     button* gone = add_button(20, 4, 0, 0, 10, 10, "gone");
     gone->exists = 0;
 
-    for (const kind_row& k : kinds) {
+    for (const name_lookup& k : name_lookups) {
+        auto lookup = [&](const char* name) { return (gui.*k.find)(name); };
         std::string err = stderr_of([&] {
-            EXPECT_EQ(find_by_kind(k.kind, "[main_menu]"), main_menu) << k.word;
-            EXPECT_EQ(find_by_kind(k.kind, "twin"), twin) << k.word;
-            EXPECT_EQ(find_by_kind(k.kind, "gone"), gone) << k.word;
+            EXPECT_EQ(lookup("[main_menu]"), main_menu) << k.word;
+            EXPECT_EQ(lookup("twin"), twin) << k.word;
+            EXPECT_EQ(lookup("gone"), gone) << k.word;
         });
         EXPECT_EQ(err, "");
         // Case-sensitive, whole name; the menu's own brackets stay in the message.
-        err = stderr_of([&] { EXPECT_EQ(find_by_kind(k.kind, "[MAIN_MENU]"), nullptr); });
+        err = stderr_of([&] { EXPECT_EQ(lookup("[MAIN_MENU]"), nullptr); });
         EXPECT_EQ(err,
                   std::string("ERROR: Trying to use non-existing ") + k.word + " [[MAIN_MENU]]\n");
-        err = stderr_of([&] { EXPECT_EQ(find_by_kind(k.kind, "twi"), nullptr); });
+        err = stderr_of([&] { EXPECT_EQ(lookup("twi"), nullptr); });
         EXPECT_EQ(err, std::string("ERROR: Trying to use non-existing ") + k.word + " [twi]\n");
     }
 }
