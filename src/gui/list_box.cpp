@@ -305,9 +305,6 @@ int read_list_box(gui_manager& manager, const char* name, FILE* script, FILE* lo
     list_box* created = new (std::nothrow) list_box;
     if (!section.start(created, kind_list_box))
         return 1;
-    created->list_scrollbar = nullptr;
-    created->scrollbar_slot = -1;
-
     bool complete = section.read_position_size(created) &&
                     section.value(scan_script(script, "%d,%d\n", &created->scroll_button_width,
                                               &created->scroll_button_height));

@@ -396,7 +396,6 @@ int read_scrollbar(gui_manager& manager, const char* name, FILE* script, FILE* l
     scrollbar* created = new (std::nothrow) scrollbar;
     if (!section.start(created, kind_scrollbar))
         return 1;
-    created->arrow_image = nullptr;
     const bool complete =
         section.read_position_size(created) && read_button_size(section, created) &&
         read_range(section, created) && read_value(section, created) &&
