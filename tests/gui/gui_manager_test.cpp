@@ -549,7 +549,7 @@ TEST_F(manager_test, return_in_the_focused_box_calls_its_function_with_the_text)
     EXPECT_EQ(gui.focus, box);
     EXPECT_EQ(err, "");
 
-    box->key_result = 5;
+    box->key_result = edit_key_return;
     err = stderr_of([] { gui.process_frame(); });
     char expected[64];
     snprintf(expected, sizeof expected, "OK [%p]\n", reinterpret_cast<void*>(record_one));
@@ -566,7 +566,7 @@ TEST_F(manager_test, return_in_the_focused_box_calls_its_function_with_the_text)
 
 TEST_F(manager_test, return_without_a_function_still_reports_and_drops_the_focus) {
     probe_object* box = new probe_object(kind_edit_box, 0);
-    box->key_result = 5;
+    box->key_result = edit_key_return;
     gui.objects[0] = box;
     gui.focus = box;
     current_event.type = SDL_NOEVENT;
