@@ -39,8 +39,7 @@ menu_back() { e2e_menu_widgets; }
 
 # --- First game: the spray, two bombs, then overrun. ---
 e2e_play
-e2e_sweep_until_bitten
-e2e_bomb_when_below 100
+e2e_sweep_then_bomb
 # A screenshot can hold the game up for a moment: taken while no chaser is
 # near, after the kill.
 e2e_shot "$dir/game.png"
