@@ -511,6 +511,9 @@ TEST_F(player_test, a_shot_flies_towards_its_target_for_its_lifetime) {
         EXPECT_NE(read_pixel(screen, 112, 116 + 4 * d), color(color_shot)) << d;
     }
     EXPECT_EQ(read_pixel(screen, 100, 100), color(color_playfield)) << "it left its start";
+    const entity* shot = game.ring;
+    EXPECT_NEAR(shot->x, 112.0f, 1e-3);
+    EXPECT_NEAR(shot->y, 116.0f, 1e-3);
     frame(1);
     EXPECT_EQ(count_kind(kind_moving), 0) << "gone after 500 ms";
     EXPECT_EQ(read_pixel(screen, 112, 116), color(color_playfield));
