@@ -49,7 +49,7 @@ bool parse_listen(const std::string& text, std::string& host, int& port) {
     if (host.empty())
         host = "127.0.0.1";
     long long value = 0;
-    if (!whole_number(text.c_str() + colon + 1, 1, 65535, value))
+    if (!whole_number(text.c_str() + colon + 1, 0, 65535, value))
         return false;
     port = static_cast<int>(value);
     return true;
@@ -78,8 +78,10 @@ bool parse_server_options(int argc, char** argv, server_options& options, std::s
         long long number = 0;
         if (flag == "--listen") {
             if (!parse_listen(value, options.host, options.port)) {
-                error = std::string("--listen takes HOST:PORT (a port from 1 to 65535), not '") +
-                        value + "'";
+                error =
+                    std::string(
+                        "--listen takes HOST:PORT (a port from 0, any free one, to 65535), not '") +
+                    value + "'";
                 return false;
             }
         } else if (flag == "--db") {

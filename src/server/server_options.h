@@ -24,7 +24,8 @@ struct server_options {
 // Reads the arguments (argv[1] on). False with one line of reason in `error`.
 bool parse_server_options(int argc, char** argv, server_options& options, std::string& error);
 
-// "HOST:PORT", "[V6]:PORT" or ":PORT" into host and port. False when it is
+// "HOST:PORT", "[V6]:PORT" or ":PORT" into host and port (port 0: any free
+// one, which the start-up line names). False when it is
 // none of these.
 bool parse_listen(const std::string& text, std::string& host, int& port);
 
