@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
     settings.max_body_bytes = static_cast<size_t>(options.max_body_bytes);
     settings.max_headers = static_cast<size_t>(options.max_headers);
     settings.verifier = options.verifier.empty() ? default_verifier() : options.verifier;
+    settings.verifier_data = options.verifier_data;
     settings.verify_seconds = options.verify_seconds;
     settings.log_requests = !options.quiet;
 

@@ -104,8 +104,8 @@ bool read_verifier_line(const std::string& output, int status, verify_outcome& o
     return true;
 }
 
-verify_outcome run_verifier(const std::string& verifier, const std::string& replay,
-                            int time_limit_seconds) {
+verify_outcome run_verifier(const std::string& verifier, const std::string& data_dir,
+                            const std::string& replay, int time_limit_seconds) {
     const char* tmp = getenv("TMPDIR");
     std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vexalon-replay-XXXXXX";
     std::vector<char> name(path.begin(), path.end());
@@ -139,6 +139,8 @@ verify_outcome run_verifier(const std::string& verifier, const std::string& repl
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    if (!data_dir.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, data_dir.c_str());
     // The child starts with default signal handling, whatever the server
     // blocked for its own shutdown.
     posix_spawnattr_t attributes;

@@ -27,10 +27,12 @@ struct verify_outcome {
 };
 
 // Writes `replay` to a private temporary file, runs `verifier --verify FILE`
-// (found on PATH when `verifier` has no slash), waits at most
-// `time_limit_seconds`, removes the file and reads the answer.
-verify_outcome run_verifier(const std::string& verifier, const std::string& replay,
-                            int time_limit_seconds);
+// (found on PATH when `verifier` has no slash) in the folder `data_dir` (the
+// game's data, which the verifier reads; empty: the server's own working
+// folder), waits at most `time_limit_seconds`, removes the file and reads the
+// answer.
+verify_outcome run_verifier(const std::string& verifier, const std::string& data_dir,
+                            const std::string& replay, int time_limit_seconds);
 
 // Reads the verifier's standard output for exit status `status` (0 or 1):
 // "score <S>, passes <N>, state hash matches|differs" and nothing more.

@@ -87,6 +87,17 @@ void refuse_submission(httplib::Response& response, const submission_result& res
     send_page(response, 400, message_page("Score not accepted", reason));
 }
 
+// A client's text for the log: control bytes and bytes past ASCII as "?", so
+// a request cannot forge log lines; long texts cut.
+std::string printable(const std::string& text) {
+    std::string out = text.substr(0, 200);
+    for (char& c : out) {
+        if (static_cast<unsigned char>(c) < 32 || static_cast<unsigned char>(c) > 126)
+            c = '?';
+    }
+    return out;
+}
+
 bool typed_name(const std::string& name) {
     if (name.empty() || name.size() > max_player_bytes)
         return false;
@@ -172,8 +183,9 @@ void score_server::install_routes() {
     if (settings_.log_requests) {
         // The path only: the query carries the player's e-mail.
         server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-            fprintf(stderr, "%s %s %s %d\n", request.remote_addr.c_str(), request.method.c_str(),
-                    request.path.c_str(), response.status);
+            fprintf(stderr, "%s %s %s %d\n", request.remote_addr.c_str(),
+                    printable(request.method).c_str(), printable(request.path).c_str(),
+                    response.status);
         });
     }
 
@@ -293,8 +305,9 @@ void score_server::install_routes() {
                       message_page("Busy", "Other replays are being verified; try again soon."));
             return;
         }
-        const verify_outcome outcome = run_verifier(
-            settings_.verifier, request.get_file_value("replay").content, settings_.verify_seconds);
+        const verify_outcome outcome =
+            run_verifier(settings_.verifier, settings_.verifier_data,
+                         request.get_file_value("replay").content, settings_.verify_seconds);
         http_->verifying.fetch_sub(1);
         switch (outcome.kind) {
             case verify_kind::matches:

@@ -25,6 +25,9 @@ struct server_settings {
     size_t max_headers = 64;
     // The replay verifier program; empty turns POST /replay off.
     std::string verifier;
+    // The folder the verifier runs in: the game's data, which it checks the
+    // replay against. Empty: the server's working folder.
+    std::string verifier_data;
     int verify_seconds = 60;
     // One line per request on standard error (address, method, path, status).
     bool log_requests = true;

@@ -33,6 +33,8 @@ const char* server_usage() {
            "  --max-headers N       most header lines in a request (default 64)\n"
            "  --verifier PATH       the game, to verify replays with --verify\n"
            "                        (default: vexalon beside this program, else on PATH)\n"
+           "  --verifier-data DIR   the game's data folder the verifier runs in\n"
+           "                        (default: the working folder)\n"
            "  --verify-seconds N    time limit of one verification (default 60)\n"
            "  --allow-root          run even as root (not advised)\n"
            "  --quiet               no line per request on standard error\n"
@@ -90,6 +92,8 @@ bool parse_server_options(int argc, char** argv, server_options& options, std::s
             options.secret_file = value;
         } else if (flag == "--verifier") {
             options.verifier = value;
+        } else if (flag == "--verifier-data") {
+            options.verifier_data = value;
         } else if (flag == "--rate-limit") {
             if (!whole_number(value, 0, 1000000, number)) {
                 error = "--rate-limit takes a whole number from 0 to 1000000";

@@ -12,6 +12,7 @@ struct server_options {
     std::string db = "sqlite:vexalon-scores.db";
     std::string secret_file;
     std::string verifier;  // empty: "vexalon" beside this program, else on PATH
+    std::string verifier_data;
     int per_minute = 10;
     long long max_body_bytes = 1024 * 1024;
     int max_headers = 64;

@@ -33,6 +33,7 @@ const char* const fake_verifier =
     "[ \"$1\" = --verify ] || exit 3\n"
     "here=$(dirname \"$0\")\n"
     "echo \"$2\" >\"$here/last_path\"\n"
+    "pwd >\"$here/last_folder\"\n"
     "stat -c %a \"$2\" >\"$here/last_mode\"\n"
     "content=$(cat \"$2\")\n"
     "case \"$content\" in\n"
@@ -59,6 +60,8 @@ protected:
         settings_.max_body_bytes = 64 * 1024;
         settings_.max_headers = 20;
         settings_.verifier = dir_ + "/verifier";
+        settings_.verifier_data = dir_ + "/data";
+        ASSERT_EQ(mkdir(settings_.verifier_data.c_str(), 0755), 0);
         settings_.verify_seconds = 2;
         settings_.log_requests = false;
         settings_.wall_clock = wall_clock;
@@ -310,6 +313,11 @@ TEST_F(server_http_test, a_replay_that_reproduces_a_stored_score_marks_it) {
     ASSERT_TRUE(noted && fgets(line, sizeof line, noted));
     fclose(noted);
     EXPECT_STREQ(line, "600\n");
+    // It ran in the game's data folder, which it checks the replay against.
+    noted = fopen((dir_ + "/last_folder").c_str(), "r");
+    ASSERT_TRUE(noted && fgets(line, sizeof line, noted));
+    fclose(noted);
+    EXPECT_EQ(std::string(line), dir_ + "/data\n");
 }
 
 TEST_F(server_http_test, replays_that_prove_nothing_are_refused_with_their_reason) {

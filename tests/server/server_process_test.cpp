@@ -195,12 +195,17 @@ TEST_F(server_process_test, the_default_secret_is_warned_about_and_no_secret_is_
         ("/score.php?" + game_query("Bob", 20, "", 3, VEXALON_SCORE_SECRET_DEFAULT)).c_str());
     EXPECT_EQ(refused->status, 400);
     EXPECT_EQ(refused->body.find(own), std::string::npos);
+    // A path with a line feed in it cannot forge a line of the log.
+    EXPECT_EQ(client.Get("/x%0A127.0.0.9%20GET%20/forged%20200")->status, 404);
     server.signal(SIGTERM);
     EXPECT_EQ(server.wait_exit(), 0);
     const std::string err = server.err();
     EXPECT_EQ(err.find("warning"), std::string::npos) << err;
     EXPECT_EQ(err.find(own), std::string::npos) << err;
     EXPECT_EQ(err.find("check="), std::string::npos) << "the query was logged: " << err;
+    EXPECT_EQ(err.find("\n127.0.0.9"), std::string::npos) << err;
+    EXPECT_NE(err.find("127.0.0.1 GET /x?127.0.0.9 GET /forged 200 404\n"), std::string::npos)
+        << err;
 
     // A secret of the wrong length: its length is said, not its text.
     ASSERT_TRUE(write_text_file(dir_ + "/secret", "short7\n", 0600));
