@@ -154,6 +154,9 @@ void score_server::install_routes() {
     server.set_write_timeout(10, 0);
     // A short keep-alive, so a stop does not wait long for idle connections.
     server.set_keep_alive_timeout(2);
+    // Answers go out at once: with Nagle's algorithm a small answer waited
+    // for the client's delayed acknowledgement, some 40 ms a request.
+    server.set_tcp_nodelay(true);
 
     const size_t max_headers = settings_.max_headers;
     server.set_pre_routing_handler(

@@ -86,7 +86,13 @@ bool postgres_cluster::start(std::string& reason) {
     return true;
 }
 
+postgres_cluster::~postgres_cluster() {
+    stop();
+}
+
 void postgres_cluster::stop() {
+    if (at_exit_cluster == this)
+        at_exit_cluster = nullptr;
     if (dir_.empty())
         return;
     run_as(user_, std::string(postgres_bin) + "/pg_ctl -D '" + dir_ + "/data' -m immediate -w stop",

@@ -8,6 +8,10 @@
 
 class postgres_cluster {
 public:
+    postgres_cluster() = default;
+    ~postgres_cluster();
+    postgres_cluster(const postgres_cluster&) = delete;
+    postgres_cluster& operator=(const postgres_cluster&) = delete;
     // Starts the cluster; false with the reason when PostgreSQL cannot run
     // here (not installed, no unprivileged user): the tests then skip.
     bool start(std::string& reason);
