@@ -7,6 +7,7 @@
 #include <stdio.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <thread>
 
 #include "server/score_server.h"
@@ -95,14 +96,23 @@ int main(int argc, char** argv) {
             server.port());
     fflush(stderr);
 
-    std::thread waiter([&server, &stop_signals] {
+    std::atomic<bool> finished(false);
+    std::thread waiter([&server, &stop_signals, &finished] {
         int signal_number = 0;
         sigwait(&stop_signals, &signal_number);
+        if (finished)
+            return;
         fprintf(stderr, "vexalon-scores: %s: finishing the requests under way\n",
                 signal_number == SIGTERM ? "SIGTERM" : "SIGINT");
-        server.stop();
+        // A stop that comes before the server is serving is not taken, so it
+        // is asked again until run() has returned.
+        while (!finished) {
+            server.stop();
+            usleep(20 * 1000);
+        }
     });
     server.run();
+    finished = true;
     // run() can also end without a signal (the listening socket failed):
     // wake the waiter so it can be joined.
     kill(getpid(), SIGTERM);

@@ -266,6 +266,19 @@ TEST_F(server_process_test, sigterm_answers_the_request_under_way_and_loses_noth
     EXPECT_TRUE(entries[0].verified);
 }
 
+TEST_F(server_process_test, sigterm_right_after_the_start_line_still_stops_it) {
+    // The start-up line comes just before the server begins to serve: a stop
+    // asked for in between must not be lost. A few rounds, each bounded.
+    for (int round = 0; round < 5; ++round) {
+        server_process server;
+        ASSERT_TRUE(server.start(base_args(), dir_ + "/err" + std::to_string(round),
+                                 {"VEXALON_SCORE_SECRET=Qu1ckStop!"}));
+        ASSERT_GT(server.wait_for_port(), 0) << server.err();
+        server.signal(SIGTERM);
+        EXPECT_EQ(server.wait_exit(), 0) << "round " << round << ": " << server.err();
+    }
+}
+
 TEST(server_options_test, listen_addresses_read_host_and_port) {
     struct row {
         const char* text;
