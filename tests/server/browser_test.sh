@@ -33,7 +33,18 @@ done
 [ -n "$port" ] || fail "the server did not start"
 base=http://127.0.0.1:$port
 
-encode() { python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe=""))' "$1"; }
+# Every byte but letters and digits as %XX, as the game's shortcut writes them.
+encode() {
+    local text=$1 out="" c i
+    for ((i = 0; i < ${#text}; i++)); do
+        c=${text:i:1}
+        case $c in
+        [A-Za-z0-9]) out+=$c ;;
+        *) out+=$(printf '%%%02X' "'$c") ;;
+        esac
+    done
+    printf '%s' "$out"
+}
 submit() { # name score rand
     local check
     check=$(printf '%s' "76$1$2$secret$3" | md5sum | cut -d' ' -f1)
