@@ -12,7 +12,7 @@ nettle-dev
 libcpp-httplib-dev libsqlite3-dev sqlite3 libpqxx-dev postgresql chromium curl
 googletest libgtest-dev libbenchmark-dev
 clang clang-format libclang-rt-14-dev valgrind
-xvfb xdotool x11-utils imagemagick stress-ng
+xvfb xdotool x11-utils libx11-dev libxtst-dev imagemagick stress-ng
 desktop-file-utils appstream dpkg-dev lintian fakeroot
 "
 
