@@ -74,12 +74,9 @@ std::string json_escape(const std::string& text) {
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
-        } else if (c < 32 || c >= 127) {
-            // Also </script> stays harmless when the JSON sits in a page.
-            out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        } else if (c == '<' || c == '>' || c == '&') {
+        } else if (c < 32 || c >= 127 || c == '<' || c == '>' || c == '&') {
+            // Markup characters too, so the JSON stays inert even if some
+            // page ever embeds it.
             out += "\\u00";
             out += hex[c >> 4];
             out += hex[c & 15];
