@@ -30,9 +30,14 @@ DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >"$work/install.log" 
 
 # --- layout ----------------------------------------------------------------
 for file in bin/vexalon libexec/vexalon/vexalon share/vexalon/datalist \
-    share/vexalon/gui/main.gui share/vexalon/gfx/font.bmp share/man/man6/vexalon.6.gz; do
+    share/vexalon/gui/main.gui share/vexalon/gfx/font.bmp share/man/man6/vexalon.6.gz \
+    bin/vexalon-scores share/man/man8/vexalon-scores.8.gz lib/systemd/system/vexalon-scores.service; do
     check "installed $file" test -f "$root/$file"
 done
+check "score server is executable" test -x "$root/bin/vexalon-scores"
+check "score server's unit runs the installed server" \
+    grep -q "^ExecStart=$prefix/bin/vexalon-scores .*--verifier $prefix/libexec/vexalon/vexalon " \
+    "$root/lib/systemd/system/vexalon-scores.service"
 check "launcher is executable" test -x "$root/bin/vexalon"
 check "program is executable" test -x "$root/libexec/vexalon/vexalon"
 for absent in share/vexalon/.forged share/vexalon/LOGs share/vexalon/scores \
@@ -43,6 +48,7 @@ if (cd "$root" && find . -name '*test*' -o -name '*bench*' -o -name '*preview*')
     fail "tests or benchmarks installed"
 fi
 check "man page formats cleanly" sh -c "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$root/share/man/man6/vexalon.6.gz' 2>'$work/man.err' >/dev/null && test ! -s '$work/man.err'"
+check "score server's man page formats cleanly" sh -c "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$root/share/man/man8/vexalon-scores.8.gz' 2>'$work/man8.err' >/dev/null && test ! -s '$work/man8.err'"
 
 # The desktop entry, the icons and the metainfo, each valid.
 desktop=$root/share/applications/vexalon.desktop
