@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "engine/catalogue.h"
+#include "engine/game_window.h"
 #include "engine/mixer_format.h"
 #include "engine/platform.h"
 #include "engine/ticks.h"
@@ -55,7 +56,9 @@ int engine_init(int width, int height, int bits_per_pixel, unsigned video_flags)
         audio_ok = 0;
     }
 
-    screen = SDL_SetVideoMode(width, height, bits_per_pixel, video_flags);
+    // The picture everything draws into; the window shows it, enlarged as
+    // VEXALON_SCALE asks or fullscreen (see game_window.h).
+    screen = open_game_window(width, height, bits_per_pixel, video_flags);
     if (!screen) {
         fprintf(stderr, "Problem: %s\n", SDL_GetError());
         exit(1);
@@ -97,7 +100,7 @@ int show_billboard(const char* path, unsigned duration) {
         at.x = static_cast<Sint16>((screen->w - image->w) / 2);
         at.y = static_cast<Sint16>((screen->h - image->h) / 2);
         SDL_BlitSurface(image, nullptr, screen, &at);
-        SDL_Flip(screen);
+        show_picture(screen);
     }
 
     const uint32_t end = platform().ticks() + duration;

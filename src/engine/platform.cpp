@@ -4,6 +4,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "engine/game_window.h"
+#include "gfx/picture_window.h"
 #include "gfx/text_io.h"
 
 namespace {
@@ -30,6 +32,57 @@ bool give_quit_event(platform_seam& seam, SDL_Event* event) {
         event->type = SDL_QUIT;
     }
     return true;
+}
+
+// Set while the Return of an Alt+Return is held, so that its release is
+// taken away with it.
+bool window_return_held = false;
+
+bool is_return(SDLKey sym) {
+    return sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+}
+
+// Alt+Return belongs to the window: it switches fullscreen, in every loop
+// that reads events (the menus, a game, the text entries), and neither its
+// press nor its release reaches the game as a Return. True when `event` was
+// such a key.
+bool take_window_key(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && is_return(event.key.keysym.sym) &&
+        (event.key.keysym.mod & KMOD_ALT) != 0) {
+        window_return_held = true;
+        toggle_fullscreen();
+        return true;
+    }
+    if (event.type == SDL_KEYUP && window_return_held && is_return(event.key.keysym.sym)) {
+        window_return_held = false;
+        return true;
+    }
+    return false;
+}
+
+// Mouse positions come in window pixels; the game sees the 640 x 480 picture.
+void map_pointer(SDL_Event* event) {
+    int x = 0;
+    int y = 0;
+    switch (event->type) {
+        case SDL_MOUSEMOTION:
+            x = event->motion.x;
+            y = event->motion.y;
+            pointer_to_picture(&x, &y);
+            event->motion.x = static_cast<Uint16>(x);
+            event->motion.y = static_cast<Uint16>(y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            x = event->button.x;
+            y = event->button.y;
+            pointer_to_picture(&x, &y);
+            event->button.x = static_cast<Uint16>(x);
+            event->button.y = static_cast<Uint16>(y);
+            break;
+        default:
+            break;
+    }
 }
 
 platform_seam default_seam;
@@ -105,9 +158,19 @@ int platform_seam::quit_requested() {
 }
 
 int platform_seam::poll_event(SDL_Event* event) {
-    if (give_quit_event(*this, event))
+    for (;;) {
+        if (give_quit_event(*this, event))
+            return 1;
+        // A null event only asks whether one is pending.
+        if (!event)
+            return SDL_PollEvent(nullptr);
+        if (!SDL_PollEvent(event))
+            return 0;
+        if (take_window_key(*event))
+            continue;
+        map_pointer(event);
         return 1;
-    return SDL_PollEvent(event);
+    }
 }
 
 int platform_seam::peek_events(SDL_Event* events, int count) {
@@ -117,6 +180,8 @@ int platform_seam::peek_events(SDL_Event* events, int count) {
         return 1;
     SDL_PumpEvents();
     const int seen = SDL_PeepEvents(events, count, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    for (int i = 0; i < seen; ++i)
+        map_pointer(&events[i]);
     return seen < 0 ? 0 : seen;
 }
 
@@ -131,6 +196,9 @@ int platform_seam::wait_event(SDL_Event* event) {
             case -1:
                 return 0;
             case 1:
+                if (take_window_key(*event))
+                    continue;
+                map_pointer(event);
                 return 1;
             default:
                 break;
@@ -139,7 +207,15 @@ int platform_seam::wait_event(SDL_Event* event) {
     }
 }
 uint8_t platform_seam::mouse_state(int* x, int* y) {
-    return SDL_GetMouseState(x, y);
+    int wx = 0;
+    int wy = 0;
+    const uint8_t buttons = SDL_GetMouseState(&wx, &wy);
+    pointer_to_picture(&wx, &wy);
+    if (x)
+        *x = wx;
+    if (y)
+        *y = wy;
+    return buttons;
 }
 const uint8_t* platform_seam::key_state() {
     return SDL_GetKeyState(nullptr);
