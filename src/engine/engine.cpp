@@ -128,7 +128,7 @@ int show_billboard(const char* path, unsigned duration) {
 
 void set_cursor_sprite(SDL_Surface* sprite) {
     cursor_sprite = sprite;
-    SDL_ShowCursor(sprite ? 0 : 1);
+    show_system_cursor(sprite ? 0 : 1);
 }
 
 void draw_cursor_sprite() {
@@ -145,7 +145,7 @@ void draw_cursor_sprite() {
 
 void hide_cursor() {
     cursor_sprite = nullptr;
-    SDL_ShowCursor(0);
+    show_system_cursor(0);
 }
 
 void engine_quit() {

@@ -26,6 +26,37 @@ int fullscreen_now = 0;
 int desk_w = 0;
 int desk_h = 0;
 
+// Whether the game wants the system's cursor seen (else its own sprite).
+int cursor_wanted = 1;
+SDL_Cursor* system_cursor = nullptr;
+SDL_Cursor* blank_cursor = nullptr;
+
+// Hides the system cursor as the game wants it. sdl12-compat takes a hidden
+// cursor over a window that holds the pointer (fullscreen, or a window as
+// large as the desktop) for a wish for relative mouse motion, SDL 1.2's rule
+// for a grabbed pointer; the pointer then sticks to the window's centre and
+// positions stop coming. So over the game's own window the cursor stays
+// "shown", but blank, on both runtimes. Without a window of its own (tests)
+// it is plainly hidden.
+void apply_cursor() {
+    if (!picture_window()) {
+        SDL_ShowCursor(cursor_wanted);
+        return;
+    }
+    if (!system_cursor)
+        system_cursor = SDL_GetCursor();
+    if (!blank_cursor) {
+        Uint8 bits[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        blank_cursor = SDL_CreateCursor(bits, bits, 8, 8, 0, 0);
+    }
+    if (!blank_cursor) {
+        SDL_ShowCursor(cursor_wanted);
+        return;
+    }
+    SDL_SetCursor(cursor_wanted ? system_cursor : blank_cursor);
+    SDL_ShowCursor(1);
+}
+
 void read_desktop_size() {
     if (desk_w > 0)
         return;
@@ -151,6 +182,7 @@ SDL_Surface* open_game_window(int width, int height, int bits_per_pixel, unsigne
     SDL_FillRect(picture, nullptr, 0);
     SDL_FillRect(window, nullptr, 0);
     set_picture_window(window, picture, at);
+    apply_cursor();
     return picture;
 }
 
@@ -172,8 +204,14 @@ int toggle_fullscreen() {
         return 0;
     }
     fullscreen_now = !fullscreen_now;
+    apply_cursor();
     show_in(window, at);
     return 1;
+}
+
+void show_system_cursor(int show) {
+    cursor_wanted = show ? 1 : 0;
+    apply_cursor();
 }
 
 int in_fullscreen() {

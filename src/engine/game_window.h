@@ -45,6 +45,10 @@ SDL_Surface* open_game_window(int width, int height, int bits_per_pixel, unsigne
 // window then stays as it was, with one WARNING line).
 int toggle_fullscreen();
 
+// Shows (1) or hides (0) the system's mouse cursor, also across switches to
+// and from fullscreen.
+void show_system_cursor(int show);
+
 // 1 while the game is shown fullscreen.
 int in_fullscreen();
 

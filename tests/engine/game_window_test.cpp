@@ -23,10 +23,11 @@ TEST(window_settings, scale_takes_one_to_four_or_auto_and_refuses_the_rest_with_
         int scale;
         bool warned;
     } const cases[] = {
-        {nullptr, 1, false}, {"1", 1, false},  {"2", 2, false},  {"3", 3, false},
-        {"4", 4, false},     {"auto", window_scale_auto, false}, {"", 1, true},
-        {"0", 1, true},      {"5", 1, true},   {"2x", 1, true},  {" 2", 1, true},
-        {"-2", 1, true},     {"AUTO", 1, true}, {"22", 1, true},
+        {nullptr, 1, false}, {"1", 1, false}, {"2", 2, false},
+        {"3", 3, false},     {"4", 4, false}, {"auto", window_scale_auto, false},
+        {"", 1, true},       {"0", 1, true},  {"5", 1, true},
+        {"2x", 1, true},     {" 2", 1, true}, {"-2", 1, true},
+        {"AUTO", 1, true},   {"22", 1, true},
     };
     for (const auto& c : cases) {
         int got = -1;
@@ -70,9 +71,9 @@ TEST(window_settings, auto_takes_the_largest_factor_that_leaves_room_on_the_desk
         int desk_h;
         int scale;
     } const cases[] = {
-        {640, 480, 1},    {1024, 768, 1},   {1366, 768, 1},  {1600, 1200, 2},
-        {1920, 1080, 2},  {2560, 1440, 2},  {2560, 1600, 3}, {3840, 2160, 4},
-        {5120, 2880, 5},  {320, 200, 1},    {0, 0, 1},
+        {640, 480, 1},   {1024, 768, 1},  {1366, 768, 1},  {1600, 1200, 2},
+        {1920, 1080, 2}, {2560, 1440, 2}, {2560, 1600, 3}, {3840, 2160, 4},
+        {5120, 2880, 5}, {320, 200, 1},   {0, 0, 1},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(auto_window_scale(c.desk_w, c.desk_h, 640, 480), c.scale)
@@ -86,8 +87,8 @@ TEST(window_settings, fullscreen_centres_the_largest_whole_factor_between_black_
         int desk_h;
         picture_placement at;
     } const cases[] = {
-        {640, 480, {1, 0, 0}},        {1600, 1200, {2, 160, 120}}, {1920, 1080, {2, 320, 60}},
-        {1280, 1024, {2, 0, 32}},     {2560, 1440, {3, 320, 0}},   {1024, 600, {1, 192, 60}},
+        {640, 480, {1, 0, 0}},       {1600, 1200, {2, 160, 120}}, {1920, 1080, {2, 320, 60}},
+        {1280, 1024, {2, 0, 32}},    {2560, 1440, {3, 320, 0}},   {1024, 600, {1, 192, 60}},
         {3840, 2160, {4, 640, 120}},
     };
     for (const auto& c : cases) {

@@ -57,10 +57,9 @@ TEST_P(scale_picture_test, every_window_pixel_is_its_picture_pixel_or_the_bar) {
             const int px = x - c.left;
             const int py = y - c.top;
             const bool on_picture = px >= 0 && py >= 0 && px < 40 * c.scale && py < 30 * c.scale;
-            const uint32_t want = on_picture
-                                      ? pattern(px / c.scale, py / c.scale,
-                                                picture->format->BytesPerPixel)
-                                      : bar_value;
+            const uint32_t want =
+                on_picture ? pattern(px / c.scale, py / c.scale, picture->format->BytesPerPixel)
+                           : bar_value;
             picture_pixels += on_picture;
             ASSERT_EQ(read_pixel(window, x, y), want) << "window pixel " << x << "," << y;
         }
