@@ -6,6 +6,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/game_window.h"
+#include "engine/gamepad.h"
 #include "engine/mixer_format.h"
 #include "engine/platform.h"
 #include "engine/ticks.h"
@@ -49,6 +50,9 @@ int engine_init(int width, int height, int bits_per_pixel, unsigned video_flags)
         exit(1);
     }
     atexit(quit_sdl_at_exit);
+    // A gamepad, if there is one; without joystick support the game simply
+    // has none.
+    game_pad.start(platform(), platform().ticks());
 
     // Without a sound device the game simply stays silent.
     if (audio_ok == 1 && open_game_mixer() == -1) {
