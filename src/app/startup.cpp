@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include "app/globals.h"
 #include "app/score_table.h"
 #include "app/screens.h"
 #include "engine/catalogue.h"
@@ -10,7 +11,6 @@
 #include "engine/engine_start.h"
 #include "engine/game_window.h"
 #include "engine/platform.h"
-#include "game/game_scene.h"
 #include "gui/gui_manager.h"
 
 namespace {
