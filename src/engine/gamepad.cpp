@@ -1,5 +1,6 @@
 #include "engine/gamepad.h"
 
+#include <math.h>
 #include <string.h>
 
 #include "engine/platform.h"
@@ -65,8 +66,9 @@ void gamepad::look(platform_seam& seam, uint32_t now, int mouse_x, int mouse_y) 
 
     // The left stick moves the pointer; its first move takes the pointer
     // over from where the mouse points.
-    const float dx = stick(pad_left_x);
-    const float dy = stick(pad_left_y);
+    const bool walking = walked_ && now - last_walk_ < pad_walk_hold;
+    const float dx = walking ? 0.0f : stick(pad_left_x);
+    const float dy = walking ? 0.0f : stick(pad_left_y);
     if (dx != 0.0f || dy != 0.0f) {
         if (!pointer_) {
             pointer_ = true;
@@ -144,6 +146,32 @@ int gamepad::take_event(SDL_Event* event) {
     --queued_;
     memmove(&queue_[0], &queue_[1], sizeof queue_[0] * static_cast<size_t>(queued_));
     return 1;
+}
+
+void gamepad::note_walking(uint32_t now) {
+    walked_ = true;
+    last_walk_ = now;
+}
+
+int gamepad::aim_from(float x, float y) {
+    const float ax = stick(pad_right_x);
+    const float ay = stick(pad_right_y);
+    if (!open_ || (ax == 0.0f && ay == 0.0f))
+        return 0;
+    const float length = sqrtf(ax * ax + ay * ay);
+    pointer_ = true;
+    x_ = clamp_to(x + ax / length * pad_aim_distance, 0.0f, picture_w - 1.0f);
+    y_ = clamp_to(y + ay / length * pad_aim_distance, 0.0f, picture_h - 1.0f);
+    return 1;
+}
+
+uint8_t gamepad::fire_buttons() const {
+    uint8_t buttons = 0;
+    if (pulled(pad_right_trigger) || held(pad_right_shoulder))
+        buttons |= SDL_BUTTON_LMASK;
+    if (pulled(pad_left_trigger) || held(pad_left_shoulder))
+        buttons |= SDL_BUTTON_RMASK;
+    return buttons;
 }
 
 void gamepad::mouse_moved() {

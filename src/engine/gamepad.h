@@ -50,6 +50,12 @@ const float pad_pointer_speed = 500.0f;
 // With no pad open, how often the pads are looked for again (SDL 1.2 tells
 // of no pad plugged in later): milliseconds.
 const uint32_t pad_rescan_interval = 2000;
+// In a game the right stick puts the pointer this far from the figure, in
+// pixels: beyond the 70 within which the spray does not fire.
+const float pad_aim_distance = 120.0f;
+// After a game frame the left stick walks rather than moves the pointer for
+// this long, milliseconds: past it the menus have it again.
+const uint32_t pad_walk_hold = 200;
 // How often the pad is read, milliseconds: every pass at 60 a second.
 const uint32_t pad_look_interval = 10;
 
@@ -88,6 +94,20 @@ public:
     int held(pad_button button) const;
     int pulled(pad_axis trigger) const;
 
+    // A game frame at `now` (ms): the left stick walks the figure for the next
+    // pad_walk_hold ms instead of moving the pointer.
+    void note_walking(uint32_t now);
+
+    // The right stick aims: when it is pushed, the pointer goes on its
+    // direction pad_aim_distance from (x, y), inside the picture. 1 when it
+    // moved the pointer.
+    int aim_from(float x, float y);
+
+    // The mouse buttons that the triggers and shoulders stand for in a game:
+    // right trigger or shoulder the left button (spray), left trigger or
+    // shoulder the right button (bomb); both, both (which fires nothing).
+    uint8_t fire_buttons() const;
+
     // Forgets everything (tests).
     void reset();
 
@@ -102,6 +122,8 @@ private:
     float y_ = 0;
     uint32_t last_look_ = 0;
     uint32_t last_scan_ = 0;
+    uint32_t last_walk_ = 0;
+    bool walked_ = false;
     int axes_[pad_axis_count] = {};
     uint8_t buttons_[pad_button_count] = {};
     // What the menus saw of the buttons that make events.
