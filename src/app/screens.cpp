@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "game/game_scene.h"
 #include "gfx/font.h"
+#include "gfx/picture_window.h"
 #include "gfx/text_input.h"
 #include "gfx/text_wrap.h"
 #include "gui/gui_manager.h"
@@ -46,7 +47,7 @@ gui_object* show_only(const char* name) {
 
 void flip_screen() {
     if (screen)
-        SDL_Flip(screen);
+        show_picture(screen);
 }
 
 // Back on the main menu the score is ranked; a score that takes a row gets its

@@ -8,6 +8,7 @@
 #include "engine/file_replace.h"
 #include "engine/platform.h"
 #include "gfx/font.h"
+#include "gfx/picture_window.h"
 #include "gfx/text_input.h"
 #include "score/md5.h"
 #include "score/score_settings.h"
@@ -34,7 +35,7 @@ std::string decimal(int value) {
 void ask_email(char* email, size_t capacity) {
     if (!screen)
         return;
-    SDL_Flip(screen);
+    show_picture(screen);
     set_text_color(rgba_color{1.0f, 1.0f, 1.0f, 1.0f});
     draw_text(screen, 250, 300, "Write your e-mail:");
     // Keys pressed before the prompt showed (right after the name's Return)

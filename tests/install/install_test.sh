@@ -69,7 +69,7 @@ sums >"$work/before.sums"
 
 # --- running the launcher ----------------------------------------------------
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-unset SDL12COMPAT_SYNC_TO_VBLANK
+unset SDL12COMPAT_SYNC_TO_VBLANK VEXALON_SCALE SDL12COMPAT_USE_GAME_CONTROLLERS
 
 # start_player <name> <xdg data home>: starts the installed launcher with a
 # scratch HOME. stop_player <name> waits until the game has loaded its menu
@@ -158,6 +158,7 @@ ln -s "$root/share/vexalon" "$fake/share/vexalon"
 cat >"$fake/libexec/vexalon/vexalon" <<'FAKE'
 #!/bin/sh
 printf '%s|%s|%s\n' "$SDL12COMPAT_SYNC_TO_VBLANK" "$PWD" "$*"
+printf '%s|%s\n' "$VEXALON_SCALE" "$SDL12COMPAT_USE_GAME_CONTROLLERS" >"$PWD/.launcher-settings"
 exit 7
 FAKE
 chmod +x "$fake/libexec/vexalon/vexalon"
@@ -165,6 +166,12 @@ out=$(HOME=$work/home XDG_DATA_HOME=$work/fakeuser "$fake/bin/vexalon" a "b c")
 check "launcher keeps the exit status" test $? -eq 7
 check "vblank sync off, folder and arguments passed ($out)" \
     test "$out" = "0|$work/fakeuser/vexalon|a b c"
+check "window enlarged to fit and game controllers on ($(cat "$work/fakeuser/vexalon/.launcher-settings"))" \
+    test "$(cat "$work/fakeuser/vexalon/.launcher-settings")" = "auto|1"
+VEXALON_SCALE=2 SDL12COMPAT_USE_GAME_CONTROLLERS=0 HOME=$work/home XDG_DATA_HOME=$work/fakeuser \
+    "$fake/bin/vexalon" >/dev/null
+check "player's own scale and controller settings kept" \
+    test "$(cat "$work/fakeuser/vexalon/.launcher-settings")" = "2|0"
 out=$(SDL12COMPAT_SYNC_TO_VBLANK=1 HOME=$work/home XDG_DATA_HOME=$work/fakeuser "$fake/bin/vexalon")
 check "player's own vblank setting kept ($out)" test "${out%%|*}" = 1
 out=$(HOME=$work/home XDG_DATA_HOME=relative/path "$fake/bin/vexalon")
