@@ -35,6 +35,9 @@ void put_header(std::vector<uint8_t>& out, const replay_header& header) {
     put_le(out, length, 1);
     out.insert(out.end(), header.build_version.begin(), header.build_version.begin() + length);
     put_le(out, header.seed, 4);
+    put_le(out, header.crosser_due, 4);
+    put_le(out, header.bonus_due, 4);
+    put_le(out, header.fire_due, 4);
     put_le(out, static_cast<uint32_t>(header.score), 4);
     put_le(out, header.passes, 4);
     put_le(out, header.state_hash, 8);
@@ -61,6 +64,9 @@ int read_header(byte_reader& in, replay_header& header, std::string& why) {
     in.get_bytes(version, in.failed ? 0 : length);
     header.build_version.assign(version, in.failed ? 0 : length);
     header.seed = static_cast<uint32_t>(in.get_le(4));
+    header.crosser_due = static_cast<uint32_t>(in.get_le(4));
+    header.bonus_due = static_cast<uint32_t>(in.get_le(4));
+    header.fire_due = static_cast<uint32_t>(in.get_le(4));
     header.score = static_cast<int32_t>(static_cast<uint32_t>(in.get_le(4)));
     header.passes = static_cast<uint32_t>(in.get_le(4));
     header.state_hash = in.get_le(8);

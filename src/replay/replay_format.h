@@ -65,9 +65,16 @@ struct replay_header {
     uint64_t data_hash = 0;     // data_hash.h: the game data the game ran on
     std::string build_version;  // the program's version (1 to 64 bytes)
     uint32_t seed = 0;          // handed to platform().seed at the game's start
-    int32_t score = 0;          // the game's final score
-    uint32_t passes = 0;        // game frames recorded (records after the start)
-    uint64_t state_hash = 0;    // game_state_hash after the last frame
+    // What a game takes over from the one before it in the same run (the
+    // program never resets these between games), as they stood at its start:
+    // the tick counts after which the next crosser and the next bonus may
+    // come and the player may fire again.
+    uint32_t crosser_due = 0;
+    uint32_t bonus_due = 0;
+    uint32_t fire_due = 0;
+    int32_t score = 0;        // the game's final score
+    uint32_t passes = 0;      // game frames recorded (records after the start)
+    uint64_t state_hash = 0;  // game_state_hash after the last frame
 };
 
 // Appends the header's bytes.

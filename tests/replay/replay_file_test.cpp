@@ -18,6 +18,9 @@ replay_header sample_header() {
     h.data_hash = 0x1122334455667788ull;
     h.build_version = "1.0.0";
     h.seed = 4242;
+    h.crosser_due = 30016;
+    h.bonus_due = 4294967295u;
+    h.fire_due = 7;
     h.score = 730;
     h.state_hash = 0xfedcba9876543210ull;
     return h;
@@ -136,6 +139,9 @@ TEST(replay_file, replaying_seam_answers_every_call_as_recorded) {
     ASSERT_EQ(parse_replay(bytes.data(), bytes.size(), file, why), 1) << why;
     EXPECT_EQ(file.header.passes, 120u);
     EXPECT_EQ(file.header.seed, 4242u);
+    EXPECT_EQ(file.header.crosser_due, 30016u);
+    EXPECT_EQ(file.header.bonus_due, 4294967295u);
+    EXPECT_EQ(file.header.fire_due, 7u);
     EXPECT_EQ(file.header.score, 730);
     EXPECT_EQ(file.header.state_hash, 0xfedcba9876543210ull);
     EXPECT_EQ(file.header.data_hash, 0x1122334455667788ull);
