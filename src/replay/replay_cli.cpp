@@ -47,8 +47,8 @@ int start_headless() {
         fprintf(stderr, "Problem: %s\n", SDL_GetError());
         return 0;
     }
-    screen = SDL_SetVideoMode(game_screen_width, game_screen_height, game_screen_bits,
-                              SDL_SWSURFACE);
+    screen =
+        SDL_SetVideoMode(game_screen_width, game_screen_height, game_screen_bits, SDL_SWSURFACE);
     if (!screen) {
         fprintf(stderr, "Problem: %s\n", SDL_GetError());
         SDL_Quit();

@@ -51,7 +51,8 @@ void replay_game(const replay_file& file, bool real_delays, const replay_hooks& 
         // made by another game.
         if (ended) {
             seam.end_pass();
-            out.desync = "pass " + std::to_string(pass) + ": the game had ended, the record goes on";
+            out.desync =
+                "pass " + std::to_string(pass) + ": the game had ended, the record goes on";
             break;
         }
         ended = game->play_frame(seam.pass().event) != 0;
