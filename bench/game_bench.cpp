@@ -18,6 +18,7 @@
 
 #include <string>
 
+#include "app/globals.h"
 #include "bench_support.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
@@ -25,9 +26,7 @@
 #include "game/bonus.h"
 #include "game/chaser.h"
 #include "game/crosser.h"
-#include "game/game_scene.h"
 #include "game/player.h"
-#include "game/spawning.h"
 
 namespace {
 
@@ -91,8 +90,8 @@ void build_heavy_scene() {
     game.clear();
     game.reset_game(nullptr);
     game.frame_time = 0;
-    next_bonus_time = 0xffffffffu;  // no new bonus
-    player.bombs = 5;
+    game.next_bonus_time = 0xffffffffu;  // no new bonus
+    game.player.bombs = 5;
 
     for (int i = 0; i < 60; ++i) {
         // Two rings around the player, outside its reach.

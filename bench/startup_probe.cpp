@@ -21,12 +21,12 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "app/globals.h"
 #include "app/startup.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/engine_start.h"
 #include "engine/platform.h"
-#include "game/game_scene.h"
 #include "gui/gui_manager.h"
 
 namespace {

@@ -1,14 +1,13 @@
 // The program-wide objects that exist before main runs, in this order: the
-// game scene, the player, the high-score table.
+// game scene (with its player), the high-score table.
+#include "app/globals.h"
+
 #include <stdlib.h>
 
 #include "app/score_table.h"
-#include "game/game_scene.h"
-#include "game/player.h"
 
-// The one game scene and its player; reset_game sets them up for each game.
+// The one game scene; reset_game sets it up for each game.
 game_scene game;
-player_entity player;
 
 // Ten rows of "..." with 0, until "scores" is read at start-up.
 score_table high_scores(10, "...");

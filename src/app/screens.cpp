@@ -4,10 +4,10 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "app/globals.h"
 #include "app/score_table.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
-#include "engine/platform.h"
 #include "game/game_scene.h"
 #include "gfx/font.h"
 #include "gfx/text_input.h"
@@ -18,16 +18,6 @@
 game_scene* game_screen_scene = &game;
 
 namespace {
-
-// Tick reading taken before the last game frame ran. "a_game" sets it when
-// a game starts, so the game's first frame measures the time since the click
-// on Play (one pass), not the time since the previous game's last frame.
-uint32_t last_frame_ticks = 0;
-
-// A frame time longer than this counts as this long: after a stall (a busy
-// machine, a window dragged, a screenshot taken) the game goes on from where
-// it was instead of making one giant step through walls and enemies.
-const uint32_t longest_frame_ms = 100;
 
 // The stream of "english.txt", opened by the first pass of the authors screen
 // and kept open for the rest of the run.
@@ -125,18 +115,7 @@ int loop_authors(int32_t, int32_t, int32_t, intptr_t) {
 
 int loop_game(int32_t, int32_t, int32_t, intptr_t) {
     game_scene& played = *game_screen_scene;
-    const uint32_t now = platform().ticks();
-    // Unsigned difference: right across the 49-day wrap of the tick count.
-    uint32_t elapsed = now - last_frame_ticks;
-    if (elapsed > longest_frame_ms)
-        elapsed = longest_frame_ms;
-    played.frame_time = static_cast<float>(elapsed) / 1000.0f;
-    // A fresh reading, so the next frame's time covers this frame's work too.
-    last_frame_ticks = platform().ticks();
-    played.run_frame();
-    const bool escape =
-        current_event.type == SDL_KEYDOWN && current_event.key.keysym.sym == SDLK_ESCAPE;
-    if (escape || played.finished) {
+    if (played.play_frame(current_event)) {
         played.clear();
         end_of_game();
     }
@@ -156,8 +135,8 @@ int a_game(int32_t, int32_t, int32_t, intptr_t) {
     play_sound(sounds[snd_game_start], 2);
     game_screen_scene->reset_game(&high_scores.new_row);
     // The frame clock starts afresh: the first frame covers the time from
-    // here, whatever ran before.
-    last_frame_ticks = platform().ticks();
+    // the click on Play (one pass), not from the previous game's last frame.
+    game_screen_scene->start_frame_clock();
     return 0;
 }
 

@@ -4,11 +4,11 @@
 
 class game_scene;
 
-// The scene the game screen runs: "a_game" resets it and starts the frame
-// clock, "loop_game" times its frames from there (a frame time over 100 ms
-// counts as 100 ms), runs them and ends the game when it is finished, and the
-// end of a game ranks its score. The program leaves it on `game`; tests point
-// it at a scene whose frames they script.
+// The scene the game screen runs: "a_game" resets it and starts its frame
+// clock, "loop_game" plays a frame a pass (game_scene::play_frame) and ends
+// the game when that says it has ended, and the end of a game ranks its
+// score. The program leaves it on `game`; tests point it at a scene whose
+// frames they script.
 extern game_scene* game_screen_scene;
 
 // Binds the application's functions to the names the script uses.

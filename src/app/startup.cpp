@@ -3,13 +3,13 @@
 #include <SDL.h>
 #include <stdlib.h>
 
+#include "app/globals.h"
 #include "app/score_table.h"
 #include "app/screens.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/engine_start.h"
 #include "engine/platform.h"
-#include "game/game_scene.h"
 #include "gui/gui_manager.h"
 
 namespace {

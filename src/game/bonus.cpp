@@ -5,7 +5,7 @@
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
-#include "game/player.h"
+#include "game/game_scene.h"
 
 namespace {
 
@@ -16,6 +16,7 @@ const float health_gain = 50.0f;
 }  // namespace
 
 int bonus::update() {
+    player_entity& player = game_of(*this).player;
     if (!overlaps_circle(player))
         return 1;
     if (variant == health_bonus && player.energy < full_health) {
@@ -32,7 +33,7 @@ int bonus::update() {
     return 1;
 }
 
-bonus* add_bonus(scene& s, float x, float y, int variant) {
+bonus* add_bonus(game_scene& s, float x, float y, int variant) {
     bonus* b = new (std::nothrow) bonus;
     if (!b)
         return nullptr;

@@ -4,7 +4,7 @@
 
 #include "engine/entity.h"
 
-class scene;
+class game_scene;
 
 class bonus : public entity {
 public:
@@ -16,4 +16,4 @@ public:
 
 // Inserts a bonus of `variant` at (x, y) into the scene's ring, as the
 // spawner makes it. Null when it cannot be allocated.
-bonus* add_bonus(scene& s, float x, float y, int variant);
+bonus* add_bonus(game_scene& s, float x, float y, int variant);

@@ -6,8 +6,8 @@
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
+#include "game/game_scene.h"
 #include "game/marks.h"
-#include "game/player.h"
 #include "game/spawning.h"
 
 namespace {
@@ -19,11 +19,13 @@ const float bite_damage = 30.0f;  // health per second
 }  // namespace
 
 int chaser::update() {
-    const float dt = owner->frame_time;
+    game_scene& world = game_of(*this);
+    player_entity& player = world.player;
+    const float dt = world.frame_time;
     if (energy < 0) {
         alive = 0;
-        owner->score += 20 + 30 * variant;
-        --enemy_count;
+        world.score += 20 + 30 * variant;
+        --world.enemy_count;
         paint_death_mark(*this, death_frame);
         play_sound(sounds[snd_enemy_death], bite_channel);
         return 0;
@@ -43,7 +45,7 @@ int chaser::update() {
     return 1;
 }
 
-chaser* add_chaser(scene& s, float x, float y, int variant) {
+chaser* add_chaser(game_scene& s, float x, float y, int variant) {
     chaser* c = new (std::nothrow) chaser;
     if (!c)
         return nullptr;
@@ -58,6 +60,6 @@ chaser* add_chaser(scene& s, float x, float y, int variant) {
     c->owner = &s;
     c->depth = 2;
     s.insert(c);
-    ++enemy_count;
+    ++s.enemy_count;
     return c;
 }

@@ -4,7 +4,7 @@
 
 #include "engine/entity.h"
 
-class scene;
+class game_scene;
 
 class chaser : public target_entity {
 public:
@@ -16,6 +16,6 @@ public:
 };
 
 // Inserts a chaser of `variant` (0 or 1) at (x, y) into the scene's ring, as
-// the spawner makes it, and counts it in enemy_count. Null (and nothing
+// the spawner makes it, and counts it in the scene's enemy_count. Null (and nothing
 // counted) when it cannot be allocated.
-chaser* add_chaser(scene& s, float x, float y, int variant);
+chaser* add_chaser(game_scene& s, float x, float y, int variant);

@@ -6,8 +6,8 @@
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
+#include "game/game_scene.h"
 #include "game/marks.h"
-#include "game/player.h"
 
 namespace {
 
@@ -18,10 +18,12 @@ const float turn_margin = 200.0f;  // pixels beyond the screen's side
 }  // namespace
 
 int crosser::update() {
-    const float dt = owner->frame_time;
+    game_scene& world = game_of(*this);
+    player_entity& player = world.player;
+    const float dt = world.frame_time;
     if (energy < 0) {
         alive = 0;
-        owner->score += points;
+        world.score += points;
         paint_death_mark(*this, death_frame);
         play_sound(sounds[snd_enemy_death], death_channel);
         return 0;
@@ -41,7 +43,7 @@ int crosser::update() {
     return 1;
 }
 
-crosser* add_crosser(scene& s, float x, float y) {
+crosser* add_crosser(game_scene& s, float x, float y) {
     crosser* c = new (std::nothrow) crosser;
     if (!c)
         return nullptr;

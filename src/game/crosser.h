@@ -4,7 +4,7 @@
 
 #include "engine/entity.h"
 
-class scene;
+class game_scene;
 
 class crosser : public target_entity {
 public:
@@ -17,4 +17,4 @@ public:
 
 // Inserts a crosser at (x, y) moving left into the scene's ring, as the
 // spawner makes it. Null when it cannot be allocated.
-crosser* add_crosser(scene& s, float x, float y);
+crosser* add_crosser(game_scene& s, float x, float y);

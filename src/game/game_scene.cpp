@@ -6,7 +6,6 @@
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
-#include "game/player.h"
 #include "game/spawning.h"
 #include "gfx/font.h"
 
@@ -20,8 +19,14 @@ enum {
 };
 const float full_health = 100.0f;
 
+// A frame time longer than this counts as this long: after a stall (a busy
+// machine, a window dragged, a screenshot taken) the game goes on from where
+// it was instead of making one giant step through walls and enemies.
+const uint32_t longest_frame_ms = 100;
+
 // Health text, bar, score and one bomb icon per bomb, over everything else.
 void draw_hud(const game_scene& g) {
+    const player_entity& player = g.player;
     // No colour of its own: it takes the one last set (the score's white).
     draw_text(screen, 20, 10, "health");
     // Truncated toward zero: health below 1 shows no bar at all.
@@ -79,6 +84,9 @@ int game_scene::reset_game(int* new_row) {
     player.step_wait = 0;
 
     enemy_count = 0;
+    // The crosser and bonus timers, player.next_fire_time and the frame clock
+    // are left as the last game left them: the program never reset them
+    // between games, and a game started the same way plays the same.
     if (new_row)
         *new_row = -1;
     return 1;
@@ -104,4 +112,26 @@ int game_scene::run_frame() {
         platform().delay(game_over_pause);
     }
     return 1;
+}
+
+void game_scene::start_frame_clock() {
+    last_frame_ticks = platform().ticks();
+}
+
+int game_scene::play_frame(const SDL_Event& taken) {
+    const uint32_t now = platform().ticks();
+    // Unsigned difference: right across the 49-day wrap of the tick count.
+    uint32_t elapsed = now - last_frame_ticks;
+    if (elapsed > longest_frame_ms)
+        elapsed = longest_frame_ms;
+    frame_time = static_cast<float>(elapsed) / 1000.0f;
+    // A fresh reading, so the next frame's time covers this frame's work too.
+    last_frame_ticks = platform().ticks();
+    run_frame();
+    const bool escape = taken.type == SDL_KEYDOWN && taken.key.keysym.sym == SDLK_ESCAPE;
+    return escape || finished ? 1 : 0;
+}
+
+game_scene& game_of(const entity& e) {
+    return static_cast<game_scene&>(*e.owner);
 }

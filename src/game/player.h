@@ -1,6 +1,7 @@
 // The player: a figure walked with W, A, S, D that faces the mouse pointer,
 // sprays shots at it with the left button and drops bombs with the right one.
-// It is not in the scene's ring: the game frame updates and draws it directly.
+// It is not in the scene's ring: the game scene owns it and its frame updates
+// and draws it directly.
 #pragma once
 
 #include <stdint.h>
@@ -31,9 +32,6 @@ public:
     // starts with a step due.
     int step_wait = 0;
 };
-
-// The program's player; defined with the other program-wide objects.
-extern player_entity player;
 
 // Frame index of the player's strip for a pointer at (mx, my) seen from
 // (x, y): 0 faces right, 6 up, 12 left, 18 down.

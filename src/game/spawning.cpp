@@ -8,10 +8,7 @@
 #include "game/bonus.h"
 #include "game/chaser.h"
 #include "game/crosser.h"
-
-int enemy_count = 0;
-uint32_t next_crosser_time = 0;
-uint32_t next_bonus_time = 0;
+#include "game/game_scene.h"
 
 namespace {
 
@@ -28,7 +25,7 @@ enum {
     bonus_channel = 2,
 };
 
-void spawn_chaser(scene& s) {
+void spawn_chaser(game_scene& s) {
     const int w = screen->w;
     const int h = screen->h;
     float x, y;
@@ -48,32 +45,32 @@ void spawn_chaser(scene& s) {
     add_chaser(s, x, y, platform().random() % kinds);
 }
 
-void spawn_crosser(scene& s) {
+void spawn_crosser(game_scene& s) {
     if (!add_crosser(s, screen->w + crosser_margin, platform().random() % screen->h))
         return;
     play_sound(sounds[snd_crosser_arrives], enemy_channel);
-    next_crosser_time = tick_after(platform().ticks(), crosser_period);
+    s.next_crosser_time = tick_after(platform().ticks(), crosser_period);
 }
 
 }  // namespace
 
-int spawn_enemies(scene& s) {
+int spawn_enemies(game_scene& s) {
     // At most one chaser a frame: killed ones are replaced one by one.
-    if (enemy_count < s.score / points_per_chaser + 1)
+    if (s.enemy_count < s.score / points_per_chaser + 1)
         spawn_chaser(s);
-    if (tick_passed(platform().ticks(), next_crosser_time) && s.score > crosser_score)
+    if (tick_passed(platform().ticks(), s.next_crosser_time) && s.score > crosser_score)
         spawn_crosser(s);
     return 1;
 }
 
-void spawn_bonus(scene& s) {
-    if (!tick_passed(platform().ticks(), next_bonus_time))
+void spawn_bonus(game_scene& s) {
+    if (!tick_passed(platform().ticks(), s.next_bonus_time))
         return;
     // Drawn in this order: kind, x, y.
     const int variant = platform().random() % 5 != 0 ? 1 : 0;
     const float x = platform().random() % screen->w;
     const float y = platform().random() % screen->h;
     add_bonus(s, x, y, variant);
-    next_bonus_time = tick_after(platform().ticks(), bonus_period);
+    s.next_bonus_time = tick_after(platform().ticks(), bonus_period);
     play_sound(sounds[snd_bonus_arrives], bonus_channel);
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/globals.h"
 #include "app/score_table.h"
 #include "app/screens.h"
 #include "app/startup.h"

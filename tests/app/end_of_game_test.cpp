@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
 #include "app/score_table.h"
 #include "app/screens.h"
 #include "case_name.h"

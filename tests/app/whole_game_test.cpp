@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/globals.h"
 #include "app/score_table.h"
 #include "app/screens.h"
 #include "app/startup.h"
@@ -27,8 +28,6 @@
 #include "fake_platform.h"
 #include "game/chaser.h"
 #include "game/game_scene.h"
-#include "game/player.h"
-#include "game/spawning.h"
 #include "gfx/font.h"
 #include "gui/gui_manager.h"
 #include "sdl_fixture.h"
@@ -118,7 +117,6 @@ protected:
     }
     void TearDown() override {
         game.clear();
-        player.strip = nullptr;
         set_cursor_sprite(nullptr);
         gui.gui_clear();
         free_catalogue();
@@ -162,7 +160,7 @@ protected:
             const int y = static_cast<int>(e->y);
             if (x < 0 || x >= screen->w || y < 0 || y >= screen->h)
                 continue;
-            const float d = hypotf(x - player.x, y - player.y);
+            const float d = hypotf(x - game.player.x, y - game.player.y);
             if (d > spray_reach && (!best || d < best_d)) {
                 best = e;
                 best_d = d;
@@ -211,9 +209,9 @@ protected:
     void start_from(uint32_t clock) {
         fake.numbers.seed(number_seed);
         fake.clock = clock;
-        next_crosser_time = 0;
-        next_bonus_time = 0;
-        player.next_fire_time = 0;
+        game.next_crosser_time = 0;
+        game.next_bonus_time = 0;
+        game.player.next_fire_time = 0;
     }
 
     std::vector<std::pair<int, Mix_Chunk*>> plays() const {
@@ -307,8 +305,8 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
     ASSERT_EQ(game_menu->visible, 1);
     EXPECT_EQ(game.score, 0);
     EXPECT_EQ(game.finished, 0);
-    EXPECT_EQ(player.energy, 100.0f);
-    EXPECT_EQ(player.bombs, 3);
+    EXPECT_EQ(game.player.energy, 100.0f);
+    EXPECT_EQ(game.player.bombs, 3);
     EXPECT_EQ(high_scores.new_row, -1);
     EXPECT_EQ(pixels_of(images[img_playfield]), marked_playfield) << "the marks stay";
     EXPECT_EQ(plays(), (std::vector<std::pair<int, Mix_Chunk*>>{{2, sounds[snd_game_start]},
@@ -342,15 +340,16 @@ TEST_F(whole_game, a_new_game_and_a_stall_each_move_the_figure_one_frame) {
     fake.keys[SDLK_d] = 1;
     click_play();
     ASSERT_EQ(game_menu->visible, 1);
-    EXPECT_EQ(player.x, 320.0f);
+    EXPECT_EQ(game.player.x, 320.0f);
     pass();
     const float walk = 145.0f;  // pixels per second while D is held
-    EXPECT_NEAR(player.x - 320.0f, walk * pass_ms / 1000.0f, 0.01f) << "one frame's worth";
+    EXPECT_NEAR(game.player.x - 320.0f, walk * pass_ms / 1000.0f, 0.01f) << "one frame's worth";
 
-    const float before = player.x;
+    const float before = game.player.x;
     fake.clock += 2000;
     pass();
-    EXPECT_NEAR(player.x - before, walk * 0.1f, 0.01f) << "a stall of 2 s is one step of 100 ms";
+    EXPECT_NEAR(game.player.x - before, walk * 0.1f, 0.01f)
+        << "a stall of 2 s is one step of 100 ms";
 }
 
 }  // namespace

@@ -57,12 +57,12 @@ class chaser_quota : public enemies_test, public ::testing::WithParamInterface<q
 TEST_P(chaser_quota, grows_with_the_score_one_per_frame) {
     const quota_case& c = GetParam();
     game.score = c.score;
-    next_crosser_time = 0xffffffffu;  // no crossers here
+    game.next_crosser_time = 0xffffffffu;  // no crossers here
     for (int frame = 1; frame <= c.chasers + 5; ++frame) {
         spawn_enemies(game);
         ASSERT_EQ(chasers(), frame < c.chasers ? frame : c.chasers) << "frame " << frame;
     }
-    EXPECT_EQ(enemy_count, c.chasers);
+    EXPECT_EQ(game.enemy_count, c.chasers);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, chaser_quota,
@@ -79,9 +79,9 @@ TEST_F(enemies_test, killed_chasers_are_replaced) {
     EXPECT_EQ(chasers(), 1);
     c->energy = -1;
     c->update();
-    EXPECT_EQ(enemy_count, 0);
+    EXPECT_EQ(game.enemy_count, 0);
     spawn_enemies(game);
-    EXPECT_EQ(enemy_count, 1);
+    EXPECT_EQ(game.enemy_count, 1);
     EXPECT_EQ(chasers(), 2);  // the dead one leaves at the next update pass
 }
 
@@ -102,7 +102,7 @@ class chaser_entry : public enemies_test, public ::testing::WithParamInterface<e
 TEST_P(chaser_entry, enters_beyond_an_edge) {
     const entry_case& c = GetParam();
     game.score = c.score;
-    next_crosser_time = 0xffffffffu;
+    game.next_crosser_time = 0xffffffffu;
     fake.random_values.assign(c.randoms.begin(), c.randoms.end());
     spawn_enemies(game);
     EXPECT_TRUE(fake.random_values.empty()) << "every number drawn";
@@ -155,7 +155,7 @@ TEST_P(chaser_death, dies_below_zero) {
     game.update_all();
     EXPECT_EQ(ch->alive, c.dies ? 0 : 1);
     EXPECT_EQ(game.score, 40 + c.points);
-    EXPECT_EQ(enemy_count, c.dies ? 0 : 1);
+    EXPECT_EQ(game.enemy_count, c.dies ? 0 : 1);
     EXPECT_EQ(plays_of(snd_enemy_death, 4), c.dies ? 1 : 0);
     // The death mark: frame 1 of its strip, centred on it (85, 35 truncated).
     const uint32_t mark = color(c.variant ? color_violet_mark : color_chaser_mark);
@@ -270,7 +270,7 @@ TEST_F(enemies_test, crosser_moves_by_its_speed) {
 // A crosser comes above 500 points once its timer has run out; 30 s later
 // the next one.
 TEST_F(enemies_test, crosser_comes_above_500_every_30_seconds) {
-    enemy_count = 100;  // no chasers here
+    game.enemy_count = 100;  // no chasers here
     game.score = 500;
     spawn_enemies(game);
     EXPECT_EQ(game.ring, nullptr);
@@ -291,8 +291,8 @@ TEST_F(enemies_test, crosser_comes_above_500_every_30_seconds) {
     EXPECT_EQ(cr->strip, images[img_crosser]);
     EXPECT_EQ(cr->kind, kind_target);
     EXPECT_EQ(plays_of(snd_crosser_arrives, 4), 1);
-    EXPECT_EQ(next_crosser_time, 31000u);
-    EXPECT_EQ(enemy_count, 100);  // not a chaser
+    EXPECT_EQ(game.next_crosser_time, 31000u);
+    EXPECT_EQ(game.enemy_count, 100);  // not a chaser
 
     fake.clock = 31000;
     spawn_enemies(game);
@@ -300,7 +300,7 @@ TEST_F(enemies_test, crosser_comes_above_500_every_30_seconds) {
     fake.clock = 31001;
     spawn_enemies(game);
     EXPECT_EQ(count_kind(kind_target), 2);
-    EXPECT_EQ(next_crosser_time, 61001u);
+    EXPECT_EQ(game.next_crosser_time, 61001u);
 }
 
 TEST_F(enemies_test, crosser_takes_fourteen_bombs) {
@@ -379,7 +379,7 @@ INSTANTIATE_TEST_SUITE_P(
     case_name());
 
 TEST_F(enemies_test, bonus_every_ten_seconds) {
-    next_bonus_time = 0;
+    game.next_bonus_time = 0;
     // Four in five give a bomb: variant 1 unless the number is 0 mod 5.
     fake.random_values = {5, 100, 200, 7, 300, 400};
     spawn_bonus(game);
@@ -394,7 +394,7 @@ TEST_F(enemies_test, bonus_every_ten_seconds) {
     EXPECT_EQ(b->depth, 0);
     EXPECT_EQ(b->kind, kind_plain);
     EXPECT_EQ(b->strip, images[img_bonus]);
-    EXPECT_EQ(next_bonus_time, 11000u);
+    EXPECT_EQ(game.next_bonus_time, 11000u);
     EXPECT_EQ(plays_of(snd_bonus_arrives, 2), 1);
 
     fake.clock = 11000;

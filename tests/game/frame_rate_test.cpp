@@ -45,10 +45,10 @@ protected:
     // A fresh game with the timers set as each measure needs them; the game
     // time starts at 0.
     void start_game() {
-        game.clear();
-        enemy_count = 0;
-        next_crosser_time = far_away;  // crossers come on their own 30 s timer
-        next_bonus_time = far_away;
+        game.next_crosser_time = far_away;  // crossers come on their own 30 s timer
+        game.next_bonus_time = far_away;
+        // The fire gate runs on across games: the previous measure's last
+        // spray must not hold this one's first back.
         player.next_fire_time = 0;
         fake.clock = 1000;
         fake.mouse_buttons = 0;
@@ -83,7 +83,7 @@ protected:
 
     // The pointer on the nearest chaser on the screen beyond the spray's
     // dead zone; it stays put while there is none.
-    static void aim_at_nearest_chaser(fake_platform& p) {
+    void aim_at_nearest_chaser(fake_platform& p) const {
         const entity* best = nullptr;
         float best_d = 0;
         entity* e = game.ring;

@@ -15,7 +15,6 @@
 #include "game/chaser.h"
 #include "game/game_scene.h"
 #include "game/player.h"
-#include "game/spawning.h"
 #include "gfx/font.h"
 #include "sdl_fixture.h"
 
@@ -36,21 +35,16 @@ protected:
         saved_audio_ok_ = audio_ok;
         audio_ok = 0;
         fake.clock = 1000;
-        enemy_count = 0;
-        next_crosser_time = 0;
-        next_bonus_time = 0;
-        player.next_fire_time = 0;
     }
     void TearDown() override {
         game.clear();
-        player.strip = nullptr;
         free_catalogue();
         font = bitmap_font();
         audio_ok = saved_audio_ok_;
     }
 
     // The live chaser nearest to the player, or null.
-    static const entity* nearest_chaser() {
+    const entity* nearest_chaser() const {
         const entity* best = nullptr;
         float best_d = 0;
         if (!game.ring)
@@ -72,6 +66,8 @@ protected:
     }
 
     fake_platform fake;
+    game_scene game;
+    player_entity& player = game.player;
     int saved_audio_ok_ = 0;
 };
 

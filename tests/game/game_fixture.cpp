@@ -4,7 +4,6 @@
 #include "game/bonus.h"
 #include "game/chaser.h"
 #include "game/crosser.h"
-#include "game/spawning.h"
 
 namespace {
 
@@ -66,20 +65,14 @@ void game_test::SetUp() {
     for (int i = 0; i < sound_slot_count; ++i)
         sounds[i] = &chunks[i];
 
-    // The timers run on across games; each test starts them afresh, with no
-    // bonus due, so that nothing random lands on the field unasked.
-    enemy_count = 0;
-    next_crosser_time = 0;
-    next_bonus_time = 1000000;
-    player.next_fire_time = 0;
-    game.clear();
+    // No bonus due, so that nothing random lands on the field unasked.
+    game.next_bonus_time = 1000000;
     game.frame_time = 0.02f;
     game.reset_game(nullptr);
 }
 
 void game_test::TearDown() {
     game.clear();
-    player.strip = nullptr;
     for (int i = 0; i < image_slot_count; ++i) {
         if (images[i])
             SDL_FreeSurface(images[i]);

@@ -1,6 +1,6 @@
 // Shared set-up of the game tests: headless screen, the scripted platform with
 // sound on, small test images in the game's catalogue slots, stand-in sound
-// chunks, and a freshly reset game before every test.
+// chunks, and a fresh game of its own for every test.
 #pragma once
 
 #include <SDL.h>
@@ -65,7 +65,12 @@ protected:
     crosser* add_crosser(float x, float y, float vx = -150.0f);
     bonus* add_bonus(float x, float y, int variant);
 
+    // The fake first: the game's player reads its birth time from the seam.
     fake_platform fake;
+    // Each test's own game, made and reset afresh: nothing carries over from
+    // another test.
+    game_scene game;
+    player_entity& player = game.player;
     Mix_Chunk chunks[sound_slot_count] = {};
 
 private:

@@ -13,7 +13,6 @@
 #include "game/spawning.h"
 #include "game_fixture.h"
 #include "gfx/font.h"
-#include "gui_fixture.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ protected:
     void quiet_field() {
         // No chaser comes near and no bonus is due: only the HUD and the
         // player are on the screen.
-        enemy_count = 1000;
+        game.enemy_count = 1000;
     }
 };
 
@@ -54,8 +53,8 @@ TEST_F(game_scene_test, reset_starts_a_fresh_game_and_keeps_the_timers) {
     player.radius = 1;
     player.owner = nullptr;
     player.next_fire_time = 9999;
-    next_crosser_time = 5555;
-    next_bonus_time = 6666;
+    game.next_crosser_time = 5555;
+    game.next_bonus_time = 6666;
     int row = 4;
     EXPECT_EQ(game.reset_game(&row), 1);
     EXPECT_EQ(row, -1);
@@ -64,7 +63,7 @@ TEST_F(game_scene_test, reset_starts_a_fresh_game_and_keeps_the_timers) {
     EXPECT_EQ(game.camera_x, 0.0f);
     EXPECT_EQ(game.camera_y, 0.0f);
     EXPECT_EQ(game.ring, nullptr);  // what was left is freed, not forgotten
-    EXPECT_EQ(enemy_count, 0);
+    EXPECT_EQ(game.enemy_count, 0);
     EXPECT_EQ(player.x, 320.0f);
     EXPECT_EQ(player.y, 240.0f);
     EXPECT_EQ(player.vx, 0.0f);
@@ -75,8 +74,8 @@ TEST_F(game_scene_test, reset_starts_a_fresh_game_and_keeps_the_timers) {
     EXPECT_EQ(player.radius, 10);
     EXPECT_EQ(player.owner, &game);
     EXPECT_EQ(player.next_fire_time, 9999u);
-    EXPECT_EQ(next_crosser_time, 5555u);
-    EXPECT_EQ(next_bonus_time, 6666u);
+    EXPECT_EQ(game.next_crosser_time, 5555u);
+    EXPECT_EQ(game.next_bonus_time, 6666u);
 }
 
 // Health 0 or less at the end of a frame ends the game with the sound and the
@@ -190,7 +189,7 @@ TEST_F(game_scene_test, health_text_keeps_the_last_colour_and_the_score_is_white
 TEST_F(game_scene_test, frame_draws_in_its_order) {
     quiet_field();
     // A bonus spawned during this frame is drawn in it...
-    next_bonus_time = 0;
+    game.next_bonus_time = 0;
     fake.random_values = {1, 100, 300};
     // ...a bonus under the player is drawn under it...
     add_bonus(320, 240, 0);
@@ -242,7 +241,7 @@ TEST_F(game_scene_test, a_new_game_after_game_over_or_escape_runs_normally) {
     game.reset_game(&row);
     EXPECT_EQ(game.finished, 0);
     EXPECT_EQ(row, -1);
-    enemy_count = 1000;
+    game.enemy_count = 1000;
     frame();
     EXPECT_EQ(game.finished, 0);
     EXPECT_EQ(player.energy, 100.0f);
@@ -254,7 +253,7 @@ TEST_F(game_scene_test, a_new_game_after_game_over_or_escape_runs_normally) {
     const uint32_t clock = fake.clock;
     game.clear();
     game.reset_game(&row);
-    enemy_count = 1000;
+    game.enemy_count = 1000;
     frame();
     EXPECT_EQ(game.finished, 0);
     EXPECT_EQ(fake.plays.size(), plays);
@@ -277,7 +276,7 @@ TEST_F(game_scene_test, empty_slots_never_stop_a_frame) {
     const uint32_t backdrop = SDL_MapRGB(screen->format, 10, 20, 30);
     SDL_FillRect(screen, nullptr, backdrop);
 
-    next_bonus_time = 0;
+    game.next_bonus_time = 0;
     game.score = 2600;
     add_chaser(320, 255);               // bites
     add_chaser(100, 100)->energy = -1;  // dies with its mark
@@ -313,7 +312,7 @@ TEST_F(game_scene_test, empty_slots_never_stop_a_frame) {
 // nothing may crash or paint a mark somewhere it was not.
 TEST_F(game_scene_test, very_long_frames_move_far_but_never_crash) {
     game.score = 2600;
-    next_bonus_time = 0;
+    game.next_bonus_time = 0;
     add_crosser(840, 100);
     for (int i = 0; i < 5; ++i)
         add_chaser(-80, 50.0f * i);
@@ -359,11 +358,9 @@ struct game_result {
     float health = 0;
 };
 
-game_result play_whole_game(fake_platform& p) {
-    enemy_count = 0;
-    next_crosser_time = 0;
-    next_bonus_time = 0;
-    player.next_fire_time = 0;
+// `game` is a fresh scene, made after `p` was installed.
+game_result play_whole_game(game_scene& game, fake_platform& p) {
+    const player_entity& player = game.player;
     p.clock = 1000;
     int row = 0;
     game.reset_game(&row);
@@ -407,7 +404,8 @@ game_result play_whole_game(fake_platform& p) {
 }
 
 TEST_F(game_scene_test, a_whole_seeded_game_ends_the_same_every_time) {
-    const game_result first = play_whole_game(fake);
+    game_scene first_game;
+    const game_result first = play_whole_game(first_game, fake);
     EXPECT_EQ(first.finished, 1);
     EXPECT_LE(first.health, 0.0f);
     EXPECT_GT(first.kills, 10);
@@ -417,12 +415,13 @@ TEST_F(game_scene_test, a_whole_seeded_game_ends_the_same_every_time) {
     // What this generator's numbers make of the game: 55.4 s of play.
     EXPECT_EQ(first.score, 5190) << first.frames << " frames, " << first.kills << " kills";
     EXPECT_EQ(first.frames, 2770);
-    game.clear();
-    EXPECT_EQ(game.ring, nullptr);
+    first_game.clear();
+    EXPECT_EQ(first_game.ring, nullptr);
 
     // The same numbers from a fresh generator play the same game.
     fake_platform again;
-    const game_result second = play_whole_game(again);
+    game_scene second_game;
+    const game_result second = play_whole_game(second_game, again);
     EXPECT_EQ(second.score, first.score);
     EXPECT_EQ(second.frames, first.frames);
     EXPECT_EQ(second.kills, first.kills);

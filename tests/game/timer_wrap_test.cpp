@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         game_test::SetUp();
         fake.clock = GetParam().clock;
-        next_bonus_time = 0;
+        game.next_bonus_time = 0;
     }
     // Updates the player `frames` times, `step` ms apart, with the button
     // mask `buttons` and the pointer far from the figure; how many of those
@@ -76,7 +76,7 @@ TEST_P(timer_wrap, a_crosser_every_30_seconds) {
     // start, 30.1 s and 60.2 s later, neither stopping nor flooding at the
     // wrap. Chasers are kept out: the quota is already met.
     game.score = 600;
-    enemy_count = 100;
+    game.enemy_count = 100;
     for (int i = 0; i < 700; ++i) {
         spawn_enemies(game);
         fake.clock += 100;
@@ -123,9 +123,9 @@ INSTANTIATE_TEST_SUITE_P(starts, timer_wrap,
 // The start state: the three timers are 0 until first set, and a count of 0
 // is not past them, while every later count is, as `now > 0` has it.
 TEST_F(game_test, unset_timers_are_past_at_every_count_but_zero) {
-    next_bonus_time = 0;
+    game.next_bonus_time = 0;
     game.score = 600;
-    enemy_count = 100;
+    game.enemy_count = 100;
     fake.mouse_x = 500;
     fake.mouse_y = 100;
     fake.mouse_buttons = SDL_BUTTON(SDL_BUTTON_LEFT);
@@ -145,8 +145,8 @@ TEST_F(game_test, unset_timers_are_past_at_every_count_but_zero) {
     EXPECT_EQ(count_kind(kind_target), 1) << "the crosser";
     EXPECT_EQ(count_kind(kind_plain), 1) << "the bonus";
     EXPECT_EQ(player.next_fire_time, 11u);
-    EXPECT_EQ(next_crosser_time, 30001u);
-    EXPECT_EQ(next_bonus_time, 10001u);
+    EXPECT_EQ(game.next_crosser_time, 30001u);
+    EXPECT_EQ(game.next_bonus_time, 10001u);
 }
 
 }  // namespace

@@ -5,8 +5,6 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
-#include "font_builder.h"
-#include "gfx/font.h"
 
 std::vector<bound_call> bound_calls;
 
@@ -186,13 +184,4 @@ int record_two(int32_t a, int32_t b, int32_t c, intptr_t d) {
 }
 int record_three(int32_t a, int32_t b, int32_t c, intptr_t d) {
     return record(3, a, b, c, d);
-}
-
-block_font::block_font(int body, int height) : image(make_block_font_image(109, body, height)) {
-    font_build(font, image);
-}
-
-block_font::~block_font() {
-    font = bitmap_font();
-    SDL_FreeSurface(image);
 }

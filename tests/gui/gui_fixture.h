@@ -97,19 +97,6 @@ public:
     char text[16] = "typed";
 };
 
-// Installs, as the program's font, one whose every glyph is a solid block
-// `body` pixels wide and `height` - 1 rows tall in the full text colour; the
-// destructor puts the font back to none.
-class block_font {
-public:
-    block_font(int body, int height);
-    ~block_font();
-    block_font(const block_font&) = delete;
-    block_font& operator=(const block_font&) = delete;
-
-    SDL_Surface* image;
-};
-
 // Records every bound-function call: which function (by tag) and its arguments.
 struct bound_call {
     int tag;

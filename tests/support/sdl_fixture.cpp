@@ -11,6 +11,8 @@
 #include <sstream>
 
 #include "engine/engine.h"
+#include "font_builder.h"
+#include "gfx/font.h"
 #include "gfx/primitives.h"
 #include "test_files.h"
 
@@ -131,4 +133,13 @@ in_scratch_dir::in_scratch_dir() {
 in_scratch_dir::~in_scratch_dir() {
     if (chdir(home_.c_str()) != 0)
         abort();
+}
+
+block_font::block_font(int body, int height) : image(make_block_font_image(109, body, height)) {
+    font_build(font, image);
+}
+
+block_font::~block_font() {
+    font = bitmap_font();
+    SDL_FreeSurface(image);
 }

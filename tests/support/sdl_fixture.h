@@ -29,6 +29,19 @@ SDL_Surface* make_surface(int width, int height, int bpp);
 // Raw pixel value at (x, y) of a 1 to 4 byte surface (the game's pixel_value).
 uint32_t read_pixel(SDL_Surface* surface, int x, int y);
 
+// Installs, as the program's font, one whose every glyph is a solid block
+// `body` pixels wide and `height` - 1 rows tall in the full text colour; the
+// destructor puts the font back to none.
+class block_font {
+public:
+    block_font(int body, int height);
+    ~block_font();
+    block_font(const block_font&) = delete;
+    block_font& operator=(const block_font&) = delete;
+
+    SDL_Surface* image;
+};
+
 // Moves the test into a fresh scratch folder named after the running test for
 // its lifetime, and back out when it ends.
 class in_scratch_dir {
