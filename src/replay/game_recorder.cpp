@@ -47,9 +47,9 @@ int game_recorder::frame(game_scene& game, const SDL_Event& taken) {
     return ended;
 }
 
-void game_recorder::finish(const game_scene& game) {
+int game_recorder::finish(const game_scene& game) {
     if (!recording_)
-        return;
+        return 0;
     recording_ = 0;
     header_.score = game.score;
     header_.state_hash = game_state_hash(game);
@@ -59,6 +59,7 @@ void game_recorder::finish(const game_scene& game) {
     finished_ = encoder_.file_bytes(header_);
     // The encoder's stream is in the file now; its memory goes.
     encoder_ = replay_encoder();
+    return 1;
 }
 
 int game_recorder::write(const char* path) const {

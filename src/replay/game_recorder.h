@@ -27,9 +27,9 @@ public:
     int frame(game_scene& game, const SDL_Event& taken);
 
     // Ends the record after the game's last frame: the file's bytes, with
-    // the game's score and state hash, stay in memory for write(). Nothing
-    // to end: does nothing.
-    void finish(const game_scene& game);
+    // the game's score and state hash, stay in memory for write(). 1 when a
+    // record ended; 0 when none was running.
+    int finish(const game_scene& game);
 
     // 1 between start and finish.
     int recording() const { return recording_; }

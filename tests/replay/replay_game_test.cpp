@@ -170,7 +170,7 @@ TEST_F(replay_game_test, a_changed_record_differs) {
         {"the seed", version_end, 0x01},
         {"the recorded score", version_end + 16, 0x04},
         {"the recorded state hash", version_end + 24, 0x80},
-        {"the bonus timer taken over", version_end + 8, 0x10},
+        {"the bonus timer taken over", version_end + 11, 0x40},
     };
     for (const change_case& c : cases) {
         std::vector<uint8_t> bad = good;
