@@ -38,12 +38,14 @@ int open_checked_replay(const char* path, replay_file& file) {
 namespace {
 
 // The screen and the catalogue of the game without a window or a sound
-// device: the game's frames draw into a screen nobody sees, and with
-// audio_ok at 0 the engine makes no mixer calls at all.
+// device: the game's frames draw into a screen nobody sees. The mixer opens
+// on SDL's dummy driver only so that the sounds load as in the game (without
+// it each would be reported missing); with audio_ok at 0 the engine then
+// makes no mixer calls at all.
 int start_headless() {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) < 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
         fprintf(stderr, "Problem: %s\n", SDL_GetError());
         return 0;
     }
@@ -54,6 +56,8 @@ int start_headless() {
         SDL_Quit();
         return 0;
     }
+    // Closed by SDL_Quit, after the sounds are freed.
+    open_game_mixer();
     audio_ok = 0;
     load_catalogue("datalist");
     return 1;

@@ -77,7 +77,7 @@ game_result play_one(const golden_game& golden, unsigned seed, game_recorder& re
         style.first_frame = result.frames;
         const int played = play_scripted(p, recorder, *g, 60, style);
         result.frames += played;
-        ended = played < 60;
+        ended = played < 60 || g->finished;
         bombed = bombed || g->player.bombs < bombs;
         fetched = fetched || g->player.bombs > bombs || (g->player.energy > health && health > 0);
         if (has_crosser(*g))
@@ -119,8 +119,10 @@ int main(int argc, char** argv) {
     const std::string out = argv[1];
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    if (SDL_Init(SDL_INIT_VIDEO) < 0)
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0)
         return 1;
+    // Open so that the sounds load quietly, as in `--verify`; never played.
+    open_game_mixer();
     screen =
         SDL_SetVideoMode(game_screen_width, game_screen_height, game_screen_bits, SDL_SWSURFACE);
     audio_ok = 0;
