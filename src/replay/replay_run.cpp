@@ -42,15 +42,21 @@ void replay_game(const replay_file& file, bool real_delays, const replay_hooks& 
     for (uint32_t pass = 1; pass <= file.header.passes && !seam.desynced(); ++pass) {
         if (!seam.begin_pass())
             break;
-        if (hooks.before_frame && !hooks.before_frame(first_tick_of(seam), hooks.context)) {
-            seam.end_pass();
-            out.stopped = true;
-            break;
+        if (hooks.before_frame) {
+            // The hook waits and takes the viewer's events on the real seam.
+            set_platform(&real);
+            const int go_on = hooks.before_frame(first_tick_of(seam), hooks.context);
+            set_platform(&seam);
+            if (!go_on) {
+                seam.leave_pass();
+                out.stopped = true;
+                break;
+            }
         }
         // A game that ended has no more frames; a record that goes on was
         // made by another game.
         if (ended) {
-            seam.end_pass();
+            seam.leave_pass();
             out.desync =
                 "pass " + std::to_string(pass) + ": the game had ended, the record goes on";
             break;
@@ -65,7 +71,7 @@ void replay_game(const replay_file& file, bool real_delays, const replay_hooks& 
             break;
         }
     }
-    if (seam.desynced())
+    if (seam.desynced() && out.desync.empty())
         out.desync = seam.reason();
     out.score = game->score;
     out.state_hash = game_state_hash(*game);

@@ -26,11 +26,12 @@ struct replay_outcome {
 
 // What a watch adds around each frame; null members are skipped.
 struct replay_hooks {
-    // Before a frame; `first_tick` is the tick reading the frame will start
-    // with. 0 stops the replay (the viewer closed it).
+    // Before a frame, with the real seam in force; `first_tick` is the tick
+    // reading the frame will start with. 0 stops the replay (the viewer
+    // closed it).
     int (*before_frame)(uint32_t first_tick, void* context) = nullptr;
-    // After a frame, with the seam that answered it (the pointer it gave).
-    // 0 stops the replay.
+    // After a frame, with the real seam in force again and the seam that
+    // answered the frame (the pointer it gave). 0 stops the replay.
     int (*after_frame)(const replaying_seam& seam, void* context) = nullptr;
     void* context = nullptr;
 };

@@ -109,6 +109,10 @@ int replaying_seam::begin_pass() {
     return 1;
 }
 
+void replaying_seam::leave_pass() {
+    set_platform(&real_);
+}
+
 int replaying_seam::end_pass() {
     set_platform(&real_);
     if (!desynced_ && call_ < pass_.call_count) {

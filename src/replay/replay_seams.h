@@ -58,6 +58,8 @@ public:
     // Puts `real` back in force; 0 when the game made fewer calls than the
     // record holds (a desync).
     int end_pass();
+    // Puts `real` back in force without a check: the replay stops here.
+    void leave_pass();
 
     // The record being replayed: its event is the one the loop took.
     const replay_pass& pass() const { return pass_; }
