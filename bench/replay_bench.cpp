@@ -62,7 +62,7 @@ double game_seconds(const replay_file& file) {
 }
 
 void verify_long_game(benchmark::State& state) {
-    bench_screen();
+    screen = bench_screen();
     static replay_file file;
     static bool loaded = false;
     if (!loaded) {
