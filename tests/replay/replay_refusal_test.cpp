@@ -1,12 +1,16 @@
 // Files the reader refuses, each with its one reason: wrong kind of file,
-// another format, cut short anywhere, or bytes that no writer makes.
+// another format, cut short anywhere, or bytes that no writer makes; and
+// files of another version or other game data, which the program refuses.
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "replay/replay_cli.h"
 #include "replay/replay_encoder.h"
+#include "replay/replay_origin.h"
 #include "replay/replay_reader.h"
 
 namespace {
@@ -211,6 +215,48 @@ TEST(replay_refusal, files_that_cannot_be_read_say_why) {
     EXPECT_EQ(load_replay("sound.vxr", file, why), 1) << why;
     EXPECT_EQ(file.bytes, bytes);
     remove("sound.vxr");
+}
+
+// What the program checks before it replays: a file of this version,
+// recorded on the game data of the working folder. Each refusal is one line
+// naming the file and what differs.
+TEST(replay_refusal, another_version_or_other_data_is_named) {
+    struct origin_case {
+        const char* name;
+        std::string version;
+        bool same_data;
+        std::string reason;  // the line on standard error; empty: accepted
+    };
+    const std::string here = replay_build_version();
+    const origin_case cases[] = {
+        {"this version, this data", here, true, ""},
+        {"an older version", "0.9.0", true,
+         "replay: origin.vxr: recorded with version 0.9.0, this is " + here + "\n"},
+        {"a longer version", here + ".1", true,
+         "replay: origin.vxr: recorded with version " + here + ".1, this is " + here + "\n"},
+        {"other data", here, false, "replay: origin.vxr: recorded on other game data (data hash "},
+    };
+    for (const origin_case& c : cases) {
+        replay_header header;
+        header.build_version = c.version;
+        header.data_hash = game_data_hash() ^ (c.same_data ? 0 : 0x100);
+        const std::vector<uint8_t> bytes = small_replay(header);
+        FILE* out = fopen("origin.vxr", "wb");
+        ASSERT_TRUE(out);
+        fwrite(bytes.data(), 1, bytes.size(), out);
+        fclose(out);
+        replay_file file;
+        testing::internal::CaptureStderr();
+        const int ok = open_checked_replay("origin.vxr", file);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(ok, c.reason.empty() ? 1 : 0) << c.name;
+        EXPECT_EQ(said.substr(0, c.reason.size()), c.reason) << c.name;
+        if (c.reason.empty())
+            EXPECT_EQ(said, "") << c.name;
+        else
+            EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << c.name;
+        remove("origin.vxr");
+    }
 }
 
 }  // namespace
