@@ -11,7 +11,7 @@ libfreetype-dev libpng-dev fonts-dejavu-core
 nettle-dev
 googletest libgtest-dev libbenchmark-dev
 clang clang-format libclang-rt-14-dev valgrind
-xvfb xdotool x11-utils imagemagick stress-ng
+xvfb xdotool x11-utils libx11-dev libxtst-dev imagemagick stress-ng
 desktop-file-utils appstream dpkg-dev lintian fakeroot
 "
 

@@ -3,45 +3,34 @@
 #include <new>
 
 #include "engine/catalogue.h"
-#include "engine/engine.h"
-#include "engine/platform.h"
-#include "engine/scene.h"
+#include "game/enemy.h"
 #include "game/game_scene.h"
-#include "game/marks.h"
-#include "game/spawning.h"
 
 namespace {
 
-enum { death_frame = 1, bite_channel = 4 };
-const float walk_speed = 50.0f;   // pixels per second
-const float bite_damage = 30.0f;  // health per second
+const float walk_speed = 50.0f;  // pixels per second
+// 20 points for the green one, 50 for the violet one (variant 1) on top.
+const enemy_rules chaser_rules = {20, 1, 30.0f, snd_chaser_bite};
+const int variant_points = 30;
 
 }  // namespace
 
 int chaser::update() {
     game_scene& world = game_of(*this);
-    player_entity& player = world.player;
-    const float dt = world.frame_time;
-    if (energy < 0) {
-        alive = 0;
-        world.score += 20 + 30 * variant;
+    enemy_rules rules = chaser_rules;
+    rules.points += variant_points * variant;
+    const enemy_outcome outcome = die_or_bite(*this, rules);
+    if (outcome == enemy_died) {
         --world.enemy_count;
-        paint_death_mark(*this, death_frame);
-        play_sound(sounds[snd_enemy_death], bite_channel);
         return 0;
     }
-    if (overlaps_circle(player)) {
-        // It stands still while it bites.
-        player.energy -= dt * bite_damage;
-        paint_bite_mark(player.x, player.y);
-        if (audio_ok == 1 && !platform().channel_playing(bite_channel))
-            play_sound(sounds[snd_chaser_bite], bite_channel);
+    if (outcome == enemy_bites)
         return 1;
-    }
     // Never at the player's own position here: that would be a bite.
+    const player_entity& player = world.player;
     aim_at(static_cast<int>(player.x), static_cast<int>(player.y));
-    x += vx * walk_speed * dt;
-    y += vy * walk_speed * dt;
+    x += vx * walk_speed * world.frame_time;
+    y += vy * walk_speed * world.frame_time;
     return 1;
 }
 

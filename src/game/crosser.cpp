@@ -5,35 +5,24 @@
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
-#include "engine/scene.h"
+#include "game/enemy.h"
 #include "game/game_scene.h"
-#include "game/marks.h"
 
 namespace {
 
-enum { death_frame = 2, death_channel = 4, points = 300 };
-const float bite_damage = 500.0f;  // health per second
+// 300 points, death mark from frame 2, 500 health a second, a silent bite.
+const enemy_rules crosser_rules = {300, 2, 500.0f, -1};
 const float turn_margin = 200.0f;  // pixels beyond the screen's side
 
 }  // namespace
 
 int crosser::update() {
-    game_scene& world = game_of(*this);
-    player_entity& player = world.player;
-    const float dt = world.frame_time;
-    if (energy < 0) {
-        alive = 0;
-        world.score += points;
-        paint_death_mark(*this, death_frame);
-        play_sound(sounds[snd_enemy_death], death_channel);
+    const enemy_outcome outcome = die_or_bite(*this, crosser_rules);
+    if (outcome == enemy_died)
         return 0;
-    }
-    if (overlaps_circle(player)) {
-        player.energy -= dt * bite_damage;
-        paint_bite_mark(player.x, player.y);
+    if (outcome == enemy_bites)
         return 1;
-    }
-    x += vx * dt;
+    x += vx * game_of(*this).frame_time;
     if (x < -turn_margin || x > screen->w + turn_margin) {
         // Back the other way at a new height; frame 1 faces right.
         y = platform().random() % screen->h;

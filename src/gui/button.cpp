@@ -17,10 +17,8 @@ int button::handle_event(int32_t px, int32_t py, int32_t button_byte, int32_t ty
 }
 
 int button::draw() {
-    if (exists == 0 || !menu_slot_occupied())
-        return 1;
-    menu* owner = gui.get_menu(menu_index);
-    if (!owner || !screen)
+    menu* owner = drawing_menu();
+    if (!owner)
         return 1;
     const int high = state != state_normal ? 1 : 0;
 
@@ -56,8 +54,7 @@ int button::fire() {
     if (state != state_click)
         return 0;
     // The function first: it may switch menus or quit, and the click still sounds.
-    if (bound_function)
-        bound_function(0, 0, 0, 0);
+    call_bound_function(button_arguments());
     play_sound(click_sound, 0, 0);
     return 0;
 }
@@ -79,10 +76,8 @@ const section_words button_words = {
 
 int read_button(gui_manager& manager, const char* name, FILE* script, FILE* log, int menu_slot) {
     script_section section(manager, name, script, log, menu_slot, button_words);
-    if (!section.find_slot())
-        return 1;
     button* created = new (std::nothrow) button;
-    if (!section.begin(created, kind_button))
+    if (!section.start(created, kind_button))
         return 1;
     const bool complete = section.read_position_size(created) &&
                           section.read_caption(created->caption, sizeof created->caption) &&

@@ -1,7 +1,5 @@
 #include "gui/check_box.h"
 
-#include <inttypes.h>
-
 #include <new>
 
 #include "engine/engine.h"
@@ -25,10 +23,8 @@ int check_box::handle_event(int32_t px, int32_t py, int32_t button_byte, int32_t
 }
 
 int check_box::draw() {
-    if (exists == 0 || !menu_slot_occupied())
-        return 1;
-    menu* owner = gui.get_menu(menu_index);
-    if (!owner || !screen)
+    menu* owner = drawing_menu();
+    if (!owner)
         return 1;
 
     const int fill = state == state_normal ? menu::edit_back_color : menu::edit_back_high_color;
@@ -57,8 +53,8 @@ int check_box::draw() {
 int check_box::after_pass() {
     // The script names an on-change function; it hears of every toggle, in
     // the pass of the click, after the box has drawn its new look.
-    if (state == state_click && bound_function)
-        bound_function(checked, 0, 0, 0);
+    if (state == state_click)
+        call_bound_function(check_box_arguments(checked));
     return 0;
 }
 
@@ -84,34 +80,20 @@ const section_words check_box_words = {
     "WARNING: This box isn't assigned to menu!!!\n",
 };
 
-// Paths are script tokens: at most 199 characters.
-enum { path_size = 200 };
-
-// The bitmap line: the path is logged, then whether the bitmap loaded. The
-// surface's address stands in the log as a decimal number, in full.
+// The bitmap line: the path is logged, then whether the bitmap loaded, with
+// the surface's address in full. A box without its bitmap is not complete.
 bool read_check_bitmap(script_section& section, check_box* box) {
-    char path[path_size] = {};
-    if (!section.value(scan_script(section.script, "%s\n", path, sizeof path)))
-        return false;
-    fprintf(section.log, "  check bitmap [%s] ... ", path);
-    box->check_bitmap = load_check_bitmap(path);
-    if (!box->check_bitmap) {
-        fputs("ERROR\n", section.log);
-        return false;
-    }
-    fprintf(section.log, "Loaded to pos [%" PRIuPTR "]\n",
-            reinterpret_cast<uintptr_t>(box->check_bitmap));
-    return true;
+    return section.read_picture("  check bitmap [%s] ... ", load_check_bitmap, &box->check_bitmap,
+                                true) &&
+           box->check_bitmap;
 }
 
 }  // namespace
 
 int read_check_box(gui_manager& manager, const char* name, FILE* script, FILE* log, int menu_slot) {
     script_section section(manager, name, script, log, menu_slot, check_box_words);
-    if (!section.find_slot())
-        return 1;
     check_box* created = new (std::nothrow) check_box;
-    if (!section.begin(created, kind_check_box))
+    if (!section.start(created, kind_check_box))
         return 1;
     // A bitmap that does not load discards the box; its function line is then
     // left for the main loop, which reads it as an ordinary token.

@@ -25,8 +25,8 @@ public:
     // does not exist.
     int handle_event(int32_t x, int32_t y, int32_t button, int32_t type) override;
 
-    // In the click pass, calls the on-change function, if bound, with the new
-    // `checked` value as its first argument and 0, 0, 0 after it. Returns 0.
+    // In the click pass, calls the on-change function, if bound, with
+    // check_box_arguments of the new `checked` value. Returns 0.
     int after_pass() override;
 
     char caption[gui_caption_size] = {};

@@ -30,10 +30,8 @@ char cursor_glyph() {
 }  // namespace
 
 int edit_box::draw() {
-    if (exists == 0 || !menu_slot_occupied())
-        return 1;
-    menu* owner = gui.get_menu(menu_index);
-    if (!owner || !screen)
+    menu* owner = drawing_menu();
+    if (!owner)
         return 1;
     const bool focused = gui.focus == this;
 
@@ -135,10 +133,8 @@ bool read_text(script_section& section, edit_box* box) {
 
 int read_edit_box(gui_manager& manager, const char* name, FILE* script, FILE* log, int menu_slot) {
     script_section section(manager, name, script, log, menu_slot, edit_box_words);
-    if (!section.find_slot())
-        return 1;
     edit_box* created = new (std::nothrow) edit_box;
-    if (!section.begin(created, kind_edit_box))
+    if (!section.start(created, kind_edit_box))
         return 1;
     const bool complete = section.read_position_size(created) && read_text(section, created) &&
                           section.read_font_size(created) &&

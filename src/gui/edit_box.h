@@ -13,9 +13,6 @@ class gui_manager;
 // Room for 100 characters and the terminator; 20 characters shown while focused.
 enum { edit_text_size = 101, edit_text_capacity = edit_text_size - 1, edit_visible_length = 20 };
 
-// What edit_key answers when the key was Return.
-enum { edit_key_return = 5 };
-
 class edit_box : public gui_object {
 public:
     // Draws the fill, the outline (sunken in the click pass and while focused)
@@ -28,7 +25,8 @@ public:
     // is missing or hidden or it does not exist.
     int handle_event(int32_t x, int32_t y, int32_t button, int32_t type) override;
 
-    // Runs edit_key on the text and points *text at it: 5 for Return, else 0.
+    // Runs edit_key on the text and points *text at it: edit_key_return for
+    // Return, else 0.
     int take_key(char** text) override;
 
     char caption[edit_text_size] = {};
@@ -38,9 +36,9 @@ public:
 
 // Applies the key press in current_event to `caption` (edit_text_size bytes)
 // whose last character is at *cursor_position: Backspace removes it, Tab is
-// ignored, Return answers 5, any other key with a Unicode value appends its low
-// byte (at 100 characters it replaces the last one) unless that byte is 0.
-// Otherwise 0.
+// ignored, Return answers edit_key_return, any other key with a Unicode value
+// appends its low byte (at 100 characters it replaces the last one) unless
+// that byte is 0. Otherwise 0.
 int edit_key(char* caption, int32_t* cursor_position);
 
 // Reads one "#EDIT_BOX" section (position and size, initial text, font size,

@@ -330,11 +330,9 @@ void gui_manager::process_frame() {
     // Only a kind that takes typing (the edit box) answers; the others ignore keys.
     if (focus) {
         char* text = nullptr;
-        if (focus->take_key(&text) == 5) {
+        if (focus->take_key(&text) == edit_key_return) {
             fprintf(stderr, "OK [%p]\n", reinterpret_cast<void*>(focus->bound_function));
-            if (focus->bound_function) {
-                focus->bound_function(0, 0, 0, reinterpret_cast<intptr_t>(text));
-            }
+            focus->call_bound_function(edit_box_arguments(text));
             focus = nullptr;
         }
     }

@@ -52,6 +52,79 @@ bool gui_object::menu_slot_occupied() const {
     return menu_index >= 0 && gui.objects[menu_index] != nullptr;
 }
 
+menu* gui_object::drawing_menu() const {
+    if (exists == 0 || !menu_slot_occupied())
+        return nullptr;
+    menu* owner = gui.get_menu(menu_index);
+    if (!owner || !screen)
+        return nullptr;
+    return owner;
+}
+
+namespace {
+
+// The object whose bound function runs now; see bound_caller.
+const gui_object* calling_object = nullptr;
+
+}  // namespace
+
+int gui_object::call_bound_function(const bound_arguments& arguments) {
+    if (!bound_function)
+        return 0;
+    // A bound function may run a loop of its own whose widgets call theirs:
+    // the outer caller is put back afterwards. `this` is not used after the
+    // call, which may have deleted it.
+    const gui_object* outer = calling_object;
+    calling_object = this;
+    const int result = bound_function(arguments.a, arguments.b, arguments.c, arguments.d);
+    calling_object = outer;
+    return result;
+}
+
+const gui_object* bound_caller() {
+    return calling_object;
+}
+
+bound_arguments menu_loop_arguments() {
+    return bound_arguments();
+}
+
+bound_arguments button_arguments() {
+    return bound_arguments();
+}
+
+bound_arguments check_box_arguments(uint8_t checked) {
+    bound_arguments arguments;
+    arguments.a = checked;
+    return arguments;
+}
+
+bound_arguments scrollbar_arguments(int32_t range_min, int32_t range_max, int32_t value) {
+    bound_arguments arguments;
+    arguments.a = range_min;
+    arguments.b = range_max;
+    arguments.c = value;
+    return arguments;
+}
+
+bound_arguments list_box_arguments(int32_t x, int32_t y) {
+    bound_arguments arguments;
+    arguments.a = x;
+    arguments.b = y;
+    arguments.c = SDL_MOUSEBUTTONUP;
+    return arguments;
+}
+
+bound_arguments edit_box_arguments(const char* text) {
+    bound_arguments arguments;
+    arguments.d = reinterpret_cast<intptr_t>(text);
+    return arguments;
+}
+
+const char* edit_box_text(intptr_t d) {
+    return reinterpret_cast<const char*>(d);
+}
+
 menu::~menu() {
     if (back_img)
         SDL_FreeSurface(back_img);
@@ -78,9 +151,8 @@ int hide(gui_object* target) {
 }
 
 int call_loop_function(gui_object* target) {
-    if (target && target->visible == 1 && target->bound_function) {
-        target->bound_function(0, 0, 0, 0);
-    }
+    if (target && target->visible == 1)
+        target->call_bound_function(menu_loop_arguments());
     return 0;
 }
 

@@ -32,10 +32,50 @@ enum gui_state : int8_t {
 // Sizes of the text fields, terminator included.
 enum { gui_name_size = 100, gui_caption_size = 50 };
 
-// An application function that a script names. The toolkit passes 0s, positions
-// or values in a, b and c; d carries the address of an edit box's text, so it
-// is as wide as a pointer (a 32-bit d would cut the address on 64-bit systems).
+// An application function that a script names. What its four arguments mean
+// depends on the kind of the object that calls it, and on nothing else:
+//   menu       its loop function, every pass while shown   (0, 0, 0, 0)
+//   button     on a click                                   (0, 0, 0, 0)
+//   check box  on a toggle                                  (checked, 0, 0, 0)
+//   scroll bar on a change of its value                     (min, max, value, 0)
+//   list box   on a left click on a row                     (x, y, SDL_MOUSEBUTTONUP, 0)
+//   edit box   on Return                                    (0, 0, 0, address of its text)
+// Labels and images call nothing. The callers build the arguments with the
+// *_arguments helpers below and call through gui_object::call_bound_function;
+// a receiver reads d of an edit box's call with edit_box_text. d is as wide
+// as a pointer: a 32-bit d would cut the address on 64-bit systems.
 typedef int (*bound_function_type)(int32_t a, int32_t b, int32_t c, intptr_t d);
+
+// The four arguments of one call of a bound function.
+struct bound_arguments {
+    int32_t a = 0;
+    int32_t b = 0;
+    int32_t c = 0;
+    intptr_t d = 0;
+};
+
+// A menu's loop function and a button's click: all four 0.
+bound_arguments menu_loop_arguments();
+bound_arguments button_arguments();
+
+// A check box's toggle: its new `checked` value (0 or 1) in a.
+bound_arguments check_box_arguments(uint8_t checked);
+
+// A scroll bar's change: its range in a and b, its new value in c.
+bound_arguments scrollbar_arguments(int32_t range_min, int32_t range_max, int32_t value);
+
+// A list box's left click on a row: the pointer in a and b, the event type of
+// the release (SDL_MOUSEBUTTONUP) in c. The row chosen is the box's selected_line.
+bound_arguments list_box_arguments(int32_t x, int32_t y);
+
+// An edit box's Return: the address of its text in d.
+bound_arguments edit_box_arguments(const char* text);
+
+// The text whose address an edit box's call carries in d (null for d 0).
+const char* edit_box_text(intptr_t d);
+
+// What take_key answers when the key was Return (else 0).
+enum { edit_key_return = 5 };
 
 class menu;
 
@@ -55,8 +95,9 @@ public:
     virtual int after_pass();
 
     // Typing for the object that holds the keyboard focus: applies the key
-    // press in current_event and returns 5 when it was Return, pointing *text
-    // at the object's text. Kinds that take no typing ignore the key (0).
+    // press in current_event and returns edit_key_return when it was Return,
+    // pointing *text at the object's text. Kinds that take no typing ignore
+    // the key (0).
     virtual int take_key(char** text);
 
     // Only gui_clear and the loader (discarding an unfinished widget) delete
@@ -93,7 +134,23 @@ public:
     // Whether `menu_index` names an occupied slot of the table; draw's first
     // check together with `exists`.
     bool menu_slot_occupied() const;
+
+    // The menu whose colours a widget draws with, or null when it draws
+    // nothing: it does not exist, its menu slot is empty or holds no existing
+    // menu (get_menu reports that), or there is no screen.
+    menu* drawing_menu() const;
+
+    // Calls the bound function, if any, with `arguments` (see
+    // bound_function_type for what each kind passes); while it runs,
+    // bound_caller() names this object. Returns the function's result, 0
+    // when none is bound.
+    int call_bound_function(const bound_arguments& arguments);
 };
+
+// The object whose bound function runs now (the innermost one when a bound
+// function leads to another call), or null outside every call. A function
+// bound to several names or kinds learns from it who called.
+const gui_object* bound_caller();
 
 class menu : public gui_object {
 public:

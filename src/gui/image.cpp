@@ -30,9 +30,6 @@ const section_words image_words = {
     "WARNING: This image isn't assigned to menu!!!\n",
 };
 
-// Paths are script tokens: at most 199 characters.
-enum { path_size = 200 };
-
 // The colour line takes commas. Written with spaces, it stops after the first
 // number, the other components keep 1, and the path is read from the rest of
 // that line: that is no error, only a picture that will not load.
@@ -44,26 +41,14 @@ bool read_color(script_section& section, image* widget) {
     return true;
 }
 
-bool read_picture(script_section& section, image* widget) {
-    char path[path_size] = {};
-    if (!section.value(scan_script(section.script, "%s\n", path, sizeof path)))
-        return false;
-    fprintf(section.log, "  image [%s] ... ", path);
-    widget->picture = load_bitmap(path);
-    fputs(widget->picture ? "Loaded\n" : "ERROR\n", section.log);
-    return true;
-}
-
 }  // namespace
 
 int read_image(gui_manager& manager, const char* name, FILE* script, FILE* log, int menu_slot) {
     script_section section(manager, name, script, log, menu_slot, image_words);
-    if (!section.find_slot())
-        return 1;
     image* created = new (std::nothrow) image;
-    if (!section.begin(created, kind_image))
+    if (!section.start(created, kind_image))
         return 1;
     const bool complete = section.read_position_size(created) && read_color(section, created) &&
-                          read_picture(section, created);
+                          section.read_picture("  image [%s] ... ", load_bitmap, &created->picture);
     return section.finish(created, complete);
 }

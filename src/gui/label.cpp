@@ -35,10 +35,8 @@ const section_words label_words = {
 
 int read_label(gui_manager& manager, const char* name, FILE* script, FILE* log, int menu_slot) {
     script_section section(manager, name, script, log, menu_slot, label_words);
-    if (!section.find_slot())
-        return 1;
     label* created = new (std::nothrow) label;
-    if (!section.begin(created, kind_label))
+    if (!section.start(created, kind_label))
         return 1;
     rgba_color& c = created->color;
     const bool complete =

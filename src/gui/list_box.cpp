@@ -131,10 +131,8 @@ void list_box::remove_scrollbar() {
 }
 
 int list_box::draw() {
-    if (exists == 0 || !menu_slot_occupied())
-        return 1;
-    menu* owner = gui.get_menu(menu_index);
-    if (!owner || !screen)
+    menu* owner = drawing_menu();
+    if (!owner)
         return 1;
     draw_rect(x, y, width, height, owner->colors[menu::edit_back_color], 0);
     draw_rect(x, y, width, height, owner->colors[menu::line_color], 1, 0);
@@ -201,8 +199,8 @@ int list_box::handle_event(int32_t px, int32_t py, int32_t button_byte, int32_t 
             chosen = INT32_MIN;
         selected_line = static_cast<int32_t>(chosen);
         clamp(selected_line, 0, line_count - 1);
-        if (button_byte == SDL_BUTTON_LEFT && bound_function)
-            bound_function(px, py, SDL_MOUSEBUTTONUP, 0);
+        if (button_byte == SDL_BUTTON_LEFT)
+            call_bound_function(list_box_arguments(px, py));
     } else if (button_byte == SDL_BUTTON_MIDDLE) {
         state = state_middle_button;
     } else if (button_byte == SDL_BUTTON_RIGHT) {
@@ -304,14 +302,9 @@ bool read_block(script_section& section, list_box* box) {
 
 int read_list_box(gui_manager& manager, const char* name, FILE* script, FILE* log, int menu_slot) {
     script_section section(manager, name, script, log, menu_slot, list_box_words);
-    if (!section.find_slot())
-        return 1;
     list_box* created = new (std::nothrow) list_box;
-    if (!section.begin(created, kind_list_box))
+    if (!section.start(created, kind_list_box))
         return 1;
-    created->list_scrollbar = nullptr;
-    created->scrollbar_slot = -1;
-
     bool complete = section.read_position_size(created) &&
                     section.value(scan_script(script, "%d,%d\n", &created->scroll_button_width,
                                               &created->scroll_button_height));

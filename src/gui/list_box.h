@@ -26,9 +26,9 @@ public:
     int draw() override;
 
     // A release of any mouse button on a row selects it (state 0), and a left
-    // one calls the bound function with (x, y, 6, 0); the scroll bar's strip is
-    // not part of the box. -1 when its menu is missing or hidden, or it does
-    // not exist.
+    // one calls the bound function with list_box_arguments; the scroll bar's
+    // strip is not part of the box. -1 when its menu is missing or hidden, or
+    // it does not exist.
     int handle_event(int32_t x, int32_t y, int32_t button, int32_t type) override;
 
     // Appends a copy of `text` cut to 100 characters. 1 when the list is full

@@ -1,5 +1,6 @@
 #include "gui/script_loader.h"
 
+#include <inttypes.h>
 #include <locale.h>
 #include <stdarg.h>
 #include <stdlib.h>
@@ -19,6 +20,9 @@
 #include "gui/scrollbar.h"
 
 namespace {
+
+// Tokens of the script (names, paths, keywords) are at most 199 characters.
+enum { token_size = 200 };
 
 // The "C" locale, for numbers with a point whatever the user's locale says.
 // Null if it cannot be made; the process locale is then used as it is (a
@@ -227,6 +231,15 @@ script_section::script_section(gui_manager& manager, const char* name, FILE* scr
       menu_slot_(menu_slot),
       words_(words) {}
 
+bool script_section::start(gui_object* widget, uint8_t kind) {
+    // The slot first: a full table reports that, whether or not memory ran out.
+    if (!find_slot()) {
+        delete widget;
+        return false;
+    }
+    return begin(widget, kind);
+}
+
 bool script_section::find_slot() {
     slot_ = manager_.find_slot(lowest_empty_slot);
     if (slot_ >= 0)
@@ -302,6 +315,23 @@ bool script_section::read_function_name(gui_object* widget, const char* log_line
     return true;
 }
 
+bool script_section::read_picture(const char* log_line, picture_loader load, SDL_Surface** picture,
+                                  bool log_address) {
+    char path[token_size] = {};
+    if (!value(scan_script(script, "%s\n", path, sizeof path)))
+        return false;
+    fprintf(log, log_line, path);
+    *picture = load(path);
+    if (!*picture) {
+        fputs("ERROR\n", log);
+    } else if (log_address) {
+        fprintf(log, "Loaded to pos [%" PRIuPTR "]\n", reinterpret_cast<uintptr_t>(*picture));
+    } else {
+        fputs("Loaded\n", log);
+    }
+    return true;
+}
+
 int script_section::finish(gui_object* widget, bool complete) {
     if (!complete) {
         delete widget;
@@ -314,8 +344,6 @@ int script_section::finish(gui_object* widget, bool complete) {
 // --- The script's top level --------------------------------------------------
 
 namespace {
-
-enum { token_size = 200 };
 
 // What load_script keeps while it reads.
 struct load_state {

@@ -47,28 +47,28 @@ struct section_words {
     const char* warning;    // "WARNING: This <kind> isn't assigned to menu!!!\n"
 };
 
+// Loads a picture file named by a script; null when it does not load.
+typedef SDL_Surface* (*picture_loader)(const char* path);
+
 // One widget section in progress. A reader runs, in order:
-//   find_slot()          - stop (return 1) when it fails;
-//   begin(new widget)    - stop (return 1) when it fails;
-//   its value lines      - each with value() or one of the shared line readers;
+//   start(new widget, kind) - stop (return 1) when it fails;
+//   its value lines         - each with value() or one of the shared line readers;
 //   finish(widget, complete).
 class script_section {
 public:
     script_section(gui_manager& manager, const char* name, FILE* script, FILE* log, int menu_slot,
                    const section_words& words);
 
-    // Finds the lowest empty slot; when the table is full writes the no-slot
-    // lines and returns false. The value lines are then left for the main loop,
-    // which skips them as ordinary tokens.
-    bool find_slot();
-
-    // Takes a widget made with new (std::nothrow): null writes the no-memory
-    // lines and returns false. Otherwise sets exists, kind, menu_index and
+    // Starts the section with a widget made with new (std::nothrow). When
+    // the table is full, writes the no-slot lines, deletes the widget and
+    // returns false: the value lines are then left for the main loop, which
+    // skips them as ordinary tokens. A null widget writes the no-memory lines
+    // and returns false. Otherwise sets exists, kind, menu_index and
     // bound_function, the name, and writes the head line. A menu slot outside
     // 0..127 cannot be held by the signed menu_index: the widget is then not
-    // assigned (-1, with the warning line) rather than attached to whatever menu
-    // the cut-down number would name.
-    bool begin(gui_object* widget, uint8_t kind);
+    // assigned (-1, with the warning line) rather than attached to whatever
+    // menu the cut-down number would name.
+    bool start(gui_object* widget, uint8_t kind);
 
     // Whether a scan_script result read a value line; at the end of the file
     // writes "Error : Unexpected end of gui script!\n" and returns false.
@@ -81,6 +81,12 @@ public:
     bool read_font_size(gui_object* widget);        // "%f\n"
     // "%s\n" into function_name, logged with the kind's own line.
     bool read_function_name(gui_object* widget, const char* log_line);
+    // "%s\n", a picture's path: logged with the kind's own line (which ends in
+    // " ... "), loaded with `load` into *picture, and the line finished with
+    // "ERROR" when it did not load, else "Loaded" and, with `log_address`, the
+    // picture's address as a decimal number: "Loaded to pos [<address>]".
+    bool read_picture(const char* log_line, picture_loader load, SDL_Surface** picture,
+                      bool log_address = false);
 
     // Stores the widget in its slot when its section was complete (0), else
     // deletes it and leaves the slot empty (1). The reader returns the result.
@@ -90,6 +96,9 @@ public:
     FILE* const log;
 
 private:
+    bool find_slot();
+    bool begin(gui_object* widget, uint8_t kind);
+
     gui_manager& manager_;
     const char* name_;
     int menu_slot_;

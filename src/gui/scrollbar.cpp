@@ -248,8 +248,8 @@ int scrollbar::handle_event(int32_t px, int32_t py, int32_t button_byte, int32_t
             state = state_normal;
             break;
     }
-    if (report && bound_function)
-        bound_function(range_min, range_max, position, 0);
+    if (report)
+        call_bound_function(scrollbar_arguments(range_min, range_max, position));
     return 0;
 }
 
@@ -292,10 +292,8 @@ void scrollbar::draw_arrow_button(int bx, int by, int w, int h, menu* owner, int
 }
 
 int scrollbar::draw() {
-    if (exists == 0 || !menu_slot_occupied())
-        return 1;
-    menu* owner = gui.get_menu(menu_index);
-    if (!owner || !screen)
+    menu* owner = drawing_menu();
+    if (!owner)
         return 1;
     draw_rect(x, y, width, height, owner->colors[menu::scrbar_bkg_color], 0);
     draw_arrow_button(dec_button_x, dec_button_y, button_width, button_height, owner,
@@ -365,16 +363,6 @@ bool read_orientation(script_section& section, scrollbar* bar) {
     return true;
 }
 
-bool read_arrow_image(script_section& section, scrollbar* bar) {
-    char path[path_size] = {};
-    if (!section.value(scan_script(section.script, "%s\n", path, sizeof path)))
-        return false;
-    fprintf(section.log, "  arrow image [%s] ... ", path);
-    bar->arrow_image = load_arrow_image(path);
-    fputs(bar->arrow_image ? "Loaded\n" : "ERROR\n", section.log);
-    return true;
-}
-
 // The script gives the whole bar; the track is what lies between the two
 // arrow buttons, which sit centred across the bar at its two ends.
 void split_track(scrollbar* bar) {
@@ -405,17 +393,15 @@ void split_track(scrollbar* bar) {
 
 int read_scrollbar(gui_manager& manager, const char* name, FILE* script, FILE* log, int menu_slot) {
     script_section section(manager, name, script, log, menu_slot, scrollbar_words);
-    if (!section.find_slot())
-        return 1;
     scrollbar* created = new (std::nothrow) scrollbar;
-    if (!section.begin(created, kind_scrollbar))
+    if (!section.start(created, kind_scrollbar))
         return 1;
-    created->arrow_image = nullptr;
-    const bool complete = section.read_position_size(created) &&
-                          read_button_size(section, created) && read_range(section, created) &&
-                          read_value(section, created) && read_orientation(section, created) &&
-                          read_arrow_image(section, created) &&
-                          section.read_function_name(created, "  on_change func. [%s]\n");
+    const bool complete =
+        section.read_position_size(created) && read_button_size(section, created) &&
+        read_range(section, created) && read_value(section, created) &&
+        read_orientation(section, created) &&
+        section.read_picture("  arrow image [%s] ... ", load_arrow_image, &created->arrow_image) &&
+        section.read_function_name(created, "  on_change func. [%s]\n");
     if (complete)
         split_track(created);
     return section.finish(created, complete);

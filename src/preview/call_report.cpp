@@ -2,60 +2,35 @@
 
 #include <string.h>
 
-#include <array>
-#include <utility>
-
-#include "gui/edit_box.h"
 #include "gui/gui_manager.h"
 
 namespace {
 
-// The distinct function names of the table, one entry per reporter. There
-// cannot be more names than objects.
-char names[gui_slot_count][gui_name_size];
-int name_count = 0;
-
 FILE* report_stream = nullptr;
 
-// A bound function gets no context but its four arguments, so every name
-// needs a function of its own: reporter<n> speaks for entry n of `names`.
-template <int entry>
-int reporter(int32_t a, int32_t b, int32_t c, intptr_t d) {
-    report_call(names[entry], a, b, c, d);
+// Bound to every name: the calling object says which name was called, and
+// its kind what the arguments mean.
+int report_bound_call(int32_t a, int32_t b, int32_t c, intptr_t d) {
+    const gui_object* caller = bound_caller();
+    if (!caller)
+        return 0;
+    bound_arguments arguments;
+    arguments.a = a;
+    arguments.b = b;
+    arguments.c = c;
+    arguments.d = d;
+    report_call(caller->function_name, caller->kind, arguments);
     return 0;
 }
 
-template <size_t... entries>
-constexpr std::array<bound_function_type, sizeof...(entries)> make_reporters(
-    std::index_sequence<entries...>) {
-    return {{&reporter<static_cast<int>(entries)>...}};
-}
-
-const std::array<bound_function_type, gui_slot_count> reporters =
-    make_reporters(std::make_index_sequence<gui_slot_count>());
-
-int find_name(const char* name) {
-    for (int i = 0; i < name_count; ++i) {
-        if (strcmp(names[i], name) == 0)
-            return i;
+// Whether an object in a slot before `slot` carries the same function name.
+bool named_before(int slot) {
+    for (int i = 0; i < slot; ++i) {
+        const gui_object* earlier = gui.objects[i];
+        if (earlier && strcmp(earlier->function_name, gui.objects[slot]->function_name) == 0)
+            return true;
     }
-    return -1;
-}
-
-// The text of the edit box whose text lies at `address`, or null. Only the
-// addresses of texts in the table are taken as text: any other value of d is
-// a number.
-const char* edit_box_text_at(intptr_t address) {
-    if (address == 0)
-        return nullptr;
-    for (gui_object* object : gui.objects) {
-        if (!object || object->kind != kind_edit_box)
-            continue;
-        const char* text = static_cast<edit_box*>(object)->caption;
-        if (reinterpret_cast<intptr_t>(text) == address)
-            return text;
-    }
-    return nullptr;
+    return false;
 }
 
 // Writes the text of a quoted value. An edit box takes control characters
@@ -77,29 +52,31 @@ void write_quoted(FILE* out, const char* text) {
 }  // namespace
 
 int bind_reporters() {
-    name_count = 0;
-    for (gui_object* object : gui.objects) {
-        if (!object || object->function_name[0] == '\0' || find_name(object->function_name) >= 0)
+    int names = 0;
+    for (int slot = 0; slot < gui_slot_count; ++slot) {
+        const gui_object* object = gui.objects[slot];
+        if (!object || object->function_name[0] == '\0' || named_before(slot))
             continue;
-        const int entry = name_count++;
-        memcpy(names[entry], object->function_name, gui_name_size);
-        gui.bind_function(names[entry], reporters[entry]);
+        ++names;
+        gui.bind_function(object->function_name, report_bound_call);
     }
-    return name_count;
+    return names;
 }
 
 void set_report_stream(FILE* stream) {
     report_stream = stream;
 }
 
-void report_call(const char* name, int32_t a, int32_t b, int32_t c, intptr_t d) {
+void report_call(const char* name, uint8_t kind, const bound_arguments& arguments) {
     FILE* out = report_stream ? report_stream : stdout;
-    if (const char* text = edit_box_text_at(d)) {
-        fprintf(out, "%s(%d, %d, %d, \"", name, a, b, c);
+    const char* text = kind == kind_edit_box ? edit_box_text(arguments.d) : nullptr;
+    if (text) {
+        fprintf(out, "%s(%d, %d, %d, \"", name, arguments.a, arguments.b, arguments.c);
         write_quoted(out, text);
         fputs("\")\n", out);
     } else {
-        fprintf(out, "%s(%d, %d, %d, %lld)\n", name, a, b, c, static_cast<long long>(d));
+        fprintf(out, "%s(%d, %d, %d, %lld)\n", name, arguments.a, arguments.b, arguments.c,
+                static_cast<long long>(arguments.d));
     }
     fflush(out);
 }

@@ -38,7 +38,7 @@ int preview_loop(int32_t, int32_t, int32_t, intptr_t) {
         shown_reported = true;
         const gui_object* shown = gui.objects[shown_slot];
         if (shown && shown->function_name[0] != '\0')
-            report_call(shown->function_name, 0, 0, 0, 0);
+            report_call(shown->function_name, kind_menu, menu_loop_arguments());
     }
     if (screen)
         SDL_FillRect(screen, nullptr, 0);

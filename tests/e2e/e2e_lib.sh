@@ -332,58 +332,49 @@ e2e_play() {
 # or the last kill.
 e2e_scored() { e2e_in_game && [ "$(e2e_score_text)" != "$E2E_SCORE_SHOWN" ]; }
 
-# e2e_sweep_until_bitten: holds the left button and sweeps the pointer round
-# the player, spraying, until a chaser bites (at most 30 seconds). The sweep
-# runs on its own while this shell watches the health bar.
-e2e_sweep_until_bitten() {
-    xdotool mousemove 420 240 mousedown 1
-    (
-        # Stopped, it stops its xdotool too, so the pointer is still after.
-        mover=""
-        trap '[ -n "$mover" ] && kill "$mover" 2>/dev/null; exit 0' TERM
-        while :; do
-            xdotool mousemove 420 240 sleep 0.05 mousemove 391 311 sleep 0.05 \
-                mousemove 320 340 sleep 0.05 mousemove 249 311 sleep 0.05 \
-                mousemove 220 240 sleep 0.05 mousemove 249 169 sleep 0.05 \
-                mousemove 320 140 sleep 0.05 mousemove 391 169 sleep 0.05 &
-            mover=$!
-            wait "$mover"
-        done
-    ) &
-    local sweeper=$!
-    local bitten=yes
-    e2e_wait_for 30 e2e_health_below 100 || bitten=no
-    kill "$sweeper"
-    wait "$sweeper" 2>/dev/null || true
-    xdotool mouseup 1
-    [ $bitten = yes ] || e2e_fail "no chaser reached the player in 30 seconds"
+# e2e_health_level: the health the HUD's bar shows, as the count of its green
+# pixels (one a point, from (80, 16)).
+e2e_health_level() {
+    e2e_pixels 80 16 100 1 | awk "{ r = \$1; g = \$2; b = \$3 } $E2E_BAR_GREEN { n++ } END { print n + 0 }"
 }
 
-# e2e_bomb_icons: a fingerprint of the HUD's row of bomb icons (from (20, 40)).
-e2e_bomb_icons() { e2e_grab 20 40 110 20; }
-
-# e2e_bomb_when_below <health>: waits (up to 30 seconds) until health is
-# under the given value, drops a bomb on the player with the right button and
-# waits for the kill to show in the score. The game reads the button's state
-# once a frame: the button stays down until the HUD shows one bomb fewer,
-# since a short click can come and go between two frames of a game that waits
-# for the CPU; then it is let go, since a button held on drops another bomb
-# every half second and a loaded machine can take that long to read the screen.
-e2e_bomb_when_below() {
-    # Read before the bite: once it bites, every moment counts.
-    local icons
-    icons=$(e2e_bomb_icons)
-    e2e_wait_for 30 e2e_health_below "$1" || e2e_fail "health stayed at $1 or more for 30 seconds"
-    e2e_health_below 1 && e2e_fail "the player died before the bomb"
-    bomb_dropped() { [ "$(e2e_bomb_icons)" != "$icons" ]; }
-    xdotool mousemove 320 240 mousedown 3
-    e2e_wait_for 5 bomb_dropped
-    xdotool mouseup 3
+# e2e_bomb_tool [--sweep] <health>: bomb_on_bite (see bomb_on_bite.cpp) waits
+# up to 30 seconds until health is under the given value and drops a bomb on
+# the player, all within milliseconds; then the kill must show in the score.
+e2e_bomb_tool() {
+    local said status=0
+    said=$("$E2E_TOOLS/bomb_on_bite" "$@" 30000) || status=$?
+    echo "bomb_on_bite $*: $said" >>"$E2E_DIR/bombs.txt"
+    case $status in
+    0) ;;
+    1) e2e_fail "no chaser bit: $said" ;;
+    3) e2e_fail "the player died before the bomb: $said" ;;
+    *) e2e_fail "the bomb did not drop: $said" ;;
+    esac
     local killed=yes
     e2e_wait_for 5 e2e_scored || killed=no
     xdotool mousemove 600 450
-    [ $killed = yes ] || e2e_fail "the bomb did not kill the biting chaser"
+    [ $killed = yes ] || e2e_fail "the bomb did not kill the biting chaser ($said)"
     E2E_SCORE_SHOWN=$(e2e_score_text)
+}
+
+# e2e_sweep_then_bomb: holds the left button and sweeps the pointer round the
+# player, spraying, until a chaser bites, then drops a bomb on it.
+e2e_sweep_then_bomb() { e2e_bomb_tool --sweep 100; }
+
+# e2e_bomb_when_below <health>: drops a bomb on the player once health is
+# under the given value.
+e2e_bomb_when_below() { e2e_bomb_tool "$1"; }
+
+# e2e_bomb_on_next_bite: drops a bomb on the player once health falls at least
+# two points below what the bar shows now (a chaser bites again). A fixed mark
+# would not do: the previous bite can take health past any mark before the
+# bomb that ends it.
+e2e_bomb_on_next_bite() {
+    local level
+    level=$(e2e_health_level)
+    [ "$level" -ge 3 ] || e2e_fail "health $level is too low to wait for another bite"
+    e2e_bomb_tool $((level - 1))
 }
 
 # e2e_wait_game_over: waits (up to 40 seconds) until the next chaser has

@@ -39,14 +39,12 @@ menu_back() { e2e_menu_widgets; }
 
 # --- First game: the spray, two bombs, then overrun. ---
 e2e_play
-e2e_sweep_until_bitten
-e2e_bomb_when_below 100
+e2e_sweep_then_bomb
 # A screenshot can hold the game up for a moment: taken while no chaser is
 # near, after the kill.
 e2e_shot "$dir/game.png"
-# At 70 the bite leaves more than two seconds of game time for the bomb: a
-# loaded machine can take most of a second to read the health bar.
-e2e_bomb_when_below 70
+# The next bite, wherever the first one left health.
+e2e_bomb_on_next_bite
 # Health nearly gone and still the game screen: the last bite or the
 # game-over pause, which holds the last frame for 1.5 s. Letters pressed then
 # stay queued, and the name prompt must drop them (row 0 is checked below).

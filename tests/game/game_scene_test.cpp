@@ -36,13 +36,19 @@ protected:
     }
 };
 
-TEST_F(game_scene_test, reset_starts_a_fresh_game_and_keeps_the_timers) {
+// After a lost game, reset_game makes the next frame show a new game: the
+// figure at the centre, standing, facing the pointer; a full bar, three bombs
+// and a score of 0; nothing of the old game on the field, a first chaser on
+// its way; the camera back at 0; and the figure as big as ever for the bites.
+TEST_F(game_scene_test, reset_after_a_lost_game_shows_a_new_one) {
+    block_font blocks(6, 12);
     game.score = 700;
     game.finished = 1;
     game.camera_x = 5;
     game.camera_y = -5;
-    add_chaser(10, 10);
-    add_bonus(20, 20, 1);
+    game.enemy_count = 1000;  // as many counted as would keep new chasers away
+    add_chaser(100, 400);
+    add_bonus(200, 400, 1);
     player.x = 3;
     player.y = 4;
     player.vx = 150;
@@ -51,31 +57,87 @@ TEST_F(game_scene_test, reset_starts_a_fresh_game_and_keeps_the_timers) {
     player.bombs = 0;
     player.strip = nullptr;
     player.radius = 1;
-    player.owner = nullptr;
-    player.next_fire_time = 9999;
-    game.next_crosser_time = 5555;
-    game.next_bonus_time = 6666;
     int row = 4;
     EXPECT_EQ(game.reset_game(&row), 1);
-    EXPECT_EQ(row, -1);
-    EXPECT_EQ(game.score, 0);
+    EXPECT_EQ(row, -1) << "no row of the table is highlighted any more";
+
+    fake.mouse_x = 420;  // right of the centre: the figure faces right, frame 0
+    fake.mouse_y = 240;
+    frame();
     EXPECT_EQ(game.finished, 0);
-    EXPECT_EQ(game.camera_x, 0.0f);
-    EXPECT_EQ(game.camera_y, 0.0f);
-    EXPECT_EQ(game.ring, nullptr);  // what was left is freed, not forgotten
-    EXPECT_EQ(game.enemy_count, 0);
-    EXPECT_EQ(player.x, 320.0f);
-    EXPECT_EQ(player.y, 240.0f);
-    EXPECT_EQ(player.vx, 0.0f);
-    EXPECT_EQ(player.vy, 0.0f);
-    EXPECT_EQ(player.energy, 100.0f);
-    EXPECT_EQ(player.bombs, 3);
-    EXPECT_EQ(player.strip, images[img_player]);
-    EXPECT_EQ(player.radius, 10);
-    EXPECT_EQ(player.owner, &game);
-    EXPECT_EQ(player.next_fire_time, 9999u);
-    EXPECT_EQ(game.next_crosser_time, 5555u);
-    EXPECT_EQ(game.next_bonus_time, 6666u);
+    EXPECT_EQ(plays_of(snd_game_over, 2), 0);
+    // The figure centred on (320, 240): its 40 x 40 frame from (300, 220).
+    EXPECT_EQ(column_of(screen, 300, 220), 0);
+    EXPECT_EQ(column_of(screen, 339, 259), 39);
+    EXPECT_EQ(column_of(screen, 299, 220), -1);
+    EXPECT_EQ(column_of(screen, 340, 259), -1);
+    // The HUD: the bar 100 long, three bomb icons, "score 0" (7 characters).
+    EXPECT_EQ(read_pixel(screen, 179, 15), green());
+    EXPECT_NE(read_pixel(screen, 180, 15), green());
+    for (int x : {20, 36, 52})
+        EXPECT_EQ(read_pixel(screen, x, 40), color(color_bomb_icon)) << x;
+    EXPECT_NE(read_pixel(screen, 68, 40), color(color_bomb_icon));
+    EXPECT_NE(read_pixel(screen, 520 + 6 * 6 + 2, 15), color(color_playfield));
+    EXPECT_EQ(ink_in(520 + 7 * 6, 10, 640, 24), 0u);
+    // The old chaser and bonus are gone; the new game's first chaser comes.
+    EXPECT_EQ(read_pixel(screen, 100, 400), color(color_playfield));
+    EXPECT_EQ(read_pixel(screen, 200, 400), color(color_playfield));
+    EXPECT_EQ(count_kind(kind_plain), 0);
+    EXPECT_EQ(count_kind(kind_target), 1);
+
+    // Without a camera offset a health bonus at (500, 100) shows its 18 x 18
+    // frame from (491, 91).
+    add_bonus(500, 100, 0);
+    // A chaser 15 pixels from the centre touches a figure of radius 10.
+    add_chaser(335, 240);
+    frame();
+    EXPECT_EQ(read_pixel(screen, 491, 91), color(color_bonus_health));
+    EXPECT_NE(read_pixel(screen, 490, 91), color(color_bonus_health));
+    EXPECT_NE(read_pixel(screen, 491, 90), color(color_bonus_health));
+    EXPECT_EQ(column_of(screen, 300, 220), 0) << "still standing";
+    // 20 ms of bite: 99.4 health, a bar of 99.
+    EXPECT_EQ(read_pixel(screen, 178, 15), green());
+    EXPECT_NE(read_pixel(screen, 179, 15), green());
+}
+
+// What runs on across games runs on through reset_game: the fire gate, the
+// crosser timer and the bonus timer hold back their first spray, crosser and
+// bonus until their time; a speed step is due at once.
+TEST_F(game_scene_test, reset_keeps_the_timers_that_run_across_games) {
+    player.next_fire_time = 2000;
+    game.next_crosser_time = 3000;
+    game.next_bonus_time = 3000;
+    player.step_wait = 999;
+    player.owner = nullptr;
+    game.reset_game(nullptr);
+    game.score = 600;         // crossers may come
+    game.enemy_count = 1000;  // chasers may not
+    fake.mouse_x = 500;
+    fake.mouse_y = 100;
+    fake.mouse_buttons = 1;
+    fake.keys[SDLK_d] = 1;
+
+    frame();  // at 1020
+    EXPECT_EQ(count_kind(kind_moving), 0) << "the fire gate holds";
+    EXPECT_EQ(count_kind(kind_target), 0) << "no crosser";
+    EXPECT_EQ(count_kind(kind_plain), 0) << "no bonus";
+    // A step at once: 145 pixels a second of D for 20 ms puts the figure's
+    // left edge at 322.9 - 20, truncated.
+    EXPECT_GE(column_of(screen, 302, 240), 0);
+    EXPECT_EQ(column_of(screen, 301, 240), -1);
+
+    fake.keys[SDLK_d] = 0;
+    fake.clock = 1980;
+    frame();  // at 2000: the gate needs the clock past it
+    EXPECT_EQ(count_kind(kind_moving), 0);
+    frame(1);
+    EXPECT_GT(count_kind(kind_moving), 0) << "the spray starts once the gate has passed";
+    EXPECT_EQ(count_kind(kind_target), 0);
+
+    fake.clock = 2990;
+    frame(11);  // at 3001
+    EXPECT_EQ(count_kind(kind_target), 1) << "the crosser comes";
+    EXPECT_EQ(count_kind(kind_plain), 1) << "and the bonus";
 }
 
 // Health 0 or less at the end of a frame ends the game with the sound and the

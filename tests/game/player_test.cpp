@@ -164,24 +164,72 @@ TEST_F(player_test, bomb_needs_one_in_stock) {
     player.update();
     EXPECT_EQ(game.ring, nullptr);
     EXPECT_TRUE(fake.plays.empty());
-    EXPECT_EQ(player.next_fire_time, 0u);
+    // A refused bomb sets no gate: a spray in the same millisecond goes off.
+    no_centre_offsets();
+    point(500, 100, 1);
+    player.update();
+    EXPECT_EQ(count_kind(kind_moving), 10);
+    game.clear();
 
     player.bombs = 1;
+    fake.clock += 11;
+    point(500, 100, 4);
     player.update();
     EXPECT_EQ(player.bombs, 0);
-    ASSERT_EQ(count_kind(kind_animation), 1);
-    animation_entity* blast = static_cast<animation_entity*>(game.ring);
-    EXPECT_EQ(blast->x, 500.0f);
-    EXPECT_EQ(blast->y, 100.0f);
-    EXPECT_EQ(blast->radius, 25);
-    EXPECT_EQ(blast->frame_count, 4);
-    EXPECT_EQ(blast->duration, 500);
-    EXPECT_EQ(blast->depth, 1);
-    EXPECT_EQ(blast->strip, images[img_blast]);
-    EXPECT_EQ(blast->owner, &game);
-    EXPECT_EQ(player.next_fire_time, 1500u);
+    EXPECT_EQ(count_kind(kind_animation), 1);
     EXPECT_EQ(plays_of(snd_bomb, 3), 1);
-    EXPECT_EQ(fake.plays.size(), 1u);
+}
+
+// The blast shows where the pointer was, its four frames of 125 ms each
+// (frames of 64 x 64 pixels, centred there), over the bonuses and under the
+// enemies, and is gone after 500 ms; the HUD shows one bomb less.
+TEST_F(player_test, a_bomb_shows_its_blast_at_the_pointer_for_half_a_second) {
+    const Uint8 rgb[4][3] = {{248, 0, 0}, {0, 252, 0}, {120, 120, 120}, {248, 252, 248}};
+    uint32_t shown[4];
+    for (int k = 0; k < 4; ++k) {
+        SDL_Surface* strip = images[img_blast];
+        SDL_Rect r = {static_cast<Sint16>(64 * k), 0, 64, 64};
+        SDL_FillRect(strip, &r, SDL_MapRGB(strip->format, rgb[k][0], rgb[k][1], rgb[k][2]));
+        shown[k] = SDL_MapRGB(screen->format, rgb[k][0], rgb[k][1], rgb[k][2]);
+    }
+    game.enemy_count = 1000;  // no chaser comes in
+    add_bonus(470, 70, 0);
+    // A chaser at the blast's corner, out of its reach (25 + 10 pixels): drawn
+    // over the blast, and it walks on.
+    add_chaser(530, 130);
+    point(500, 100, 4);
+    frame();  // the drop, at 1020
+    point(500, 100, 0);
+    EXPECT_EQ(read_pixel(screen, 500, 100), shown[0]);
+    EXPECT_EQ(read_pixel(screen, 468, 68), shown[0]) << "over the bonus";
+    EXPECT_EQ(read_pixel(screen, 520, 125), color(color_chaser_walk)) << "under the chaser";
+    EXPECT_EQ(read_pixel(screen, 531, 68), shown[0]);
+    EXPECT_EQ(read_pixel(screen, 468, 131), shown[0]);
+    EXPECT_NE(read_pixel(screen, 467, 68), shown[0]);
+    EXPECT_NE(read_pixel(screen, 468, 67), shown[0]);
+    EXPECT_NE(read_pixel(screen, 532, 68), shown[0]);
+    EXPECT_NE(read_pixel(screen, 468, 132), shown[0]);
+    // Two bomb icons left, at 20 and 36.
+    EXPECT_EQ(read_pixel(screen, 36 + 15, 40 + 15), color(color_bomb_icon));
+    EXPECT_NE(read_pixel(screen, 52, 40), color(color_bomb_icon));
+
+    const struct {
+        uint32_t ms;  // moved on by this, then a frame
+        int frame;    // -1: gone
+    } steps[] = {{124, 0}, {1, 1}, {125, 2}, {124, 2}, {1, 3}, {124, 3}, {1, -1}};
+    uint32_t age = 0;
+    for (const auto& step : steps) {
+        frame(step.ms);
+        age += step.ms;
+        if (step.frame >= 0) {
+            EXPECT_EQ(read_pixel(screen, 500, 100), shown[step.frame]) << age << " ms";
+        } else {
+            EXPECT_EQ(read_pixel(screen, 500, 100), color(color_playfield)) << age << " ms";
+        }
+    }
+    const chaser* walker = static_cast<const chaser*>(game.first_target());
+    ASSERT_NE(walker, nullptr);
+    EXPECT_EQ(walker->alive, 1);
 }
 
 // Held keys set 150 pixels per second, less the 5 of the slow-down; W then S,
@@ -446,23 +494,57 @@ TEST_F(player_test, spray_shots_head_for_the_grid_around_the_pointer) {
     EXPECT_EQ(first->y, 100.0f);
 }
 
-TEST_F(player_test, add_shot_makes_a_shot) {
+// A shot flies from its start towards its target at its speed, drawn where
+// it is, and lives its lifetime out; no target, no shot.
+TEST_F(player_test, a_shot_flies_towards_its_target_for_its_lifetime) {
+    game.enemy_count = 1000;  // no chasers here
     EXPECT_EQ(add_shot(game, 100, 100, 100, 100, 40, 500), 0);
     EXPECT_EQ(game.ring, nullptr);
+    // Towards (103, 104): 3-4-5, so 24 and 32 pixels a second.
     ASSERT_EQ(add_shot(game, 100, 100, 103, 104, 40, 500), 1);
-    moving_entity* shot = static_cast<moving_entity*>(game.ring);
-    EXPECT_EQ(shot->kind, kind_moving);
-    EXPECT_EQ(shot->x, 100.0f);
-    EXPECT_EQ(shot->y, 100.0f);
-    EXPECT_FLOAT_EQ(shot->vx, 24.0f);
-    EXPECT_FLOAT_EQ(shot->vy, 32.0f);
-    EXPECT_EQ(shot->energy, 500.0f);
-    EXPECT_EQ(shot->radius, 2);
-    EXPECT_EQ(shot->depth, 1);
-    EXPECT_EQ(shot->frame, 0);
-    EXPECT_EQ(shot->frame_count, 1);
-    EXPECT_EQ(shot->strip, images[img_shot]);
-    EXPECT_EQ(shot->owner, &game);
+    for (int i = 0; i < 5; ++i)
+        frame(100);
+    // At 500 ms about (112, 116): its 5 x 5 square around there.
+    for (int d : {-1, 1}) {
+        EXPECT_EQ(read_pixel(screen, 112 + d, 116 + d), color(color_shot)) << d;
+        EXPECT_NE(read_pixel(screen, 112 + 4 * d, 116), color(color_shot)) << d;
+        EXPECT_NE(read_pixel(screen, 112, 116 + 4 * d), color(color_shot)) << d;
+    }
+    EXPECT_EQ(read_pixel(screen, 100, 100), color(color_playfield)) << "it left its start";
+    const entity* shot = game.ring;
+    EXPECT_NEAR(shot->x, 112.0f, 1e-3);
+    EXPECT_NEAR(shot->y, 116.0f, 1e-3);
+    frame(1);
+    EXPECT_EQ(count_kind(kind_moving), 0) << "gone after 500 ms";
+    EXPECT_EQ(read_pixel(screen, 112, 116), color(color_playfield));
+}
+
+// A shot that reaches a chaser takes frame_time x 20 of its energy and is
+// gone; a shot that passes by leaves it alone.
+TEST_F(player_test, a_shot_that_reaches_a_chaser_hurts_it_and_is_gone) {
+    game.enemy_count = 1000;
+    // The chaser walks at the figure (at the centre) from straight above it;
+    // one shot rises to meet it, one climbs 30 pixels to its side.
+    chaser* target = add_chaser(320, 100);
+    add_shot(game, 320, 200, 320, 0, 40, 2000);
+    add_shot(game, 350, 200, 350, 0, 40, 2000);
+    int frames = 0;
+    while (target->energy == 20.0f && frames < 100) {
+        frame(20);
+        ++frames;
+    }
+    // After frame n the shot has risen 0.8 n pixels and the chaser, which
+    // moves after it, come down n - 1: 101 - 1.8 n apart, within the 12 of
+    // their radii from frame 50 on.
+    EXPECT_EQ(frames, 50);
+    EXPECT_FLOAT_EQ(target->energy, 20.0f - 0.02f * 20.0f);
+    frame(20);
+    ASSERT_EQ(count_kind(kind_moving), 1) << "the shot that met the chaser is gone";
+    const moving_entity* missed = static_cast<const moving_entity*>(game.ring->next);
+    EXPECT_EQ(missed->kind, kind_moving);
+    EXPECT_EQ(static_cast<int>(missed->x), 350);
+    frame(20);
+    EXPECT_FLOAT_EQ(target->energy, 19.6f) << "the other shot passes it by";
 }
 
 // A bomb hurts every kind-2 entity whose circle overlaps the blast's 25.

@@ -1,179 +1,15 @@
-// The object table, lookups, binding, menu switching, keypad translation and
-// the passes of the event loop.
+// Binding, menu switching, keypad translation and the passes of the event
+// loop (the table and its lookups: object_table_test.cpp).
 #include <string.h>
 
 #include <string>
 
 #include "engine/engine.h"
-#include "gui/list_box.h"
-#include "gui/scrollbar.h"
 #include "gui_fixture.h"
 
 namespace {
 
 using manager_test = gui_test;
-
-// --- find_slot -------------------------------------------------------------
-
-TEST_F(manager_test, find_slot_modes_on_empty_sparse_and_full_tables) {
-    struct row {
-        int mode, empty, sparse, full;
-    };
-    const row rows[] = {
-        {1, 0, 0, -1},    // lowest empty
-        {2, -1, 7, 499},  // highest occupied
-        {3, -1, 3, 0},    // lowest occupied
-        {4, -1, -1, -1},  // anything else
-        {0, -1, -1, -1}, {-1, -1, -1, -1},
-    };
-    for (const row& r : rows)
-        EXPECT_EQ(gui.find_slot(r.mode), r.empty) << "mode " << r.mode;
-
-    add_menu(3, "a");
-    add_menu(7, "b");
-    for (const row& r : rows)
-        EXPECT_EQ(gui.find_slot(r.mode), r.sparse) << "mode " << r.mode;
-
-    for (int i = 0; i < gui_slot_count; ++i) {
-        if (!gui.objects[i])
-            add_menu(i, "filler");
-    }
-    for (const row& r : rows)
-        EXPECT_EQ(gui.find_slot(r.mode), r.full) << "mode " << r.mode;
-}
-
-// --- lookups ---------------------------------------------------------------
-
-struct kind_row {
-    uint8_t kind;
-    const char* word;  // the kind's word in its messages
-};
-const kind_row kinds[] = {
-    {kind_button, "button"},       {kind_label, "label"},       {kind_menu, "menu"},
-    {kind_check_box, "check_box"}, {kind_edit_box, "edit_box"}, {kind_image, "image"},
-    {kind_scrollbar, "scrollbar"}, {kind_list_box, "list_box"},
-};
-
-gui_object* get_by_kind(uint8_t kind, int index) {
-    switch (kind) {
-        case kind_button:
-            return gui.get_button(index);
-        case kind_label:
-            return gui.get_label(index);
-        case kind_menu:
-            return gui.get_menu(index);
-        case kind_check_box:
-            return gui.get_check_box(index);
-        case kind_edit_box:
-            return gui.get_edit_box(index);
-        case kind_image:
-            return gui.get_image(index);
-        case kind_scrollbar:
-            return gui.get_scrollbar(index);
-        default:
-            return gui.get_list_box(index);
-    }
-}
-
-gui_object* find_by_kind(uint8_t kind, const char* name) {
-    switch (kind) {
-        case kind_button:
-            return gui.find_button(name);
-        case kind_label:
-            return gui.find_label(name);
-        case kind_menu:
-            return gui.find_menu(name);
-        case kind_check_box:
-            return gui.find_check_box(name);
-        case kind_edit_box:
-            return gui.find_edit_box(name);
-        case kind_image:
-            return gui.find_image(name);
-        case kind_scrollbar:
-            return gui.find_scrollbar(name);
-        default:
-            return gui.find_list_box(name);
-    }
-}
-
-TEST_F(manager_test, get_by_index_wants_the_kind_and_an_existing_object) {
-    for (const kind_row& held : kinds) {
-        gui.gui_clear();
-        // The classes the toolkit has so far; a probe stands in for the others.
-        gui_object* object;
-        if (held.kind == kind_button) {
-            object = new button;
-        } else if (held.kind == kind_label) {
-            object = new label;
-        } else if (held.kind == kind_menu) {
-            object = new menu;
-        } else if (held.kind == kind_check_box) {
-            object = new check_box;
-        } else if (held.kind == kind_edit_box) {
-            object = new edit_box;
-        } else if (held.kind == kind_image) {
-            object = new image;
-        } else if (held.kind == kind_scrollbar) {
-            object = new scrollbar;
-        } else if (held.kind == kind_list_box) {
-            object = new list_box;
-        } else {
-            object = new probe_object(held.kind);
-        }
-        object->kind = held.kind;
-        object->exists = 1;
-        gui.objects[10] = object;
-        for (const kind_row& asked : kinds) {
-            gui_object* found = nullptr;
-            std::string err = stderr_of([&] { found = get_by_kind(asked.kind, 10); });
-            if (asked.kind == held.kind) {
-                EXPECT_EQ(found, object) << asked.word;
-                EXPECT_EQ(err, "");
-            } else {
-                EXPECT_EQ(found, nullptr) << asked.word << " found a " << held.word;
-                EXPECT_EQ(err, std::string("ERROR: Trying to use non-existing ") + asked.word +
-                                   " [10]\n");
-            }
-        }
-        // The same object with exists 0 is found by no getter.
-        object->exists = 0;
-        std::string err = stderr_of([&] { EXPECT_EQ(get_by_kind(held.kind, 10), nullptr); });
-        EXPECT_EQ(err, std::string("ERROR: Trying to use non-existing ") + held.word + " [10]\n");
-    }
-}
-
-TEST_F(manager_test, get_by_index_outside_the_table_or_on_an_empty_slot) {
-    add_menu(0, "m");
-    for (int index : {-1, 1, 499, 500, 100000}) {
-        gui_object* found = reinterpret_cast<gui_object*>(1);
-        std::string err = stderr_of([&] { found = gui.get_menu(index); });
-        EXPECT_EQ(found, nullptr);
-        EXPECT_EQ(err, "ERROR: Trying to use non-existing menu [" + std::to_string(index) + "]\n");
-    }
-}
-
-TEST_F(manager_test, find_by_name_ignores_kind_and_exists_and_takes_the_lowest_slot) {
-    menu* main_menu = add_menu(4, "[main_menu]");
-    button* twin = add_button(9, 4, 0, 0, 10, 10, "twin");
-    add_button(12, 4, 0, 0, 10, 10, "twin");
-    button* gone = add_button(20, 4, 0, 0, 10, 10, "gone");
-    gone->exists = 0;
-
-    for (const kind_row& k : kinds) {
-        std::string err = stderr_of([&] {
-            EXPECT_EQ(find_by_kind(k.kind, "[main_menu]"), main_menu) << k.word;
-            EXPECT_EQ(find_by_kind(k.kind, "twin"), twin) << k.word;
-            EXPECT_EQ(find_by_kind(k.kind, "gone"), gone) << k.word;
-        });
-        EXPECT_EQ(err, "");
-        // Case-sensitive, whole name; the menu's own brackets stay in the message.
-        err = stderr_of([&] { EXPECT_EQ(find_by_kind(k.kind, "[MAIN_MENU]"), nullptr); });
-        EXPECT_EQ(err,
-                  std::string("ERROR: Trying to use non-existing ") + k.word + " [[MAIN_MENU]]\n");
-        err = stderr_of([&] { EXPECT_EQ(find_by_kind(k.kind, "twi"), nullptr); });
-        EXPECT_EQ(err, std::string("ERROR: Trying to use non-existing ") + k.word + " [twi]\n");
-    }
-}
 
 // --- bind_function ---------------------------------------------------------
 
@@ -534,7 +370,7 @@ TEST_F(manager_test, return_in_the_focused_box_calls_its_function_with_the_text)
     EXPECT_EQ(gui.focus, box);
     EXPECT_EQ(err, "");
 
-    box->key_result = 5;
+    box->key_result = edit_key_return;
     err = stderr_of([] { gui.process_frame(); });
     char expected[64];
     snprintf(expected, sizeof expected, "OK [%p]\n", reinterpret_cast<void*>(record_one));
@@ -551,7 +387,7 @@ TEST_F(manager_test, return_in_the_focused_box_calls_its_function_with_the_text)
 
 TEST_F(manager_test, return_without_a_function_still_reports_and_drops_the_focus) {
     probe_object* box = new probe_object(kind_edit_box, 0);
-    box->key_result = 5;
+    box->key_result = edit_key_return;
     gui.objects[0] = box;
     gui.focus = box;
     current_event.type = SDL_NOEVENT;
@@ -581,18 +417,6 @@ TEST_F(manager_test, only_an_edit_box_in_focus_takes_keys) {
         }
     }
     EXPECT_TRUE(bound_calls.empty());
-}
-
-TEST_F(manager_test, gui_init_empties_the_table_and_the_focus) {
-    probe_object* a = new probe_object(kind_label);
-    gui.objects[0] = a;
-    gui.objects[499] = a;
-    gui.focus = a;
-    gui.gui_init();
-    for (gui_object* slot : gui.objects)
-        EXPECT_EQ(slot, nullptr);
-    EXPECT_EQ(gui.focus, nullptr);
-    delete a;
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Colours, rectangles and the menu operations.
 #include <math.h>
 
+#include <vector>
+
 #include "engine/engine.h"
 #include "gui_fixture.h"
 
@@ -123,6 +125,37 @@ TEST_F(object_test, show_hide_and_the_loop_function_of_a_menu) {
     EXPECT_EQ(call_loop_function(nullptr), 0);
     EXPECT_EQ(m->draw(), 0);
     EXPECT_EQ(m->handle_event(1, 1, 1, SDL_MOUSEBUTTONUP), 0);
+}
+
+// A bound function that notes who called it and, from the first button's
+// call, lets the second button call too, as a function that runs a loop of
+// its own would.
+std::vector<const gui_object*> callers_seen;
+button* inner_button = nullptr;
+
+int note_caller(int32_t, int32_t, int32_t, intptr_t) {
+    callers_seen.push_back(bound_caller());
+    if (inner_button && bound_caller() != inner_button) {
+        inner_button->call_bound_function(button_arguments());
+        callers_seen.push_back(bound_caller());
+    }
+    return 7;
+}
+
+TEST_F(object_test, a_bound_function_learns_its_caller_also_when_calls_nest) {
+    button* outer = add_button(0, -1, 0, 0, 1, 1, "outer");
+    inner_button = add_button(1, -1, 0, 0, 1, 1, "inner");
+    outer->bound_function = note_caller;
+    inner_button->bound_function = note_caller;
+    callers_seen.clear();
+    EXPECT_EQ(bound_caller(), nullptr);
+    EXPECT_EQ(outer->call_bound_function(button_arguments()), 7);
+    const std::vector<const gui_object*> expected = {outer, inner_button, outer};
+    EXPECT_EQ(callers_seen, expected);
+    EXPECT_EQ(bound_caller(), nullptr) << "no call runs any more";
+    outer->bound_function = nullptr;
+    EXPECT_EQ(outer->call_bound_function(button_arguments()), 0) << "nothing bound";
+    inner_button = nullptr;
 }
 
 }  // namespace

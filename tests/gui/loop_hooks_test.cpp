@@ -41,7 +41,7 @@ TEST_F(hooks_test, each_object_handles_draws_and_finishes_its_pass_before_the_ne
 TEST_F(hooks_test, a_new_kind_that_takes_typing_gets_the_focus_step_without_loop_changes) {
     probe_object* field = new probe_object(42, -1);
     field->bound_function = record_one;
-    field->key_result = 5;
+    field->key_result = edit_key_return;
     gui.objects[0] = field;
     gui.focus = field;
     current_event = key_event(SDLK_RETURN, 13);

@@ -1,5 +1,5 @@
-// The reporters: one function per name of the script, one flushed line per
-// call, and an edit box's text shown as text.
+// The reporter: one function for every name of the script, one flushed line
+// per call under the caller's name, and an edit box's text shown as text.
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -21,7 +21,7 @@ protected:
     caught_reports reports;
 };
 
-TEST_F(call_report_test, each_name_is_bound_once_and_reports_itself_with_its_arguments) {
+TEST_F(call_report_test, every_name_is_bound_and_each_call_reports_the_callers_name) {
     menu* m = add_menu(0, "[menu]");
     name_function(m, "loop_menu");
     button* first = add_button(1, 0, 0, 0, 10, 10, "first");
@@ -30,29 +30,26 @@ TEST_F(call_report_test, each_name_is_bound_once_and_reports_itself_with_its_arg
     name_function(second, "on_second");
     button* again = add_button(3, 0, 0, 0, 10, 10, "again");
     name_function(again, "on_first");
-    add_label(4, 0, 0, 0, "no function");
+    label* quiet = add_label(4, 0, 0, 0, "no function");
 
     int count = 0;
     const std::string err = stderr_of([&] { count = bind_reporters(); });
-    EXPECT_EQ(count, 3);
+    EXPECT_EQ(count, 3) << "distinct names";
     EXPECT_EQ(err, "") << "every name finds its objects";
-    ASSERT_NE(first->bound_function, nullptr);
-    ASSERT_NE(second->bound_function, nullptr);
-    ASSERT_NE(m->bound_function, nullptr);
-    EXPECT_EQ(again->bound_function, first->bound_function) << "one name, one function";
-    EXPECT_NE(second->bound_function, first->bound_function);
-    EXPECT_NE(m->bound_function, first->bound_function);
+    EXPECT_EQ(quiet->bound_function, nullptr);
 
-    first->bound_function(1, -2, 3, 4);
-    m->bound_function(0, 0, 0, 0);
-    second->bound_function(INT32_MIN, INT32_MAX, 0, -5);
+    second->call_bound_function(scrollbar_arguments(INT32_MIN, INT32_MAX, 0));
+    first->call_bound_function(check_box_arguments(1));
+    m->call_bound_function(menu_loop_arguments());
+    again->call_bound_function(list_box_arguments(-2, 3));
     EXPECT_EQ(reports.text(),
-              "on_first(1, -2, 3, 4)\n"
+              "on_second(-2147483648, 2147483647, 0, 0)\n"
+              "on_first(1, 0, 0, 0)\n"
               "loop_menu(0, 0, 0, 0)\n"
-              "on_second(-2147483648, 2147483647, 0, -5)\n");
+              "on_first(-2, 3, 6, 0)\n");
 }
 
-TEST_F(call_report_test, a_full_table_of_names_reports_every_name_by_its_own_function) {
+TEST_F(call_report_test, a_full_table_of_names_reports_every_name) {
     for (int slot = 0; slot < gui_slot_count; ++slot) {
         label* l = add_label(slot, 0, 0, 0, "x");
         name_function(l, ("f" + std::to_string(slot)).c_str());
@@ -60,36 +57,36 @@ TEST_F(call_report_test, a_full_table_of_names_reports_every_name_by_its_own_fun
     EXPECT_EQ(bind_reporters(), gui_slot_count);
     std::string expected;
     for (int slot = gui_slot_count - 1; slot >= 0; --slot) {
-        gui.objects[slot]->bound_function(slot, 0, 0, 0);
+        gui.objects[slot]->call_bound_function(scrollbar_arguments(slot, 0, 0));
         expected += "f" + std::to_string(slot) + "(" + std::to_string(slot) + ", 0, 0, 0)\n";
     }
     EXPECT_EQ(reports.text(), expected);
 }
 
-TEST_F(call_report_test, the_address_of_an_edit_box_text_is_shown_as_the_text) {
+TEST_F(call_report_test, only_an_edit_box_call_shows_its_address_as_text) {
     add_menu(0, "[menu]");
     edit_box* box = add_edit_box(1, 0, 0, 0, 10, 10, "typed words");
     name_function(box, "on_text");
     edit_box* other = add_edit_box(2, 0, 0, 0, 10, 10, "");
     name_function(other, "on_text");
+    button* b = add_button(3, 0, 0, 0, 10, 10);
+    name_function(b, "on_click");
     bind_reporters();
-    const intptr_t text = reinterpret_cast<intptr_t>(box->caption);
-    box->bound_function(0, 0, 0, text);
-    other->bound_function(0, 0, 0, reinterpret_cast<intptr_t>(other->caption));
-    // Anything else in d is a number: inside the text, or a text of a box that
-    // is not in the table.
-    edit_box outside;
-    box->bound_function(0, 0, 0, text + 1);
-    const intptr_t elsewhere = reinterpret_cast<intptr_t>(outside.caption);
-    box->bound_function(0, 0, 0, elsewhere);
+    box->call_bound_function(edit_box_arguments(box->caption));
+    other->call_bound_function(edit_box_arguments(other->caption));
+    // What the arguments mean is the caller's kind's, whatever their values:
+    // a button's d is a number even where it equals a text's address.
+    bound_arguments odd = button_arguments();
+    odd.d = reinterpret_cast<intptr_t>(box->caption);
+    b->call_bound_function(odd);
+    box->call_bound_function(edit_box_arguments(nullptr));
     EXPECT_EQ(reports.text(),
               "on_text(0, 0, 0, \"typed words\")\n"
               "on_text(0, 0, 0, \"\")\n"
-              "on_text(0, 0, 0, " +
-                  std::to_string(text + 1) +
+              "on_click(0, 0, 0, " +
+                  std::to_string(odd.d) +
                   ")\n"
-                  "on_text(0, 0, 0, " +
-                  std::to_string(elsewhere) + ")\n");
+                  "on_text(0, 0, 0, 0)\n");
 }
 
 TEST_F(call_report_test, a_text_is_written_on_one_line_with_its_quotes_and_controls_escaped) {
@@ -109,10 +106,26 @@ TEST_F(call_report_test, a_text_is_written_on_one_line_with_its_quotes_and_contr
     std::string expected;
     for (const auto& c : cases) {
         copy_text_field(box->caption, sizeof box->caption, c.typed);
-        box->bound_function(0, 0, 0, reinterpret_cast<intptr_t>(box->caption));
+        box->call_bound_function(edit_box_arguments(box->caption));
         expected += std::string("on_text(0, 0, 0, \"") + c.written + "\")\n";
     }
     EXPECT_EQ(reports.text(), expected);
+}
+
+TEST_F(call_report_test, the_widgets_of_a_pass_report_their_calls_by_their_kind) {
+    add_menu(0, "[menu]");
+    check_box* box = add_check_box(1, 0, 0, 0, 10, 10);
+    name_function(box, "on_check");
+    edit_box* field = add_edit_box(2, 0, 100, 0, 10, 10, "typed \"words\"");
+    name_function(field, "on_text");
+    bind_reporters();
+
+    pass(mouse_event(SDL_MOUSEBUTTONUP, 5, 5, SDL_BUTTON_LEFT, SDL_RELEASED));
+    gui.focus = field;
+    stderr_of([&] { pass(key_event(SDLK_RETURN, SDLK_RETURN)); });
+    EXPECT_EQ(reports.text(),
+              "on_check(1, 0, 0, 0)\n"
+              "on_text(0, 0, 0, \"typed \\\"words\\\"\")\n");
 }
 
 TEST_F(call_report_test, binding_again_forgets_the_names_of_the_last_table) {
@@ -123,7 +136,7 @@ TEST_F(call_report_test, binding_again_forgets_the_names_of_the_last_table) {
     b = add_button(0, -1, 0, 0, 1, 1);
     name_function(b, "new_name");
     EXPECT_EQ(bind_reporters(), 1);
-    b->bound_function(0, 0, 0, 0);
+    b->call_bound_function(button_arguments());
     EXPECT_EQ(reports.text(), "new_name(0, 0, 0, 0)\n");
 }
 
