@@ -185,8 +185,11 @@ int main(int argc, char** argv) {
     }
     const std::string data = argv[1];
     const std::string seeds = argv[2];
-    const char* targets[] = {"gui_script_fuzz", "catalogue_fuzz",   "credits_fuzz",    "font_fuzz",
-                             "scores_fuzz",     "media_check_fuzz", "score_query_fuzz"};
+    // replay_fuzz's folder stays empty: its seeds are the golden games, which
+    // are committed (tests/replay/golden).
+    const char* targets[] = {"gui_script_fuzz",  "catalogue_fuzz", "credits_fuzz",
+                             "font_fuzz",        "scores_fuzz",    "media_check_fuzz",
+                             "score_query_fuzz", "replay_fuzz"};
     mkdir(seeds.c_str(), 0755);
     for (const char* t : targets)
         mkdir((seeds + "/" + t).c_str(), 0755);

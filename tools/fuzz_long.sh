@@ -14,7 +14,7 @@
 #   cmake -S . -B build-fuzz -DVEXALON_FUZZ=ON -DVEXALON_TESTS=OFF -DVEXALON_BENCH=OFF \
 #         -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
 #   cmake --build build-fuzz -j2 --target gui_script_fuzz catalogue_fuzz scores_fuzz font_fuzz credits_fuzz \
-#         score_query_fuzz
+#         score_query_fuzz replay_fuzz
 # Logs go to $FUZZ_LOG_DIR (default <build folder>/fuzz-long). With
 # FUZZ_MAX_SECONDS set, a target also stops after that many seconds (the
 # table then shows how many executions it reached).
@@ -24,7 +24,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build-fuzz}" && pwd) || exit 2
 runs=${2:-1000000}
 [ $# -gt 2 ] && shift 2 || set --
-targets=${*:-"scores_fuzz credits_fuzz catalogue_fuzz font_fuzz gui_script_fuzz score_query_fuzz"}
+targets=${*:-"scores_fuzz credits_fuzz catalogue_fuzz font_fuzz gui_script_fuzz score_query_fuzz replay_fuzz"}
 logs=${FUZZ_LOG_DIR:-$build/fuzz-long}
 mkdir -p "$logs"
 
@@ -37,10 +37,17 @@ for target in $targets; do
         exit 2
     fi
     work=$(mktemp -d "${TMPDIR:-/tmp}/vexalon-$target-XXXXXX")
-    cp "$root/fuzz/corpus/$target/"* "$work/"
+    cp "$root/fuzz/corpus/$target/"* "$work/" 2>/dev/null
     cp "$build/fuzz/seeds/$target/"* "$work/" 2>/dev/null
     limit=""
-    [ -n "${FUZZ_MAX_SECONDS:-}" ] && limit="-max_total_time=$FUZZ_MAX_SECONDS"
+    # The replay reader's seeds are the golden games. Inputs are cut at 4 KB
+    # (the header and some hundreds of records): a whole game per input
+    # would make each run many times longer.
+    if [ "$target" = replay_fuzz ]; then
+        cp "$root/tests/replay/golden/"*.vxr "$work/"
+        limit="-max_len=4096"
+    fi
+    [ -n "${FUZZ_MAX_SECONDS:-}" ] && limit="$limit -max_total_time=$FUZZ_MAX_SECONDS"
     dict=""
     [ -f "$root/fuzz/$target.dict" ] && dict="-dict=$root/fuzz/$target.dict"
     log=$logs/$target.log

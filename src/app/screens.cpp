@@ -14,6 +14,7 @@
 #include "gfx/text_input.h"
 #include "gfx/text_wrap.h"
 #include "gui/gui_manager.h"
+#include "replay/game_recorder.h"
 #include "score/score_shortcut.h"
 
 game_scene* game_screen_scene = &game;
@@ -23,6 +24,9 @@ namespace {
 // The stream of "english.txt", opened by the first pass of the authors screen
 // and kept open for the rest of the run.
 FILE* authors_file = nullptr;
+
+// Records every game from the click on Play to its last frame.
+game_recorder recorder;
 
 // The authors text is drawn into this rectangle, wrapped at its right edge.
 const SDL_Rect authors_area = {100, 100, 440, 350};
@@ -52,12 +56,12 @@ void flip_screen() {
 
 // Back on the main menu the score is ranked; a score that takes a row gets its
 // name typed in where the table shows it, the table is saved, and a new best
-// score is offered to the score server.
-void end_of_game() {
+// score is offered to the score server. Returns the row (-1: none).
+int end_of_game() {
     gui_object* main_menu = show_only("[main_menu]");
     const int row = high_scores.insert_score(game_screen_scene->score);
     if (row == -1)
-        return;
+        return row;
     play_sound(sounds[snd_high_score], 1);
     // The table with the new row in red and an empty name, on both pages of
     // the screen; the menu's widgets wait until the loop runs again.
@@ -79,6 +83,7 @@ void end_of_game() {
     write_score_shortcut(row, entry.name, sizeof entry.name, entry.score);
     if (click_sound)
         play_sound(click_sound, 0);
+    return row;
 }
 
 int bt_quit(int32_t, int32_t, int32_t, intptr_t) {
@@ -116,9 +121,16 @@ int loop_authors(int32_t, int32_t, int32_t, intptr_t) {
 
 int loop_game(int32_t, int32_t, int32_t, intptr_t) {
     game_scene& played = *game_screen_scene;
-    if (played.play_frame(current_event)) {
+    const int ended = recorder.frame(played, current_event);
+    // A close request or a termination signal ends the program after this
+    // pass: the game's record ends here too. The replay is written before
+    // the name entry, which a lost display could cut short.
+    if ((ended || current_event.type == SDL_QUIT) && recorder.finish(played))
+        recorder.write(last_replay_path);
+    if (ended) {
         played.clear();
-        end_of_game();
+        if (end_of_game() == 0)
+            recorder.write(best_replay_path);
     }
     return 0;
 }
@@ -134,10 +146,10 @@ int a_game(int32_t, int32_t, int32_t, intptr_t) {
     // repeat stays off for the rest of the run.
     SDL_EnableKeyRepeat(0, 0);
     play_sound(sounds[snd_game_start], 2);
-    game_screen_scene->reset_game(&high_scores.new_row);
-    // The frame clock starts afresh: the first frame covers the time from
-    // the click on Play (one pass), not from the previous game's last frame.
-    game_screen_scene->start_frame_clock();
+    // Resets the game and starts its frame clock afresh (the first frame
+    // covers the time from the click on Play, one pass, not from the
+    // previous game's last frame), seeding the generator for the record.
+    recorder.start(*game_screen_scene, &high_scores.new_row);
     return 0;
 }
 

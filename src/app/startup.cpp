@@ -1,7 +1,9 @@
 #include "app/startup.h"
 
 #include <SDL.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include "app/globals.h"
 #include "app/score_table.h"
@@ -12,6 +14,7 @@
 #include "engine/game_window.h"
 #include "engine/platform.h"
 #include "gui/gui_manager.h"
+#include "replay/replay_cli.h"
 
 namespace {
 
@@ -79,4 +82,39 @@ int run_program() {
     game.clear();
     free_catalogue();
     engine_exit(0);
+}
+
+namespace {
+
+// `--replay`: the window and the catalogue as the game starts them, then the
+// recorded game instead of the splash screens and the menus.
+[[noreturn]] void watch_program(const char* path) {
+    replay_file file;
+    // Refused before a window opens.
+    if (!open_checked_replay(path, file))
+        exit(2);
+    start_engine_and_catalogue();
+    SDL_WM_SetCaption("Vexalon by Dorvanek - replay", nullptr);
+    set_cursor_sprite(images[img_cursor]);
+    const int status = watch_replay(file);
+    free_catalogue();
+    engine_exit(status);
+}
+
+}  // namespace
+
+int run_replay_command(int argc, char** argv) {
+    if (argc < 2)
+        return -1;
+    const bool verify = strcmp(argv[1], "--verify") == 0;
+    const bool watch = strcmp(argv[1], "--replay") == 0;
+    if (!verify && !watch)
+        return -1;
+    if (argc != 3) {
+        fprintf(stderr, "replay: %s takes one replay file\n", argv[1]);
+        return 2;
+    }
+    if (verify)
+        return verify_replay_command(argv[2]);
+    watch_program(argv[2]);
 }

@@ -28,3 +28,10 @@ int show_first_screen();
 // Runs the whole program and ends the process with status 0 (or 1 when SDL,
 // the video mode or the font cannot be set up). Never returns.
 [[noreturn]] int run_program();
+
+// The replay commands of the command line (docs/replays.md): `--verify FILE`
+// replays headless and prints one line; `--replay FILE` opens the window and
+// plays the game back. The exit status when `argv` asks for one of them
+// (2 for a missing or extra argument or a file that cannot be used), -1 when
+// it asks for neither and the game should start.
+int run_replay_command(int argc, char** argv);

@@ -22,6 +22,10 @@
 
 namespace {
 
+// The click on Play draws the game's seed from the generator (the game's
+// record keeps it), before the shortcut draws its R at the end of the game.
+const int play_seed = 4242;
+
 const char shortcut[] = "The Best Players.url";
 const int glyph_w = 8;
 const int line_h = 12;
@@ -155,7 +159,7 @@ protected:
         fake.type_line(name);
         if (email)
             fake.type_line(email);
-        fake.random_values = {random};
+        fake.random_values = {play_seed, random};
         played.frames = 0;
         played.finish_on = 1;
         played.score_each_frame = score;
@@ -214,7 +218,7 @@ TEST_P(end_of_game_flow, ranks_takes_the_name_saves_and_writes_the_shortcut) {
     fake.type_line(c.typed_name);
     fake.type_line(c.email);
     const size_t email_events = 1 + 2 * strlen(c.email) + 2;  // its pause, keys, Return
-    fake.random_values = {c.random};
+    fake.random_values = {play_seed, c.random};
     start_game();
     EXPECT_EQ(game_menu->visible, 1);
     EXPECT_EQ(main_menu->visible, 0);
@@ -389,7 +393,7 @@ protected:
 
 TEST_P(end_of_game_typed_ahead, keys_pressed_before_a_prompt_are_not_typed_into_it) {
     const typed_ahead_case& c = GetParam();
-    fake.random_values = {7};
+    fake.random_values = {play_seed, 7};
     played.score_each_frame = 4200;
     played.finish_on = 1;
     start_game();

@@ -45,7 +45,10 @@ cursor)
     expected=("Couldn't load image gfx/cursor.bmp") ;;
 unwritable)
     remove=() table=("${zero_table[@]}") row=0
-    expected=("Error-scores wasn't found" "Error-The Best Players.url wasn't found")
+    # The game's replay is written when it ends, before the ranking; the
+    # best one after it.
+    expected=("Error-replays/last.vxr wasn't found" "Error-scores wasn't found"
+        "Error-The Best Players.url wasn't found" "Error-replays/best.vxr wasn't found")
     if [ "$(id -u)" = 0 ]; then
         # Root writes anyway: the game runs as the unprivileged user nobody,
         # who may write the script's load log but not the folder itself.
@@ -150,6 +153,7 @@ none)
     if [ "$case" = unwritable ]; then
         cmp -s "$work/missing_$case.scores" "$dir/scores" || e2e_fail "scores changed"
         [ -e "$dir/The Best Players.url" ] && e2e_fail "a shortcut was written"
+        [ -e "$dir/replays" ] && e2e_fail "a replay folder was made"
         ls "$dir" | grep -E '^(scores|The Best Players\.url)\.' && e2e_fail "temporary files were left"
     else
         [ "$(stat -c %s "$dir/scores")" = 240 ] && [ "${rows[0]}" = "Max|20" ] && [ "${rows[9]}" = "...|0" ] ||

@@ -36,4 +36,9 @@ e2e_wait_exit 10
 untouched || e2e_fail "closing the window during a game changed scores"
 [ -e "$dir/The Best Players.url" ] && e2e_fail "a shortcut was written"
 [ -s "$dir/stderr.txt" ] && e2e_fail "messages on standard error: $(cat "$dir/stderr.txt")"
-e2e_finish "Escape at once, close request during a game"
+# The last replay is the closed game's, up to the frame that took the request.
+line=$(cd "$dir" && "$binary" --verify replays/last.vxr) ||
+    e2e_fail "the game ended by a close request does not verify: '$line'"
+[[ "$line" =~ ^score\ [0-9]+,\ passes\ [0-9]+,\ state\ hash\ matches$ ]] ||
+    e2e_fail "--verify of the game ended by a close request says '$line'"
+e2e_finish "Escape at once, close request during a game, its replay verified"

@@ -56,7 +56,13 @@ if [ "$moment" = game ]; then
     e2e_in_game || e2e_fail "the game ended by itself within a second"
     stop_with_term "during a game"
     [ ! -e "$dir/scores" ] || e2e_fail "a game in progress was ranked and saved"
-    e2e_finish "SIGTERM during a game"
+    # The game's record ends with the frame that took the request.
+    line=$(cd "$dir" && "$binary" --verify replays/last.vxr) ||
+        e2e_fail "the game ended by SIGTERM does not verify: '$line'"
+    [[ "$line" =~ ^score\ [0-9]+,\ passes\ [0-9]+,\ state\ hash\ matches$ ]] ||
+        e2e_fail "--verify of the game ended by SIGTERM says '$line'"
+    [ -e "$dir/replays/best.vxr" ] && e2e_fail "an unranked game was kept as the best"
+    e2e_finish "SIGTERM during a game, its replay verified"
     exit 0
 fi
 

@@ -129,5 +129,28 @@ e2e_quit
 grep -qxE "Random seed -?[0-9]+" "$dir/stdout.txt" && [ "$(wc -l <"$dir/stdout.txt")" = 1 ] ||
     e2e_fail "standard output is not the seed line alone: $(cat "$dir/stdout.txt")"
 ls "$dir" | grep -q 'XXXXXX\|\.url\.\|scores\.' && e2e_fail "temporary files were left: $(ls "$dir")"
+
+# Every game was recorded: the last one (the second) and the best one (the
+# first, which took row 0). Verified headless, each gives the score the
+# table holds for it.
+[ -f "$dir/replays/last.vxr" ] || e2e_fail "no replays/last.vxr after the games"
+[ -f "$dir/replays/best.vxr" ] || e2e_fail "no replays/best.vxr after a new best score"
+ls "$dir/replays" | grep -q 'XXXXXX' && e2e_fail "temporary files were left: $(ls "$dir/replays")"
+verify() { (cd "$dir" && "$binary" --verify "$1" 2>"$dir/verify_stderr.txt"); }
+line=$(verify replays/last.vxr) || e2e_fail "--verify of the last game failed ($line)"
+[[ "$line" =~ ^score\ 20,\ passes\ [0-9]+,\ state\ hash\ matches$ ]] ||
+    e2e_fail "--verify of the last game says '$line', the table holds 20"
+line=$(verify replays/best.vxr) || e2e_fail "--verify of the best game failed ($line)"
+[[ "$line" =~ ^score\ $score1,\ passes\ [0-9]+,\ state\ hash\ matches$ ]] ||
+    e2e_fail "--verify of the best game says '$line', the table holds $score1"
+# One byte of the data hash flipped: refused, with the reason.
+cp "$dir/replays/last.vxr" "$dir/flipped.vxr"
+byte=$(od -An -tu1 -j6 -N1 "$dir/flipped.vxr" | tr -d ' ')
+printf "$(printf '\\%03o' $((byte ^ 255)))" | dd of="$dir/flipped.vxr" bs=1 seek=6 conv=notrunc 2>/dev/null
+status=0
+line=$(verify flipped.vxr) || status=$?
+[ "$status" = 2 ] && [ -z "$line" ] || e2e_fail "--verify of a flipped byte: status $status, '$line'"
+grep -qx "replay: flipped.vxr: recorded on other game data (data hash [0-9a-f]* here, [0-9a-f]* recorded)" \
+    "$dir/verify_stderr.txt" || e2e_fail "--verify of a flipped byte says: $(cat "$dir/verify_stderr.txt")"
 [ -n "$scores_server" ] && hall_of_fame_feed "$scores_server" "$url" "$name1" "$score1" "$dir.scores"
-e2e_finish "two whole games: best score with name, e-mail and shortcut, a lower one in its row"
+e2e_finish "two whole games: best score with name, e-mail and shortcut, a lower one in its row, both replays verified"

@@ -1,0 +1,25 @@
+// The program's two replay commands: `vexalon --verify FILE` and
+// `vexalon --replay FILE`. Both run in the game's data folder and refuse a
+// file they cannot use with one line on standard error and status 2.
+#pragma once
+
+#include "replay/replay_reader.h"
+
+// Loads `path` and checks that this build can replay it: a sound file, of
+// this program version, recorded on the game data in the working folder.
+// 0 after printing "replay: <path>: <reason>" on standard error.
+int open_checked_replay(const char* path, replay_file& file);
+
+// `--verify`: no window and no sound (SDL's dummy drivers, set here), the
+// game data loaded as the game loads it, the game replayed as fast as it
+// goes. Prints one line on standard output, "score <S>, passes <N>, state
+// hash matches" (status 0) or "... differs" (status 1; a desync adds a line
+// on standard error saying where). Returns the status.
+int verify_replay_command(const char* path);
+
+// `--replay`, once the window is open and the catalogue loaded: plays the
+// file back at its recorded pace, drawing each frame and the software cursor
+// where the pointer was, with the sounds. Escape or closing the window ends
+// it. Returns 0 at the end or when stopped, 1 when the game left the record
+// (with a line on standard error).
+int watch_replay(const replay_file& file);

@@ -1,0 +1,185 @@
+// Recording a game and playing it again: games played on the forged data by
+// a scripted player through the scripted platform, recorded as the program
+// records them, then replayed on a fresh game scene as `--verify` does.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/catalogue.h"
+#include "engine/engine.h"
+#include "engine/entity.h"
+#include "fake_platform.h"
+#include "game/game_scene.h"
+#include "game/state_hash.h"
+#include "gfx/font.h"
+#include "replay/game_recorder.h"
+#include "replay/replay_reader.h"
+#include "replay/replay_run.h"
+#include "scripted_player.h"
+#include "sdl_fixture.h"
+
+namespace {
+
+class replay_game_test : public sdl_test {
+protected:
+    void SetUp() override {
+        sdl_test::SetUp();
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        const char* dir = getenv("VEXALON_DATA_DIR");
+        ASSERT_NE(dir, nullptr);
+        ASSERT_EQ(chdir(dir), 0);
+        const int loaded = load_catalogue("datalist");
+        ASSERT_EQ(chdir(cwd), 0);
+        ASSERT_EQ(loaded, 1);
+        saved_audio_ok_ = audio_ok;
+        audio_ok = 0;
+    }
+    void TearDown() override {
+        free_catalogue();
+        font = bitmap_font();
+        audio_ok = saved_audio_ok_;
+    }
+
+    static replay_outcome verify(const std::vector<uint8_t>& bytes) {
+        replay_file file;
+        std::string why;
+        replay_outcome outcome;
+        EXPECT_EQ(parse_replay(bytes.data(), bytes.size(), file, why), 1) << why;
+        // Another machine: its own clock, pointer and keys, none of which
+        // may reach the replayed game.
+        seeded_platform elsewhere;
+        elsewhere.clock = 123456;
+        elsewhere.mouse_x = 3;
+        elsewhere.keys[SDLK_s] = 1;
+        srand(99);
+        replay_game(file, false, replay_hooks(), outcome);
+        return outcome;
+    }
+
+    int saved_audio_ok_ = 0;
+};
+
+TEST_F(replay_game_test, a_recorded_game_replays_to_its_score_passes_and_state) {
+    seeded_platform p;
+    p.clock = 5000;
+    srand(7);
+    std::unique_ptr<game_scene> g(new game_scene);
+    game_recorder recorder;
+    recorder.start(*g, nullptr);
+    EXPECT_EQ(recorder.recording(), 1);
+    const int frames = play_scripted(p, recorder, *g, 2400, play_style());
+    recorder.finish(*g);
+    EXPECT_EQ(recorder.recording(), 0);
+    const int score = g->score;
+    const uint64_t hash = game_state_hash(*g);
+    g->clear();
+    ASSERT_GT(score, 0) << "the scripted player should hit something";
+
+    const replay_outcome outcome = verify(recorder.finished_bytes());
+    EXPECT_TRUE(outcome.desync.empty()) << outcome.desync;
+    EXPECT_EQ(outcome.score, score);
+    EXPECT_EQ(outcome.passes, static_cast<uint32_t>(frames));
+    EXPECT_EQ(outcome.state_hash, hash);
+    EXPECT_TRUE(outcome.matches);
+}
+
+TEST_F(replay_game_test, twenty_verifications_of_one_game_agree) {
+    seeded_platform p;
+    p.clock = 90000;
+    srand(31);
+    std::unique_ptr<game_scene> g(new game_scene);
+    game_recorder recorder;
+    recorder.start(*g, nullptr);
+    play_scripted(p, recorder, *g, 900, play_style());
+    recorder.finish(*g);
+    g->clear();
+    const replay_outcome first = verify(recorder.finished_bytes());
+    ASSERT_TRUE(first.matches) << first.desync;
+    for (int i = 0; i < 20; ++i) {
+        const replay_outcome again = verify(recorder.finished_bytes());
+        EXPECT_EQ(again.score, first.score) << "verification " << i;
+        EXPECT_EQ(again.passes, first.passes) << "verification " << i;
+        EXPECT_EQ(again.state_hash, first.state_hash) << "verification " << i;
+        EXPECT_TRUE(again.matches) << "verification " << i;
+    }
+}
+
+// The second game of a run takes over the first one's timers (the next
+// crosser, bonus and fire time); its replay on a fresh scene still agrees.
+TEST_F(replay_game_test, a_second_game_of_a_run_replays_on_a_fresh_scene) {
+    seeded_platform p;
+    p.clock = 1000;
+    srand(5);
+    std::unique_ptr<game_scene> g(new game_scene);
+    game_recorder recorder;
+    recorder.start(*g, nullptr);
+    play_scripted(p, recorder, *g, 700, play_style());
+    recorder.finish(*g);
+    g->clear();
+    ASSERT_NE(g->next_bonus_time, 0u) << "the first game set the bonus timer";
+
+    p.clock += 2000;  // the menus in between
+    recorder.start(*g, nullptr);
+    const int frames = play_scripted(p, recorder, *g, 500, play_style());
+    recorder.finish(*g);
+    const int score = g->score;
+    g->clear();
+
+    replay_file file;
+    std::string why;
+    const std::vector<uint8_t>& bytes = recorder.finished_bytes();
+    ASSERT_EQ(parse_replay(bytes.data(), bytes.size(), file, why), 1) << why;
+    EXPECT_NE(file.header.bonus_due, 0u);
+    const replay_outcome outcome = verify(bytes);
+    EXPECT_TRUE(outcome.matches) << outcome.desync;
+    EXPECT_EQ(outcome.score, score);
+    EXPECT_EQ(outcome.passes, static_cast<uint32_t>(frames));
+}
+
+// A record changed after the game: the replay says it differs, never that
+// it matches; the unchanged record still matches.
+TEST_F(replay_game_test, a_changed_record_differs) {
+    seeded_platform p;
+    p.clock = 7000;
+    srand(11);
+    std::unique_ptr<game_scene> g(new game_scene);
+    game_recorder recorder;
+    recorder.start(*g, nullptr);
+    play_scripted(p, recorder, *g, 600, play_style());
+    recorder.finish(*g);
+    g->clear();
+    const std::vector<uint8_t> good = recorder.finished_bytes();
+    replay_file file;
+    std::string why;
+    ASSERT_EQ(parse_replay(good.data(), good.size(), file, why), 1);
+    const size_t version_end = 15 + file.header.build_version.size();
+
+    struct change_case {
+        const char* name;
+        size_t at;
+        uint8_t flip;
+    };
+    const change_case cases[] = {
+        {"the seed", version_end, 0x01},
+        {"the recorded score", version_end + 16, 0x04},
+        {"the recorded state hash", version_end + 24, 0x80},
+        {"the bonus timer taken over", version_end + 11, 0x40},
+    };
+    for (const change_case& c : cases) {
+        std::vector<uint8_t> bad = good;
+        bad[c.at] ^= c.flip;
+        const replay_outcome outcome = verify(bad);
+        EXPECT_FALSE(outcome.matches) << c.name;
+    }
+    const replay_outcome outcome = verify(good);
+    EXPECT_TRUE(outcome.matches) << outcome.desync;
+}
+
+}  // namespace
