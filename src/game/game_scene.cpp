@@ -178,7 +178,9 @@ int game_scene::play_frame(const SDL_Event& taken) {
         draw_frozen();
         return escape ? 1 : 0;
     }
-    if (taken.type == SDL_KEYDOWN || taken.type == SDL_MOUSEBUTTONDOWN ||
+    // Any press hides the controls but P, which only stops and starts the
+    // clock they are shown by.
+    if ((taken.type == SDL_KEYDOWN && !p_pressed) || taken.type == SDL_MOUSEBUTTONDOWN ||
         taken.type == SDL_JOYBUTTONDOWN)
         controls_left_ms = 0;
 

@@ -53,8 +53,8 @@ public:
     void resume_game();
 
     // Shows the controls over the field for the next 5 seconds of game time
-    // or until a key or mouse button is pressed (a mere motion does not hide
-    // them: the pointer is moved all the time). The app calls it at the first
+    // or until a key (but P) or a mouse or gamepad button is pressed (a mere
+    // motion does not hide them: the pointer is moved all the time). The app calls it at the first
     // game of a run; reset_game hides them.
     void show_controls();
 
