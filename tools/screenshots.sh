@@ -16,7 +16,7 @@ out=$(cd "$out" && pwd)
 for tool in Xvfb xdotool import perl; do
     command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (tools/setup.sh)" >&2; exit 1; }
 done
-for program in vexalon vexalon-gui-preview tests/e2e/screen_pixels; do
+for program in vexalon vexalon-gui-preview tests/e2e/screen_pixels tests/e2e/bomb_on_bite; do
     [ -x "$build/$program" ] || { echo "screenshots: $build/$program is not built" >&2; exit 1; }
 done
 [ -f "$build/data/datalist" ] || { echo "screenshots: $build/data is not forged" >&2; exit 1; }
@@ -97,8 +97,7 @@ e2e_note_menu
 # game-over words during the hold after the last of the health.
 e2e_play
 shoot controls 0.6
-e2e_sweep_until_bitten
-e2e_bomb_when_below 100
+e2e_sweep_then_bomb
 xdotool mousemove 200 170 mousedown 1
 shoot game 1.2
 xdotool mouseup 1
@@ -107,7 +106,7 @@ shoot paused 0.6
 e2e_press p
 xdotool mousemove 600 450
 e2e_bomb_when_below 40
-game_over_words() { [ "$(e2e_count 260 222 120 18 "$E2E_RED")" -gt 20 ]; }
+game_over_words() { [ "$(e2e_count 260 140 120 18 "$E2E_RED")" -gt 20 ]; }
 e2e_wait_for 60 game_over_words || e2e_fail "no game-over words"
 shoot game_over 0.3
 e2e_wait_game_over

@@ -23,10 +23,9 @@ void draw_band(int y, int lines) {
     SDL_FillRect(screen, &r, SDL_MapRGB(screen->format, 0, 0, 0));
 }
 
-// Top of a block of `lines` lines centred on the screen's height.
-int middle_top(int lines) {
-    return (screen->h - lines * font.height) / 2;
-}
+// Top of the pause's and the game over's words: above the middle, where a
+// new game's figure stands, so the band hides no part of the figure there.
+const int words_top = 140;
 
 }  // namespace
 
@@ -37,7 +36,7 @@ int draw_centred(int y, const char* text) {
 }
 
 void draw_paused_words() {
-    const int top = middle_top(2);
+    const int top = words_top;
     draw_band(top, 2);
     set_text_color(red);
     draw_centred(top, words::paused);
@@ -46,7 +45,7 @@ void draw_paused_words() {
 }
 
 void draw_game_over_words(int score) {
-    const int top = middle_top(2);
+    const int top = words_top;
     draw_band(top, 2);
     set_text_color(red);
     draw_centred(top, words::game_over);

@@ -3,10 +3,10 @@
 // on the screen, on a dark band so they read on any part of the field.
 #pragma once
 
-// "Paused" and how to go on, across the middle of the screen.
+// "Paused" and how to go on, in a band from y = 134 (above the middle).
 void draw_paused_words();
 
-// "Game over" and the final score, across the middle of the screen.
+// "Game over" and the final score, in the same band.
 void draw_game_over_words(int score);
 
 // The controls for keys, mouse and gamepad, in the lower half of the field

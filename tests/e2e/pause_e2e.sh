@@ -13,13 +13,13 @@ E2E_PREPARE=prepare
 e2e_start "$binary" "$data" "$dir"
 e2e_skip_splashes
 
-# The band across the middle (rows 216..264 for the forged 18-pixel font)
+# The band above the middle (rows 134..182 for the forged 18-pixel font)
 # with the red word in it; the left strip of the band is all black.
 paused_shown() {
-    [ "$(e2e_count 0 224 100 30 'r == 0 && g == 0 && b == 0')" = 3000 ] &&
-        [ "$(e2e_count 260 222 120 18 "$E2E_RED")" -gt 20 ]
+    [ "$(e2e_count 0 142 100 30 'r == 0 && g == 0 && b == 0')" = 3000 ] &&
+        [ "$(e2e_count 260 140 120 18 "$E2E_RED")" -gt 20 ]
 }
-not_paused() { [ "$(e2e_count 0 224 100 30 'r == 0 && g == 0 && b == 0')" != 3000 ]; }
+not_paused() { [ "$(e2e_count 0 142 100 30 'r == 0 && g == 0 && b == 0')" != 3000 ]; }
 # Two looks at the whole screen a second apart are the same.
 frozen() {
     local first

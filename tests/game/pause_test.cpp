@@ -176,45 +176,45 @@ TEST_F(pause_test, escape_while_paused_ends_the_game) {
     EXPECT_EQ(game.paused, 0);
 }
 
-// "Paused" in red and the hint in white on a black band across the middle,
+// "Paused" in red and the hint in white on a black band above the middle,
 // gone again once the game goes on.
 TEST_F(pause_test, paused_is_drawn_over_the_field_and_goes_away) {
     block_font blocks(6, 12);
-    const int mid = screen->h / 2;
+    const int second_line = 140 + 12;  // the words' first line is 12 high from 140
     pass();
-    EXPECT_EQ(count_in_rows(red(), mid - 12, mid), 0);
+    EXPECT_EQ(count_in_rows(red(), second_line - 12, second_line), 0);
     pass(20, key_event(SDLK_p));
-    // "Paused": six glyphs of 6 pixels, rows mid-12 .. mid.
-    EXPECT_GT(count_in_rows(red(), mid - 12, mid), 0);
-    EXPECT_GT(count_in_rows(white(), mid, mid + 12), 0);
-    EXPECT_GT(count_in_rows(black(), mid - 12, mid + 12), 0);
+    // "Paused": six glyphs of 6 pixels, rows second_line-12 .. second_line.
+    EXPECT_GT(count_in_rows(red(), second_line - 12, second_line), 0);
+    EXPECT_GT(count_in_rows(white(), second_line, second_line + 12), 0);
+    EXPECT_GT(count_in_rows(black(), second_line - 12, second_line + 12), 0);
     // Centred: the red ink starts where a centred 36-pixel word starts.
     int first = -1;
     for (int x = 0; x < screen->w && first < 0; ++x)
-        for (int y = mid - 12; y < mid; ++y)
+        for (int y = second_line - 12; y < second_line; ++y)
             if (read_pixel(screen, x, y) == red()) {
                 first = x;
                 break;
             }
     EXPECT_EQ(first, (screen->w - text_width("Paused")) / 2);
     pass(20, key_event(SDLK_p));
-    EXPECT_EQ(count_in_rows(red(), mid - 12, mid), 0);
-    EXPECT_EQ(count_in_rows(black(), mid - 12, mid + 12), 0);
+    EXPECT_EQ(count_in_rows(red(), second_line - 12, second_line), 0);
+    EXPECT_EQ(count_in_rows(black(), second_line - 12, second_line + 12), 0);
 }
 
 // The last frame shows "Game over" and the score over the field while the
 // game-over sound plays.
 TEST_F(pause_test, game_over_words_are_drawn_over_the_last_frame) {
     block_font blocks(6, 12);
-    const int mid = screen->h / 2;
+    const int second_line = 140 + 12;  // the words' first line is 12 high from 140
     game.score = 4321;
     pass();
-    EXPECT_EQ(count_in_rows(red(), mid - 12, mid), 0);
+    EXPECT_EQ(count_in_rows(red(), second_line - 12, second_line), 0);
     player.energy = 0;
     EXPECT_EQ(pass(), 1);
-    EXPECT_GT(count_in_rows(red(), mid - 12, mid), 0);
+    EXPECT_GT(count_in_rows(red(), second_line - 12, second_line), 0);
     // "Score 4321": ten characters, the space as wide as "!".
-    EXPECT_GT(count_in_rows(white(), mid, mid + 12), 0);
+    EXPECT_GT(count_in_rows(white(), second_line, second_line + 12), 0);
 }
 
 // The controls show for 5 s of game time, a pause not counting, or until a
