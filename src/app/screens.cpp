@@ -20,9 +20,6 @@ game_scene* game_screen_scene = &game;
 
 namespace {
 
-// Whether a game has started in this run: the first one shows the controls.
-bool first_game_started = false;
-
 // The stream of "english.txt", opened by the first pass of the authors screen
 // and kept open for the rest of the run.
 FILE* authors_file = nullptr;
@@ -161,10 +158,10 @@ int a_game(int32_t, int32_t, int32_t, intptr_t) {
     // The frame clock starts afresh: the first frame covers the time from
     // the click on Play (one pass), not from the previous game's last frame.
     game_screen_scene->start_frame_clock();
-    if (!first_game_started) {
-        first_game_started = true;
+    // The program's scene lives for the whole run: its first game is the
+    // run's first.
+    if (game_screen_scene->games_started++ == 0)
         game_screen_scene->show_controls();
-    }
     return 0;
 }
 

@@ -77,6 +77,9 @@ public:
     uint32_t pause_began = 0;
     // Game time in milliseconds the controls stay on the field (0: hidden).
     int controls_left_ms = 0;
+    // Games the game screen has started with this scene (the app counts
+    // them; reset_game does not).
+    int games_started = 0;
 
 private:
     // The field as the pause found it, redrawn without moving anything, with

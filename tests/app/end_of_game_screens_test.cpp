@@ -185,6 +185,18 @@ TEST_F(end_of_game_screens, a_name_too_wide_is_cut_where_the_first_character_was
     EXPECT_EQ(text_width("WWWWWM"), 100);
 }
 
+// The first game of the run shows the controls; the next ones do not.
+TEST_F(end_of_game_screens, only_the_first_game_shows_the_controls) {
+    gui_object* game_button = bound_to("a_game");
+    ASSERT_NE(game_button, nullptr);
+    game_button->bound_function(0, 0, 0, 0);
+    EXPECT_EQ(played.controls_left_ms, 5000);
+    played.controls_left_ms = 1200;  // part of the time played
+    game_button->bound_function(0, 0, 0, 0);
+    EXPECT_EQ(played.controls_left_ms, 0);
+    EXPECT_EQ(played.games_started, 2);
+}
+
 struct entry_line_case {
     const char* name;
     int score;  // the table holds 1000, 900, ... 100
