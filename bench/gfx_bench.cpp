@@ -1,11 +1,13 @@
-// Text drawing speed on the game's 640 x 480, 16-bit screen, reported as a
-// ratio to one full-screen blit measured in the same run ("ratio_to_blit").
+// Text drawing speed, and the enlarged picture's copy to the window, on the
+// game's 640 x 480, 16-bit screen, reported as a ratio to one full-screen
+// blit measured in the same run ("ratio_to_blit").
 //   SDL_VIDEODRIVER=dummy ./build/bench/gfx_bench
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
 #include "bench_support.h"
 #include "gfx/font.h"
+#include "gfx/picture_window.h"
 
 namespace {
 
@@ -55,6 +57,30 @@ void set_text_color_then_draw_40(benchmark::State& state) {
     }
 }
 BENCHMARK(set_text_color_then_draw_40);
+
+// The picture copied into a window enlarged `scale` times, as each changed
+// frame is at VEXALON_SCALE 2 to 4 (the 640 x 480 screen into a surface of
+// the same format, scale times as wide and high).
+void scaled_present(benchmark::State& state) {
+    SDL_Surface* picture = set_up();
+    const int scale = static_cast<int>(state.range(0));
+    const SDL_PixelFormat* f = picture->format;
+    SDL_Surface* window = SDL_CreateRGBSurface(SDL_SWSURFACE, 640 * scale, 480 * scale,
+                                               f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, 0);
+    if (!window) {
+        state.SkipWithError("no window surface");
+        return;
+    }
+    {
+        ratio_timer timer(state);
+        for (auto _ : state) {
+            scale_picture(picture, window, picture_placement{scale, 0, 0});
+            benchmark::ClobberMemory();
+        }
+    }
+    SDL_FreeSurface(window);
+}
+BENCHMARK(scaled_present)->Arg(1)->Arg(2)->Arg(3)->Arg(4);
 
 }  // namespace
 

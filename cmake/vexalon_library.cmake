@@ -1,11 +1,15 @@
-# vexalon_library(<name> [DEPS <libs...>])
-# The library of one subsystem: every .cpp in the calling folder. Headers are
+# vexalon_library(<name> [DEPS <libs...>] [EXCLUDE <files...>])
+# The library of one subsystem: every .cpp in the calling folder but the
+# EXCLUDE ones (built into a smaller library of their own). Headers are
 # included as "subsystem/file.h" from src/. A folder with no sources yet gives
 # an interface library, so the layers can be linked before they are filled.
 function(vexalon_library name)
-    cmake_parse_arguments(L "" "" "DEPS" ${ARGN})
+    cmake_parse_arguments(L "" "" "DEPS;EXCLUDE" ${ARGN})
     file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
     list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+    foreach(excluded ${L_EXCLUDE})
+        list(REMOVE_ITEM sources ${CMAKE_CURRENT_SOURCE_DIR}/${excluded})
+    endforeach()
     if(sources)
         add_library(${name} STATIC ${sources})
         target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)

@@ -11,6 +11,9 @@
 //   scores_fuzz      high-score files written by the game's own table
 //   media_check_fuzz small images (8- and 24-bit) and a short sound of the
 //                    game
+//   score_query_fuzz submission queries as the game's shortcut writes them
+//                    (its percent-encoding and MD5), every typeable character
+//                    in a name
 // The build runs it after the data forge; see fuzz/CMakeLists.txt.
 #include <SDL.h>
 #include <stdio.h>
@@ -20,6 +23,8 @@
 #include <string>
 
 #include "app/score_table.h"
+#include "score/md5.h"
+#include "score/score_shortcut.h"
 
 namespace {
 
@@ -131,6 +136,28 @@ bool font_seed(const std::string& image_path, const std::string& text, std::stri
 
 // High-score files as the game writes them: the fresh table of "..." rows,
 // and one after a few games with names typed in.
+// The query the shortcut carries for a name, score, e-mail and rand, with the
+// score query fuzz target's secret.
+std::string submission_query(const std::string& name, int score, const std::string& email, int r) {
+    const std::string check =
+        md5_hex(("76" + name + std::to_string(score) + "FuzzSecr3t" + std::to_string(r)).c_str());
+    return "gid=76&player=" + percent_encode(name) + "&score=" + std::to_string(score) +
+           "&email=" + percent_encode(email) + "&rand=" + std::to_string(r) + "&check=" + check;
+}
+
+bool query_seeds(const std::string& dir) {
+    bool ok = true;
+    for (int first = 32; first <= 127; first += 19) {
+        std::string name;
+        for (int c = first; c < first + 19 && c <= 127; ++c)
+            name += static_cast<char>(c);
+        ok = write_file(dir + "/typeable_" + std::to_string(first),
+                        submission_query(name, 10 * first, name.substr(0, 9) + "@x.org", first)) &&
+             ok;
+    }
+    return ok;
+}
+
 bool score_seeds(const std::string& dir) {
     score_table fresh(10, "...");
     bool ok = fresh.save_scores((dir + "/fresh").c_str()) == 1;
@@ -158,8 +185,8 @@ int main(int argc, char** argv) {
     }
     const std::string data = argv[1];
     const std::string seeds = argv[2];
-    const char* targets[] = {"gui_script_fuzz", "catalogue_fuzz", "credits_fuzz",
-                             "font_fuzz",       "scores_fuzz",    "media_check_fuzz"};
+    const char* targets[] = {"gui_script_fuzz", "catalogue_fuzz",   "credits_fuzz",    "font_fuzz",
+                             "scores_fuzz",     "media_check_fuzz", "score_query_fuzz"};
     mkdir(seeds.c_str(), 0755);
     for (const char* t : targets)
         mkdir((seeds + "/" + t).c_str(), 0755);
@@ -181,6 +208,7 @@ int main(int argc, char** argv) {
     ok = write_file(seeds + "/font_fuzz/font_bmp", font) && ok;
 
     ok = score_seeds(seeds + "/scores_fuzz") && ok;
+    ok = query_seeds(seeds + "/score_query_fuzz") && ok;
 
     const char* media[] = {"gui/check.bmp", "arrow.bmp", "gfx/shot.bmp", "gfx/cursor.bmp",
                            "sfx/click.wav"};

@@ -13,7 +13,8 @@
 # a clang fuzz build:
 #   cmake -S . -B build-fuzz -DVEXALON_FUZZ=ON -DVEXALON_TESTS=OFF -DVEXALON_BENCH=OFF \
 #         -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
-#   cmake --build build-fuzz -j2 --target gui_script_fuzz catalogue_fuzz scores_fuzz font_fuzz credits_fuzz
+#   cmake --build build-fuzz -j2 --target gui_script_fuzz catalogue_fuzz scores_fuzz font_fuzz credits_fuzz \
+#         score_query_fuzz
 # Logs go to $FUZZ_LOG_DIR (default <build folder>/fuzz-long). With
 # FUZZ_MAX_SECONDS set, a target also stops after that many seconds (the
 # table then shows how many executions it reached).
@@ -23,7 +24,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build-fuzz}" && pwd) || exit 2
 runs=${2:-1000000}
 [ $# -gt 2 ] && shift 2 || set --
-targets=${*:-"scores_fuzz credits_fuzz catalogue_fuzz font_fuzz gui_script_fuzz"}
+targets=${*:-"scores_fuzz credits_fuzz catalogue_fuzz font_fuzz gui_script_fuzz score_query_fuzz"}
 logs=${FUZZ_LOG_DIR:-$build/fuzz-long}
 mkdir -p "$logs"
 

@@ -11,6 +11,7 @@
 #include "game/game_scene.h"
 #include "gfx/font.h"
 #include "gfx/game_words.h"
+#include "gfx/picture_window.h"
 #include "gfx/text_input.h"
 #include "gfx/text_wrap.h"
 #include "gui/gui_manager.h"
@@ -47,7 +48,7 @@ gui_object* show_only(const char* name) {
 
 void flip_screen() {
     if (screen)
-        SDL_Flip(screen);
+        show_picture(screen);
 }
 
 // The line under the high-score table while a name is typed there: a new

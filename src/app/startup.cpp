@@ -9,6 +9,7 @@
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/engine_start.h"
+#include "engine/game_window.h"
 #include "engine/platform.h"
 #include "gui/gui_manager.h"
 
@@ -50,9 +51,16 @@ void read_pass_rate() {
     gui.pacer.set_rate(pass_rate_from_setting(getenv("VEXALON_FPS")));
 }
 
+void read_window_settings() {
+    const int scale = window_scale_from_setting(getenv("VEXALON_SCALE"));
+    request_game_window(scale, fullscreen_from_setting(getenv("VEXALON_FULLSCREEN")));
+}
+
 int run_program() {
     // The passes a second of the main loop, told before the window opens.
     read_pass_rate();
+    // The window's size and fullscreen, as the environment asks.
+    read_window_settings();
     // 1.-2. Video, audio, key handling, random seed; images, sounds, the font.
     start_engine_and_catalogue();
     // 3.-6. High scores, GUI script and bound functions.

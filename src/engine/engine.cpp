@@ -5,6 +5,8 @@
 #include <string.h>
 
 #include "engine/catalogue.h"
+#include "engine/game_window.h"
+#include "engine/gamepad.h"
 #include "engine/mixer_format.h"
 #include "engine/platform.h"
 #include "engine/ticks.h"
@@ -48,6 +50,9 @@ int engine_init(int width, int height, int bits_per_pixel, unsigned video_flags)
         exit(1);
     }
     atexit(quit_sdl_at_exit);
+    // A gamepad, if there is one; without joystick support the game simply
+    // has none.
+    game_pad.start(platform(), platform().ticks());
 
     // Without a sound device the game simply stays silent.
     if (audio_ok == 1 && open_game_mixer() == -1) {
@@ -55,7 +60,9 @@ int engine_init(int width, int height, int bits_per_pixel, unsigned video_flags)
         audio_ok = 0;
     }
 
-    screen = SDL_SetVideoMode(width, height, bits_per_pixel, video_flags);
+    // The picture everything draws into; the window shows it, enlarged as
+    // VEXALON_SCALE asks or fullscreen (see game_window.h).
+    screen = open_game_window(width, height, bits_per_pixel, video_flags);
     if (!screen) {
         fprintf(stderr, "Problem: %s\n", SDL_GetError());
         exit(1);
@@ -97,7 +104,7 @@ int show_billboard(const char* path, unsigned duration) {
         at.x = static_cast<Sint16>((screen->w - image->w) / 2);
         at.y = static_cast<Sint16>((screen->h - image->h) / 2);
         SDL_BlitSurface(image, nullptr, screen, &at);
-        SDL_Flip(screen);
+        show_picture(screen);
     }
 
     const uint32_t end = platform().ticks() + duration;
@@ -125,7 +132,7 @@ int show_billboard(const char* path, unsigned duration) {
 
 void set_cursor_sprite(SDL_Surface* sprite) {
     cursor_sprite = sprite;
-    SDL_ShowCursor(sprite ? 0 : 1);
+    show_system_cursor(sprite ? 0 : 1);
 }
 
 void draw_cursor_sprite() {
@@ -142,7 +149,7 @@ void draw_cursor_sprite() {
 
 void hide_cursor() {
     cursor_sprite = nullptr;
-    SDL_ShowCursor(0);
+    show_system_cursor(0);
 }
 
 void engine_quit() {

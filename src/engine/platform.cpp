@@ -4,6 +4,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "engine/game_window.h"
+#include "engine/gamepad.h"
+#include "gfx/picture_window.h"
 #include "gfx/text_io.h"
 
 namespace {
@@ -30,6 +33,57 @@ bool give_quit_event(platform_seam& seam, SDL_Event* event) {
         event->type = SDL_QUIT;
     }
     return true;
+}
+
+// Set while the Return of an Alt+Return is held, so that its release is
+// taken away with it.
+bool window_return_held = false;
+
+bool is_return(SDLKey sym) {
+    return sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+}
+
+// Alt+Return belongs to the window: it switches fullscreen, in every loop
+// that reads events (the menus, a game, the text entries), and neither its
+// press nor its release reaches the game as a Return. True when `event` was
+// such a key.
+bool take_window_key(const SDL_Event& event) {
+    if (event.type == SDL_KEYDOWN && is_return(event.key.keysym.sym) &&
+        (event.key.keysym.mod & KMOD_ALT) != 0) {
+        window_return_held = true;
+        toggle_fullscreen();
+        return true;
+    }
+    if (event.type == SDL_KEYUP && window_return_held && is_return(event.key.keysym.sym)) {
+        window_return_held = false;
+        return true;
+    }
+    return false;
+}
+
+// Mouse positions come in window pixels; the game sees the 640 x 480 picture.
+void map_pointer(SDL_Event* event) {
+    int x = 0;
+    int y = 0;
+    switch (event->type) {
+        case SDL_MOUSEMOTION:
+            x = event->motion.x;
+            y = event->motion.y;
+            pointer_to_picture(&x, &y);
+            event->motion.x = static_cast<Uint16>(x);
+            event->motion.y = static_cast<Uint16>(y);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            x = event->button.x;
+            y = event->button.y;
+            pointer_to_picture(&x, &y);
+            event->button.x = static_cast<Uint16>(x);
+            event->button.y = static_cast<Uint16>(y);
+            break;
+        default:
+            break;
+    }
 }
 
 platform_seam default_seam;
@@ -104,10 +158,48 @@ int platform_seam::quit_requested() {
     return quit_signal ? 1 : 0;
 }
 
+// Where the mouse points in the picture, for the pad's pointer to start at.
+void sdl_mouse(int* x, int* y) {
+    SDL_GetMouseState(x, y);
+    pointer_to_picture(x, y);
+}
+
+// An event from SDL's queue (pumped by the caller), with the window's keys
+// taken out and positions mapped: 1 when `event` holds one, 0 when the queue
+// is empty, -1 when SDL cannot give events.
+int take_sdl_event(SDL_Event* event) {
+    for (;;) {
+        const int got = SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_ALLEVENTS);
+        if (got <= 0)
+            return got < 0 ? -1 : 0;
+        if (take_window_key(*event))
+            continue;
+        map_pointer(event);
+        // The mouse moved: it has the pointer again.
+        if (event->type == SDL_MOUSEMOTION)
+            game_pad.mouse_moved();
+        return 1;
+    }
+}
+
+int platform_seam::pad_event(SDL_Event* event, uint32_t now, int mouse_x, int mouse_y) {
+    game_pad.look(*this, now, mouse_x, mouse_y);
+    return game_pad.take_event(event);
+}
+
 int platform_seam::poll_event(SDL_Event* event) {
     if (give_quit_event(*this, event))
         return 1;
-    return SDL_PollEvent(event);
+    // A null event only asks whether one is pending.
+    if (!event)
+        return SDL_PollEvent(nullptr);
+    int mx = 0;
+    int my = 0;
+    sdl_mouse(&mx, &my);
+    if (pad_event(event, SDL_GetTicks(), mx, my))
+        return 1;
+    SDL_PumpEvents();
+    return take_sdl_event(event) > 0 ? 1 : 0;
 }
 
 int platform_seam::peek_events(SDL_Event* events, int count) {
@@ -117,6 +209,8 @@ int platform_seam::peek_events(SDL_Event* events, int count) {
         return 1;
     SDL_PumpEvents();
     const int seen = SDL_PeepEvents(events, count, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    for (int i = 0; i < seen; ++i)
+        map_pointer(&events[i]);
     return seen < 0 ? 0 : seen;
 }
 
@@ -126,20 +220,35 @@ int platform_seam::wait_event(SDL_Event* event) {
     for (;;) {
         if (give_quit_event(*this, event))
             return 1;
+        int mx = 0;
+        int my = 0;
+        sdl_mouse(&mx, &my);
+        if (pad_event(event, SDL_GetTicks(), mx, my))
+            return 1;
         SDL_PumpEvents();
-        switch (SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_ALLEVENTS)) {
-            case -1:
-                return 0;
-            case 1:
-                return 1;
-            default:
-                break;
-        }
+        const int got = take_sdl_event(event);
+        if (got != 0)
+            return got > 0 ? 1 : 0;
         SDL_Delay(10);
     }
 }
 uint8_t platform_seam::mouse_state(int* x, int* y) {
-    return SDL_GetMouseState(x, y);
+    if (game_pad.has_pointer()) {
+        if (x)
+            *x = game_pad.pointer_x();
+        if (y)
+            *y = game_pad.pointer_y();
+        return game_pad.pointer_buttons();
+    }
+    int wx = 0;
+    int wy = 0;
+    const uint8_t buttons = SDL_GetMouseState(&wx, &wy);
+    pointer_to_picture(&wx, &wy);
+    if (x)
+        *x = wx;
+    if (y)
+        *y = wy;
+    return buttons;
 }
 const uint8_t* platform_seam::key_state() {
     return SDL_GetKeyState(nullptr);
@@ -168,4 +277,49 @@ int platform_seam::volume_chunk(Mix_Chunk* chunk, int volume) {
 }
 int platform_seam::set_panning(int channel, uint8_t left, uint8_t right) {
     return Mix_SetPanning(channel, left, right);
+}
+
+namespace {
+
+// The one open pad of the SDL seam.
+SDL_Joystick* open_pad = nullptr;
+
+}  // namespace
+
+int platform_seam::pad_start() {
+    if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
+        return 0;
+    // The pad is read when the game asks, not queued as events.
+    SDL_JoystickEventState(SDL_IGNORE);
+    return 1;
+}
+int platform_seam::pad_rescan() {
+    if (open_pad)
+        SDL_JoystickClose(open_pad);
+    open_pad = nullptr;
+    SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
+    return pad_start();
+}
+int platform_seam::pad_count() {
+    return SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_NumJoysticks() : 0;
+}
+int platform_seam::pad_open(int index) {
+    if (open_pad)
+        SDL_JoystickClose(open_pad);
+    open_pad = SDL_JoystickOpen(index);
+    return open_pad ? 1 : 0;
+}
+void platform_seam::pad_update() {
+    if (open_pad)
+        SDL_JoystickUpdate();
+}
+int platform_seam::pad_axis(int axis) {
+    if (!open_pad || axis < 0 || axis >= SDL_JoystickNumAxes(open_pad))
+        return 0;
+    return SDL_JoystickGetAxis(open_pad, axis);
+}
+int platform_seam::pad_button(int button) {
+    if (!open_pad || button < 0 || button >= SDL_JoystickNumButtons(open_pad))
+        return 0;
+    return SDL_JoystickGetButton(open_pad, button);
 }

@@ -40,6 +40,22 @@ public:
     virtual int channel_playing(int channel);                // Mix_Playing
     virtual int volume_chunk(Mix_Chunk* chunk, int volume);  // Mix_VolumeChunk
     virtual int set_panning(int channel, uint8_t left, uint8_t right);  // Mix_SetPanning
+
+    // The joystick side, for the gamepad (engine/gamepad.h). At most one pad
+    // is open at a time; without one the reads give 0.
+    virtual int pad_start();             // SDL_InitSubSystem(SDL_INIT_JOYSTICK): 1 when up
+    virtual int pad_rescan();            // restarts it to see pads plugged in since: 1 when up
+    virtual int pad_count();             // SDL_NumJoysticks
+    virtual int pad_open(int index);     // SDL_JoystickOpen: 1 when open
+    virtual void pad_update();           // SDL_JoystickUpdate
+    virtual int pad_axis(int axis);      // SDL_JoystickGetAxis of the open pad
+    virtual int pad_button(int button);  // SDL_JoystickGetButton of the open pad
+
+protected:
+    // The gamepad's share of a poll: reads the pad at `now` and hands out its
+    // next event (a motion, click or Escape it makes); 0 when it has none.
+    // Every seam's poll and wait ask it first.
+    int pad_event(SDL_Event* event, uint32_t now, int mouse_x, int mouse_y);
 };
 
 // The seam in force.

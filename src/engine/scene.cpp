@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/entity.h"
 #include "engine/platform.h"
+#include "gfx/picture_window.h"
 
 scene::scene() = default;
 
@@ -229,7 +230,7 @@ int scene::run() {
         run_frame();
         draw_cursor_sprite();
         if (screen)
-            SDL_Flip(screen);
+            show_picture(screen);
     }
     return 1;
 }

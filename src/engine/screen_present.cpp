@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "gfx/picture_window.h"
+
 namespace {
 
 // The pixels of the last picture flipped, row by row as the surface holds
@@ -30,7 +32,7 @@ int present_screen(SDL_Surface* target, bool force) {
     }
     if (same)
         return 0;
-    SDL_Flip(target);
+    show_picture(target);
     return 1;
 }
 

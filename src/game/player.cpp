@@ -7,6 +7,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/gamepad.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
 #include "engine/ticks.h"
@@ -102,10 +103,20 @@ int player_entity::update() {
     const bool right = keys[SDLK_d] != 0;
     const bool left = keys[SDLK_a] != 0;
 
+    // The gamepad: its left stick walks, its right stick aims (the pointer
+    // goes on the stick's direction, which the cursor and the figure then
+    // show), its triggers and shoulders fire as the mouse buttons do.
+    game_pad.aim_from(x, y);
+    const float walk_x = game_pad.stick(pad_left_x);
+    const float walk_y = game_pad.stick(pad_left_y);
+
     int mx = 0, my = 0;
-    const uint8_t buttons = platform().mouse_state(&mx, &my) & 0xff;
+    uint8_t buttons = platform().mouse_state(&mx, &my) & 0xff;
+    if (buttons == 0)
+        buttons = game_pad.fire_buttons();
 
     const uint32_t spray_now = platform().ticks();
+    game_pad.note_walking(spray_now);
     const float dx = mx - x;
     const float dy = my - y;
     if (buttons == left_only && tick_passed(spray_now, next_fire_time) &&
@@ -146,6 +157,12 @@ int player_entity::update() {
                 vx = walk_speed;
             if (left)
                 vx = -walk_speed;
+            // The stick, past its dead zone, as far as it is pushed: all the
+            // way is the keys' speed.
+            if (walk_x != 0.0f)
+                vx = walk_x * walk_speed;
+            if (walk_y != 0.0f)
+                vy = walk_y * walk_speed;
             vx = slow(vx);
             vy = slow(vy);
             step_wait = step_units;

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "gfx/font.h"
+#include "gfx/picture_window.h"
 #include "gfx/text_io.h"
 
 namespace {
@@ -26,7 +27,7 @@ const int typed_ahead_limit = 10000;
 // surface before video starts) there is nothing to show yet.
 void flip(SDL_Surface* target) {
     if (SDL_GetVideoSurface()) {
-        SDL_Flip(target);
+        show_picture(target);
         ++text_input_flips;
     }
 }

@@ -10,6 +10,7 @@
 #include "engine/platform.h"
 #include "gfx/font.h"
 #include "gfx/game_words.h"
+#include "gfx/picture_window.h"
 #include "gfx/text_input.h"
 #include "score/md5.h"
 #include "score/score_settings.h"
@@ -56,7 +57,7 @@ std::string shortcut_full_path() {
 void ask_email(char* email, size_t capacity) {
     if (!screen)
         return;
-    SDL_Flip(screen);
+    show_picture(screen);
     set_text_color(rgba_color{1.0f, 1.0f, 1.0f, 1.0f});
     draw_text(screen, 250, 300, "Write your e-mail:");
     const int below = 340 + 2 * font.height;

@@ -110,7 +110,8 @@ int main(int argc, char** argv) {
         XCloseDisplay(display);
         return 3;
     }
-    const std::vector<rgb_pixel> icons = read_rectangle(display, icons_x, icons_y, icons_w, icons_h);
+    const std::vector<rgb_pixel> icons =
+        read_rectangle(display, icons_x, icons_y, icons_w, icons_h);
     move_pointer(display, player_x, player_y);
     set_button(display, 3, true);
     const long long press = now_ms();

@@ -55,6 +55,10 @@ E2E_WINDOW_NAME="^Vexalon by Dorvanek$"
 # Seconds e2e_start waits for that window; longer for a program under valgrind.
 E2E_WINDOW_WAIT=10
 
+# The size and depth of the Xvfb screen that e2e_start starts: the game's own
+# window size unless a test needs room for an enlarged window.
+E2E_SCREEN=640x480x24
+
 # A command that runs the program for e2e_start, e.g. as another user
 # (setpriv ...); empty: the program runs as it is.
 E2E_RUNNER=""
@@ -88,7 +92,7 @@ e2e_start() {
     # -noreset it would start afresh whenever its last client leaves (the
     # xdpyinfo below), and refuse the game that connects meanwhile.
     local number=$E2E_DIR/.display i
-    Xvfb -displayfd 3 -noreset -screen 0 640x480x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -noreset -screen 0 "$E2E_SCREEN" -nolisten tcp 3>"$number" >/dev/null 2>&1 &
     E2E_XVFB_PID=$!
     for i in $(seq 1 200); do
         [ -s "$number" ] && break

@@ -5,9 +5,11 @@
 # is typed at row 0, the e-mail is asked for and the shortcut is written. The
 # second kills one chaser, is ended with Escape and ranks lower: its name goes
 # to its own row and the shortcut stays as it was. The file "scores", the shortcut and the screen at
-# each step are checked.
+# each step are checked. With the score server as fourth argument, the
+# shortcut is then fed to it and the entry must show in the hall of fame.
 source "$(dirname "$0")/e2e_lib.sh"
-binary=$1 data=$2 work=$3
+source "$(dirname "$0")/hall_of_fame_feed.sh"
+binary=$1 data=$2 work=$3 scores_server=${4:-}
 dir=$work/whole_game
 
 export VEXALON_SCORE_URL="https://scores.test.invalid"
@@ -127,4 +129,5 @@ e2e_quit
 grep -qxE "Random seed -?[0-9]+" "$dir/stdout.txt" && [ "$(wc -l <"$dir/stdout.txt")" = 1 ] ||
     e2e_fail "standard output is not the seed line alone: $(cat "$dir/stdout.txt")"
 ls "$dir" | grep -q 'XXXXXX\|\.url\.\|scores\.' && e2e_fail "temporary files were left: $(ls "$dir")"
+[ -n "$scores_server" ] && hall_of_fame_feed "$scores_server" "$url" "$name1" "$score1" "$dir.scores"
 e2e_finish "two whole games: best score with name, e-mail and shortcut, a lower one in its row"

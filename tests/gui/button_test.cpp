@@ -6,6 +6,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/gamepad.h"
 #include "gfx/font.h"
 #include "gui_fixture.h"
 
@@ -175,6 +176,46 @@ TEST_F(button_test, the_function_runs_before_the_click_sound_on_channel_0) {
         EXPECT_EQ(p.chunk, &test_click);
         EXPECT_EQ(p.loops, 0);
     }
+}
+
+// The gamepad in a menu: the left stick walks the pointer from where the
+// mouse was onto the button, A clicks it, B comes as Escape.
+TEST_F(button_test, a_gamepad_walks_the_pointer_onto_the_button_and_a_clicks_it) {
+    b->bound_function = record_one;
+    fake.mouse_x = 20;
+    fake.mouse_y = by + 10;
+    fake.start_pad();
+    fake.pad_axes[pad_left_x] = 32767;
+    int passes = 0;
+    int x = 0;
+    for (; passes < 200; ++passes) {
+        fake.clock += pad_look_interval;
+        gui.run_pass();
+        fake.mouse_state(&x, nullptr);
+        if (x >= bx + 10)
+            break;
+        // Walking over the menu clicks nothing.
+        ASSERT_TRUE(bound_calls.empty());
+    }
+    ASSERT_LT(passes, 200) << "the pointer never reached the button";
+    fake.pad_axes[pad_left_x] = 0;
+    fake.pad_buttons[pad_a] = 1;
+    for (int i = 0; i < 3; ++i) {
+        fake.clock += pad_look_interval;
+        gui.run_pass();
+    }
+    EXPECT_TRUE(bound_calls.empty()) << "fires on the release, not the press";
+    fake.pad_buttons[pad_a] = 0;
+    fake.pad_buttons[pad_b] = 1;
+    bool escape_seen = false;
+    for (int i = 0; i < 3; ++i) {
+        fake.clock += pad_look_interval;
+        gui.run_pass();
+        escape_seen |=
+            current_event.type == SDL_KEYDOWN && current_event.key.keysym.sym == SDLK_ESCAPE;
+    }
+    EXPECT_EQ(bound_calls.size(), 1u);
+    EXPECT_TRUE(escape_seen);
 }
 
 TEST_F(button_test, fire_plays_only_in_the_click_state_and_only_with_audio_and_a_sound) {

@@ -30,9 +30,14 @@ DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >"$work/install.log" 
 
 # --- layout ----------------------------------------------------------------
 for file in bin/vexalon libexec/vexalon/vexalon share/vexalon/datalist \
-    share/vexalon/gui/main.gui share/vexalon/gfx/font.bmp share/man/man6/vexalon.6.gz; do
+    share/vexalon/gui/main.gui share/vexalon/gfx/font.bmp share/man/man6/vexalon.6.gz \
+    bin/vexalon-scores share/man/man8/vexalon-scores.8.gz lib/systemd/system/vexalon-scores.service; do
     check "installed $file" test -f "$root/$file"
 done
+check "score server is executable" test -x "$root/bin/vexalon-scores"
+check "score server's unit runs the installed server" \
+    grep -q "^ExecStart=$prefix/bin/vexalon-scores .*--verifier $prefix/libexec/vexalon/vexalon " \
+    "$root/lib/systemd/system/vexalon-scores.service"
 check "launcher is executable" test -x "$root/bin/vexalon"
 check "program is executable" test -x "$root/libexec/vexalon/vexalon"
 for absent in share/vexalon/.forged share/vexalon/LOGs share/vexalon/scores \
@@ -43,6 +48,7 @@ if (cd "$root" && find . -name '*test*' -o -name '*bench*' -o -name '*preview*')
     fail "tests or benchmarks installed"
 fi
 check "man page formats cleanly" sh -c "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$root/share/man/man6/vexalon.6.gz' 2>'$work/man.err' >/dev/null && test ! -s '$work/man.err'"
+check "score server's man page formats cleanly" sh -c "LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l '$root/share/man/man8/vexalon-scores.8.gz' 2>'$work/man8.err' >/dev/null && test ! -s '$work/man8.err'"
 
 # The desktop entry, the icons and the metainfo, each valid.
 desktop=$root/share/applications/vexalon.desktop
@@ -63,7 +69,7 @@ sums >"$work/before.sums"
 
 # --- running the launcher ----------------------------------------------------
 export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy
-unset SDL12COMPAT_SYNC_TO_VBLANK
+unset SDL12COMPAT_SYNC_TO_VBLANK VEXALON_SCALE SDL12COMPAT_USE_GAME_CONTROLLERS
 
 # start_player <name> <xdg data home>: starts the installed launcher with a
 # scratch HOME. stop_player <name> waits until the game has loaded its menu
@@ -152,6 +158,7 @@ ln -s "$root/share/vexalon" "$fake/share/vexalon"
 cat >"$fake/libexec/vexalon/vexalon" <<'FAKE'
 #!/bin/sh
 printf '%s|%s|%s\n' "$SDL12COMPAT_SYNC_TO_VBLANK" "$PWD" "$*"
+printf '%s|%s\n' "$VEXALON_SCALE" "$SDL12COMPAT_USE_GAME_CONTROLLERS" >"$PWD/.launcher-settings"
 exit 7
 FAKE
 chmod +x "$fake/libexec/vexalon/vexalon"
@@ -159,6 +166,12 @@ out=$(HOME=$work/home XDG_DATA_HOME=$work/fakeuser "$fake/bin/vexalon" a "b c")
 check "launcher keeps the exit status" test $? -eq 7
 check "vblank sync off, folder and arguments passed ($out)" \
     test "$out" = "0|$work/fakeuser/vexalon|a b c"
+check "window enlarged to fit and game controllers on ($(cat "$work/fakeuser/vexalon/.launcher-settings"))" \
+    test "$(cat "$work/fakeuser/vexalon/.launcher-settings")" = "auto|1"
+VEXALON_SCALE=2 SDL12COMPAT_USE_GAME_CONTROLLERS=0 HOME=$work/home XDG_DATA_HOME=$work/fakeuser \
+    "$fake/bin/vexalon" >/dev/null
+check "player's own scale and controller settings kept" \
+    test "$(cat "$work/fakeuser/vexalon/.launcher-settings")" = "2|0"
 out=$(SDL12COMPAT_SYNC_TO_VBLANK=1 HOME=$work/home XDG_DATA_HOME=$work/fakeuser "$fake/bin/vexalon")
 check "player's own vblank setting kept ($out)" test "${out%%|*}" = 1
 out=$(HOME=$work/home XDG_DATA_HOME=relative/path "$fake/bin/vexalon")

@@ -2,11 +2,15 @@
 
 #include <string.h>
 
+#include "engine/gamepad.h"
+
 fake_platform::fake_platform() {
     set_platform(this);
+    game_pad.reset();
 }
 
 fake_platform::~fake_platform() {
+    game_pad.reset();
     set_platform(nullptr);
 }
 
@@ -49,10 +53,15 @@ int fake_platform::poll_event(SDL_Event* event) {
         }
         return 1;
     }
+    // The pad's events come first, as the SDL seam has them.
+    if (event && pad_event(event, clock, mouse_x, mouse_y))
+        return 1;
     if (queue.empty())
         return 0;
     if (event)
         *event = queue.front();
+    if (queue.front().type == SDL_MOUSEMOTION)
+        game_pad.mouse_moved();
     queue.pop_front();
     return 1;
 }
@@ -89,6 +98,13 @@ int fake_platform::wait_event(SDL_Event* event) {
 }
 
 uint8_t fake_platform::mouse_state(int* x, int* y) {
+    if (game_pad.has_pointer()) {
+        if (x)
+            *x = game_pad.pointer_x();
+        if (y)
+            *y = game_pad.pointer_y();
+        return game_pad.pointer_buttons();
+    }
     if (x)
         *x = mouse_x;
     if (y)
@@ -231,4 +247,45 @@ void fake_platform::push_quit_signal() {
     memset(&e, 0, sizeof e);
     e.type = quit_signal_marker;
     push(e);
+}
+
+int fake_platform::pad_start() {
+    return pad_support ? 1 : 0;
+}
+
+int fake_platform::pad_rescan() {
+    ++pad_rescans;
+    pad_is_open = false;
+    return pad_start();
+}
+
+int fake_platform::pad_count() {
+    return pad_support && pad_plugged ? 1 : 0;
+}
+
+int fake_platform::pad_open(int index) {
+    pad_is_open = pad_support && pad_plugged && index == 0;
+    return pad_is_open ? 1 : 0;
+}
+
+void fake_platform::pad_update() {
+    ++pad_updates;
+    // A pad pulled out reads as one at rest, as SDL's does.
+    if (!pad_plugged) {
+        memset(pad_axes, 0, sizeof pad_axes);
+        memset(pad_buttons, 0, sizeof pad_buttons);
+    }
+}
+
+int fake_platform::pad_axis(int axis) {
+    return pad_is_open && axis >= 0 && axis < 8 ? pad_axes[axis] : 0;
+}
+
+int fake_platform::pad_button(int button) {
+    return pad_is_open && button >= 0 && button < 16 ? pad_buttons[button] : 0;
+}
+
+void fake_platform::start_pad(bool plugged) {
+    pad_plugged = plugged;
+    game_pad.start(*this, clock);
 }

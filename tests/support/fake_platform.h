@@ -44,6 +44,18 @@ public:
     int volume_chunk(Mix_Chunk* chunk, int volume) override;
     int set_panning(int channel, uint8_t left, uint8_t right) override;
 
+    int pad_start() override;  // pad_support
+    int pad_rescan() override;
+    int pad_count() override;  // 1 while pad_plugged
+    int pad_open(int index) override;
+    void pad_update() override;
+    int pad_axis(int axis) override;
+    int pad_button(int button) override;
+
+    // Plugs the fake pad in and starts the program's gamepad on it, as
+    // engine start-up does.
+    void start_pad(bool plugged = true);
+
     // Queue helpers.
     void push(const SDL_Event& event);
     void push_key_down(SDLKey sym, uint16_t unicode = 0);
@@ -97,6 +109,17 @@ public:
     std::vector<std::pair<int, std::pair<int, int>>> pannings;  // channel, (left, right)
 
     std::deque<SDL_Event> queue;
+
+    // The fake pad: whether joystick support starts, whether a pad is
+    // plugged in, its axes and buttons (read while it is open), and what the
+    // program did with it.
+    bool pad_support = true;
+    bool pad_plugged = false;
+    int pad_axes[8] = {};
+    uint8_t pad_buttons[16] = {};
+    bool pad_is_open = false;
+    int pad_rescans = 0;
+    int pad_updates = 0;
 
 private:
     unsigned lcg_ = 12345;

@@ -1,0 +1,229 @@
+#include "engine/game_window.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "engine/engine.h"
+#include "engine/screen_present.h"
+
+namespace {
+
+// Room kept free on the desktop around an automatically sized window: its
+// frame, the title bar and the desktop's panels.
+const int desk_room_w = 32;
+const int desk_room_h = 96;
+
+int requested_scale = 1;
+int requested_fullscreen = 0;
+
+// The window as it stands.
+SDL_Surface* picture = nullptr;
+int picture_bits = 0;
+unsigned window_flags = 0;
+int window_scale = 1;
+int fullscreen_now = 0;
+// The desktop's size, read once before the first video mode changes it.
+int desk_w = 0;
+int desk_h = 0;
+
+// Whether the game wants the system's cursor seen (else its own sprite).
+int cursor_wanted = 1;
+SDL_Cursor* system_cursor = nullptr;
+SDL_Cursor* blank_cursor = nullptr;
+
+// Hides the system cursor as the game wants it. sdl12-compat takes a hidden
+// cursor over a window that holds the pointer (fullscreen, or a window as
+// large as the desktop) for a wish for relative mouse motion, SDL 1.2's rule
+// for a grabbed pointer; the pointer then sticks to the window's centre and
+// positions stop coming. So over the game's own window the cursor stays
+// "shown", but blank, on both runtimes. Without a window of its own (tests)
+// it is plainly hidden.
+void apply_cursor() {
+    if (!picture_window()) {
+        SDL_ShowCursor(cursor_wanted);
+        return;
+    }
+    if (!system_cursor)
+        system_cursor = SDL_GetCursor();
+    if (!blank_cursor) {
+        Uint8 bits[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+        blank_cursor = SDL_CreateCursor(bits, bits, 8, 8, 0, 0);
+    }
+    if (!blank_cursor) {
+        SDL_ShowCursor(cursor_wanted);
+        return;
+    }
+    SDL_SetCursor(cursor_wanted ? system_cursor : blank_cursor);
+    SDL_ShowCursor(1);
+}
+
+void read_desktop_size() {
+    if (desk_w > 0)
+        return;
+    const SDL_VideoInfo* info = SDL_GetVideoInfo();
+    if (info && info->current_w > 0 && info->current_h > 0) {
+        desk_w = info->current_w;
+        desk_h = info->current_h;
+    }
+}
+
+// Sets the mode for the window or the fullscreen; the real window surface,
+// or null. `at` gets where the picture sits in it.
+SDL_Surface* set_mode(int fullscreen, int w, int h, picture_placement* at) {
+    if (fullscreen) {
+        // The desktop's own size, so that no runtime changes the monitor's
+        // mode or scales the picture itself; a desktop smaller than the
+        // picture gets the picture's size.
+        const int fw = desk_w > w ? desk_w : w;
+        const int fh = desk_h > h ? desk_h : h;
+        *at = fullscreen_placement(fw, fh, w, h);
+        return SDL_SetVideoMode(fw, fh, picture_bits, window_flags | SDL_FULLSCREEN);
+    }
+    *at = picture_placement{window_scale, 0, 0};
+    return SDL_SetVideoMode(w * window_scale, h * window_scale, picture_bits, window_flags);
+}
+
+// After a new mode: black bars, the picture shown at once, and the next
+// present of the main loop made whatever it compares.
+void show_in(SDL_Surface* window, const picture_placement& at) {
+    SDL_FillRect(window, nullptr, 0);
+    set_picture_window(window, picture, at);
+    forget_presented_screen();
+    show_picture(picture);
+}
+
+}  // namespace
+
+int window_scale_from_setting(const char* value) {
+    if (!value)
+        return 1;
+    if (strcmp(value, "auto") == 0)
+        return window_scale_auto;
+    if (value[0] >= '1' && value[0] <= '0' + window_scale_highest && value[1] == '\0')
+        return value[0] - '0';
+    fprintf(stderr,
+            "WARNING: VEXALON_SCALE=[%s] is not a whole number from 1 to %d nor \"auto\"; "
+            "the window is not enlarged\n",
+            value, window_scale_highest);
+    return 1;
+}
+
+int fullscreen_from_setting(const char* value) {
+    if (!value || value[0] == '\0' || strcmp(value, "0") == 0)
+        return 0;
+    if (strcmp(value, "1") == 0)
+        return 1;
+    fprintf(stderr, "WARNING: VEXALON_FULLSCREEN=[%s] is neither 0 nor 1; starting in a window\n",
+            value);
+    return 0;
+}
+
+int auto_window_scale(int desk_w_, int desk_h_, int width, int height) {
+    if (width <= 0 || height <= 0)
+        return 1;
+    int scale = 1;
+    // Capped only so that a bogus desktop size cannot ask for a huge window.
+    while (scale < 16 && width * (scale + 1) <= desk_w_ - desk_room_w &&
+           height * (scale + 1) <= desk_h_ - desk_room_h)
+        ++scale;
+    return scale;
+}
+
+picture_placement fullscreen_placement(int desk_w_, int desk_h_, int width, int height) {
+    int scale = 1;
+    if (width > 0 && height > 0) {
+        const int by_w = desk_w_ / width;
+        const int by_h = desk_h_ / height;
+        scale = by_w < by_h ? by_w : by_h;
+        if (scale < 1)
+            scale = 1;
+    }
+    return picture_placement{scale, (desk_w_ - width * scale) / 2, (desk_h_ - height * scale) / 2};
+}
+
+void request_game_window(int scale, int fullscreen) {
+    requested_scale = scale;
+    requested_fullscreen = fullscreen ? 1 : 0;
+}
+
+SDL_Surface* open_game_window(int width, int height, int bits_per_pixel, unsigned video_flags) {
+    read_desktop_size();
+    window_scale = requested_scale;
+    if (window_scale == window_scale_auto)
+        window_scale = desk_w > 0 ? auto_window_scale(desk_w, desk_h, width, height) : 1;
+    if (window_scale < 1)
+        window_scale = 1;
+    picture_bits = bits_per_pixel;
+    window_flags = video_flags & ~static_cast<unsigned>(SDL_FULLSCREEN);
+
+    // The window first: the picture takes its pixel format, so that images
+    // converted to the display format blit into it at full speed.
+    picture_placement at = {window_scale, 0, 0};
+    fullscreen_now = requested_fullscreen;
+    SDL_Surface* window = fullscreen_now ? set_mode(1, width, height, &at) : nullptr;
+    if (fullscreen_now && !window) {
+        fprintf(stderr, "WARNING: no fullscreen (%s); starting in a window\n", SDL_GetError());
+        fullscreen_now = 0;
+    }
+    if (!window)
+        window = set_mode(0, width, height, &at);
+    if (!window)
+        return nullptr;
+
+    if (picture)
+        SDL_FreeSurface(picture);
+    const SDL_PixelFormat* f = window->format;
+    picture = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, f->BitsPerPixel, f->Rmask,
+                                   f->Gmask, f->Bmask, f->Amask);
+    if (!picture)
+        return nullptr;
+    if (f->palette && picture->format->palette)
+        SDL_SetPalette(picture, SDL_LOGPAL, f->palette->colors, 0, f->palette->ncolors);
+    SDL_FillRect(picture, nullptr, 0);
+    SDL_FillRect(window, nullptr, 0);
+    set_picture_window(window, picture, at);
+    apply_cursor();
+    return picture;
+}
+
+int toggle_fullscreen() {
+    if (!picture || !picture_window())
+        return 0;
+    picture_placement at = {1, 0, 0};
+    SDL_Surface* window = set_mode(!fullscreen_now, picture->w, picture->h, &at);
+    if (!window) {
+        fprintf(stderr, "WARNING: cannot switch %s (%s)\n",
+                fullscreen_now ? "to a window" : "to fullscreen", SDL_GetError());
+        // The mode that worked before, so that there is a window to draw in.
+        window = set_mode(fullscreen_now, picture->w, picture->h, &at);
+        if (!window) {
+            fprintf(stderr, "Problem: %s\n", SDL_GetError());
+            engine_exit(1);
+        }
+        show_in(window, at);
+        return 0;
+    }
+    fullscreen_now = !fullscreen_now;
+    apply_cursor();
+    show_in(window, at);
+    return 1;
+}
+
+void show_system_cursor(int show) {
+    cursor_wanted = show ? 1 : 0;
+    apply_cursor();
+}
+
+int in_fullscreen() {
+    return fullscreen_now;
+}
+
+void close_game_window() {
+    set_picture_window(nullptr, nullptr, picture_placement{1, 0, 0});
+    if (picture)
+        SDL_FreeSurface(picture);
+    picture = nullptr;
+    fullscreen_now = 0;
+    requested_scale = 1;
+    requested_fullscreen = 0;
+}

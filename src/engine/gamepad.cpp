@@ -1,0 +1,199 @@
+#include "engine/gamepad.h"
+
+#include <math.h>
+#include <string.h>
+
+#include "engine/platform.h"
+
+gamepad game_pad;
+
+namespace {
+
+const int picture_w = 640;
+const int picture_h = 480;
+
+float without_dead_zone(int value) {
+    if (value > -pad_dead_zone && value < pad_dead_zone)
+        return 0.0f;
+    const float span = 32767.0f - static_cast<float>(pad_dead_zone);
+    const float past =
+        static_cast<float>(value > 0 ? value - pad_dead_zone : value + pad_dead_zone);
+    float v = past / span;
+    if (v > 1.0f)
+        v = 1.0f;
+    if (v < -1.0f)
+        v = -1.0f;
+    return v;
+}
+
+float clamp_to(float v, float low, float high) {
+    return v < low ? low : (v > high ? high : v);
+}
+
+}  // namespace
+
+void gamepad::start(platform_seam& seam, uint32_t now) {
+    reset();
+    started_ = seam.pad_start() != 0;
+    last_scan_ = now;
+    last_look_ = now;
+    if (started_ && seam.pad_count() > 0)
+        open_ = seam.pad_open(0) != 0;
+}
+
+void gamepad::look(platform_seam& seam, uint32_t now, int mouse_x, int mouse_y) {
+    if (!started_)
+        return;
+    const uint32_t since = now - last_look_;
+    if (since < pad_look_interval)
+        return;
+    last_look_ = now;
+    if (!open_) {
+        if (now - last_scan_ < pad_rescan_interval)
+            return;
+        last_scan_ = now;
+        if (seam.pad_rescan() && seam.pad_count() > 0)
+            open_ = seam.pad_open(0) != 0;
+        if (!open_)
+            return;
+        memset(was_held_, 0, sizeof was_held_);
+    }
+    seam.pad_update();
+    for (int a = 0; a < pad_axis_count; ++a)
+        axes_[a] = seam.pad_axis(a);
+    for (int b = 0; b < pad_button_count; ++b)
+        buttons_[b] = seam.pad_button(b) ? 1 : 0;
+
+    // The left stick moves the pointer; its first move takes the pointer
+    // over from where the mouse points.
+    const bool walking = walked_ && now - last_walk_ < pad_walk_hold;
+    const float dx = walking ? 0.0f : stick(pad_left_x);
+    const float dy = walking ? 0.0f : stick(pad_left_y);
+    if (dx != 0.0f || dy != 0.0f) {
+        if (!pointer_) {
+            pointer_ = true;
+            x_ = static_cast<float>(mouse_x);
+            y_ = static_cast<float>(mouse_y);
+        }
+        // A long pause (the program busy) moves the pointer no further than
+        // a tenth of a second would.
+        const float seconds = static_cast<float>(since < 100 ? since : 100) / 1000.0f;
+        const int old_x = pointer_x();
+        const int old_y = pointer_y();
+        x_ = clamp_to(x_ + dx * pad_pointer_speed * seconds, 0.0f, picture_w - 1.0f);
+        y_ = clamp_to(y_ + dy * pad_pointer_speed * seconds, 0.0f, picture_h - 1.0f);
+        if (pointer_x() != old_x || pointer_y() != old_y) {
+            SDL_Event e;
+            memset(&e, 0, sizeof e);
+            e.type = SDL_MOUSEMOTION;
+            e.motion.state = pointer_buttons();
+            e.motion.x = static_cast<Uint16>(pointer_x());
+            e.motion.y = static_cast<Uint16>(pointer_y());
+            e.motion.xrel = static_cast<Sint16>(pointer_x() - old_x);
+            e.motion.yrel = static_cast<Sint16>(pointer_y() - old_y);
+            queue(e);
+        }
+    }
+    // A click before any move of the stick is where the mouse points.
+    if (!pointer_ && (buttons_[pad_a] || buttons_[pad_start])) {
+        pointer_ = true;
+        x_ = clamp_to(static_cast<float>(mouse_x), 0.0f, picture_w - 1.0f);
+        y_ = clamp_to(static_cast<float>(mouse_y), 0.0f, picture_h - 1.0f);
+    }
+    press(pad_a, buttons_[pad_a]);
+    press(pad_start, buttons_[pad_start]);
+    press(pad_b, buttons_[pad_b]);
+}
+
+void gamepad::press(pad_button button, int now_held) {
+    if (now_held == was_held_[button])
+        return;
+    was_held_[button] = static_cast<uint8_t>(now_held);
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    if (button == pad_b) {
+        // B is Escape.
+        e.type = now_held ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = now_held ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = SDLK_ESCAPE;
+        e.key.keysym.unicode = now_held ? 27 : 0;
+        queue(e);
+        return;
+    }
+    // A and Start click where the pointer is.
+    if (!pointer_)
+        return;
+    e.type = now_held ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = now_held ? SDL_PRESSED : SDL_RELEASED;
+    e.button.x = static_cast<Uint16>(pointer_x());
+    e.button.y = static_cast<Uint16>(pointer_y());
+    queue(e);
+}
+
+void gamepad::queue(const SDL_Event& event) {
+    // A full queue drops the newest: the menus take one event a pass, the
+    // pad makes a few at most between two.
+    const int capacity = static_cast<int>(sizeof queue_ / sizeof queue_[0]);
+    if (queued_ < capacity)
+        queue_[queued_++] = event;
+}
+
+int gamepad::take_event(SDL_Event* event) {
+    if (queued_ == 0 || !event)
+        return 0;
+    *event = queue_[0];
+    --queued_;
+    memmove(&queue_[0], &queue_[1], sizeof queue_[0] * static_cast<size_t>(queued_));
+    return 1;
+}
+
+void gamepad::note_walking(uint32_t now) {
+    walked_ = true;
+    last_walk_ = now;
+}
+
+int gamepad::aim_from(float x, float y) {
+    const float ax = stick(pad_right_x);
+    const float ay = stick(pad_right_y);
+    if (!open_ || (ax == 0.0f && ay == 0.0f))
+        return 0;
+    const float length = sqrtf(ax * ax + ay * ay);
+    pointer_ = true;
+    x_ = clamp_to(x + ax / length * pad_aim_distance, 0.0f, picture_w - 1.0f);
+    y_ = clamp_to(y + ay / length * pad_aim_distance, 0.0f, picture_h - 1.0f);
+    return 1;
+}
+
+uint8_t gamepad::fire_buttons() const {
+    uint8_t buttons = 0;
+    if (pulled(pad_right_trigger) || held(pad_right_shoulder))
+        buttons |= SDL_BUTTON_LMASK;
+    if (pulled(pad_left_trigger) || held(pad_left_shoulder))
+        buttons |= SDL_BUTTON_RMASK;
+    return buttons;
+}
+
+void gamepad::mouse_moved() {
+    pointer_ = false;
+}
+
+uint8_t gamepad::pointer_buttons() const {
+    return (buttons_[pad_a] || buttons_[pad_start]) ? SDL_BUTTON_LMASK : 0;
+}
+
+float gamepad::stick(pad_axis axis) const {
+    return without_dead_zone(axes_[axis]);
+}
+
+int gamepad::held(pad_button button) const {
+    return open_ && buttons_[button] ? 1 : 0;
+}
+
+int gamepad::pulled(pad_axis trigger) const {
+    return open_ && axes_[trigger] > pad_trigger_pulled ? 1 : 0;
+}
+
+void gamepad::reset() {
+    *this = gamepad();
+}

@@ -1,0 +1,123 @@
+// vexalon-scores: the hall of fame server. Parses the options, opens the
+// store, serves until SIGTERM or SIGINT, then finishes the requests under way
+// and closes the store before it exits.
+#include <limits.h>
+#include <pthread.h>
+#include <signal.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <thread>
+
+#include "server/score_server.h"
+#include "server/server_options.h"
+
+namespace {
+
+// "vexalon" beside this program when it is there, else the name alone, which
+// the verifier's start looks up on PATH.
+std::string default_verifier() {
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        std::string path(self, static_cast<size_t>(length));
+        path = path.substr(0, path.rfind('/') + 1) + "vexalon";
+        if (access(path.c_str(), X_OK) == 0)
+            return path;
+    }
+    return "vexalon";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    server_options options;
+    std::string error;
+    if (!parse_server_options(argc, argv, options, error)) {
+        fprintf(stderr, "vexalon-scores: %s\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        fputs(server_usage(), stdout);
+        return 0;
+    }
+    if (geteuid() == 0 && !options.allow_root) {
+        fprintf(stderr,
+                "vexalon-scores: refusing to run as root; run it as an ordinary user (the "
+                "systemd unit does), or pass --allow-root\n");
+        return 1;
+    }
+    server_settings settings;
+    bool default_secret = false;
+    if (!load_secret(options, settings.secret, default_secret, error)) {
+        fprintf(stderr, "vexalon-scores: %s\n", error.c_str());
+        return 1;
+    }
+    if (default_secret)
+        fprintf(stderr,
+                "vexalon-scores: warning: using the game's built-in check secret; anyone with "
+                "the game's source can forge scores. Set VEXALON_SCORE_SECRET or --secret-file "
+                "(and build the game with the same secret).\n");
+    settings.per_minute = options.per_minute;
+    settings.max_body_bytes = static_cast<size_t>(options.max_body_bytes);
+    settings.max_headers = static_cast<size_t>(options.max_headers);
+    settings.verifier = options.verifier.empty() ? default_verifier() : options.verifier;
+    settings.verifier_data = options.verifier_data;
+    settings.verify_seconds = options.verify_seconds;
+    settings.log_requests = !options.quiet;
+
+    std::unique_ptr<score_store> store = make_score_store(options.db, error);
+    if (!store || !store->open(error)) {
+        fprintf(stderr, "vexalon-scores: %s\n", error.c_str());
+        return 1;
+    }
+
+    // SIGTERM and SIGINT are taken by one thread with sigwait: the signal
+    // handler context could not stop the server safely. Blocked here, before
+    // any worker thread starts, so every thread inherits the mask.
+    sigset_t stop_signals;
+    sigemptyset(&stop_signals);
+    sigaddset(&stop_signals, SIGTERM);
+    sigaddset(&stop_signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stop_signals, nullptr);
+    // A client that hangs up mid-answer must not end the server.
+    signal(SIGPIPE, SIG_IGN);
+
+    score_server server(settings, *store);
+    if (!server.bind(options.host, options.port, error)) {
+        fprintf(stderr, "vexalon-scores: %s\n", error.c_str());
+        store->close();
+        return 1;
+    }
+    fprintf(stderr, "vexalon-scores: serving the hall of fame on http://%s:%d/\n",
+            options.host.find(':') == std::string::npos ? options.host.c_str()
+                                                        : ("[" + options.host + "]").c_str(),
+            server.port());
+    fflush(stderr);
+
+    std::atomic<bool> finished(false);
+    std::thread waiter([&server, &stop_signals, &finished] {
+        int signal_number = 0;
+        sigwait(&stop_signals, &signal_number);
+        if (finished)
+            return;
+        fprintf(stderr, "vexalon-scores: %s: finishing the requests under way\n",
+                signal_number == SIGTERM ? "SIGTERM" : "SIGINT");
+        // A stop that comes before the server is serving is not taken, so it
+        // is asked again until run() has returned.
+        while (!finished) {
+            server.stop();
+            usleep(20 * 1000);
+        }
+    });
+    server.run();
+    finished = true;
+    // run() can also end without a signal (the listening socket failed):
+    // wake the waiter so it can be joined.
+    kill(getpid(), SIGTERM);
+    waiter.join();
+    store->close();
+    fprintf(stderr, "vexalon-scores: stopped, the store is closed\n");
+    return 0;
+}

@@ -1,0 +1,172 @@
+#include "server/pages.h"
+
+#include <stdio.h>
+#include <time.h>
+
+namespace {
+
+// The game's menu colours: the dark green background, the pale green lines
+// and text, the yellow of a highlighted row.
+const char* const page_head =
+    "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">\n"
+    "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+    "<title>%s</title>\n<style>\n"
+    "body{margin:0;background:#12382f;color:#dbffe6;font:16px/1.4 sans-serif}\n"
+    "main{max-width:40em;margin:0 auto;padding:1em}\n"
+    "h1{color:#ffff9e;font-size:1.6em;margin:.3em 0 .6em;letter-spacing:.05em}\n"
+    "table{width:100%%;border-collapse:collapse;border:2px solid #8ce6bf}\n"
+    "th,td{padding:.35em .5em;text-align:left;border-bottom:1px solid #265c4c}\n"
+    "th{background:#0a1a17;color:#8ce6bf}\n"
+    "td.n,th.n{text-align:right;font-variant-numeric:tabular-nums}\n"
+    "td.name{word-break:break-all;white-space:pre-wrap}\n"
+    "tr:nth-child(even) td{background:#174538}\n"
+    "a{color:#ffff9e}\n.mark{color:#ffff9e;font-weight:bold}\n"
+    "nav{margin:1em 0;display:flex;justify-content:space-between}\n"
+    ".box{border:2px solid #8ce6bf;background:#0a1a17;padding:1em}\n"
+    "@media (max-width:30em){body{font-size:14px}.date{display:none}}\n"
+    "</style></head><body><main>\n";
+
+const char* const page_tail = "</main></body></html>\n";
+
+std::string head(const std::string& title) {
+    char text[2048];
+    snprintf(text, sizeof text, page_head, title.c_str());
+    return text;
+}
+
+std::string number(int64_t value) {
+    return std::to_string(value);
+}
+
+}  // namespace
+
+std::string html_escape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            default:
+                out += c;
+        }
+    }
+    return out;
+}
+
+std::string json_escape(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 32 || c >= 127 || c == '<' || c == '>' || c == '&') {
+            // Markup characters too, so the JSON stays inert even if some
+            // page ever embeds it.
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string utc_date(int64_t time) {
+    const time_t seconds = static_cast<time_t>(time);
+    struct tm parts;
+    if (!gmtime_r(&seconds, &parts))
+        return "?";
+    char text[32];
+    strftime(text, sizeof text, "%Y-%m-%d", &parts);
+    return text;
+}
+
+std::string hall_page(const std::vector<hall_entry>& entries, int64_t offset, int64_t total) {
+    std::string page = head("Vexalon - The Best Players");
+    page += "<h1>The Best Players</h1>\n";
+    if (entries.empty()) {
+        page +=
+            "<p class=\"box\">No scores here yet. Play Vexalon, beat the table, and open "
+            "&quot;The Best Players.url&quot;.</p>\n";
+    } else {
+        page +=
+            "<table>\n<tr><th class=\"n\">Rank</th><th>Name</th><th class=\"n\">Score</th>"
+            "<th class=\"date\">Date</th></tr>\n";
+        for (const hall_entry& entry : entries) {
+            page += "<tr><td class=\"n\">" + number(entry.rank) + "</td><td class=\"name\">" +
+                    html_escape(entry.name);
+            if (entry.verified)
+                page += " <span class=\"mark\" title=\"verified by its replay\">&#10003;</span>";
+            page += "</td><td class=\"n\">" + number(entry.score) + "</td><td class=\"date\">" +
+                    utc_date(entry.time) + "</td></tr>\n";
+        }
+        page += "</table>\n";
+    }
+    page += "<nav><span>";
+    if (offset > 0) {
+        const int64_t previous = offset > hall_page_size ? offset - hall_page_size : 0;
+        page += "<a href=\"/?offset=" + number(previous) + "\">&larr; Better scores</a>";
+    }
+    page += "</span><span>";
+    if (offset + static_cast<int64_t>(entries.size()) < total)
+        page +=
+            "<a href=\"/?offset=" + number(offset + hall_page_size) + "\">More scores &rarr;</a>";
+    page += "</span></nav>\n";
+    if (total > 0)
+        page += "<p>" + number(total) + (total == 1 ? " score" : " scores") +
+                " in all. &#10003; marks a score its replay has confirmed.</p>\n";
+    return page + page_tail;
+}
+
+std::string accepted_page(const std::string& name, int score, int64_t rank, bool again) {
+    std::string page = head("Vexalon - score recorded");
+    page += "<h1>" + std::string(again ? "Already recorded" : "Score recorded") + "</h1>\n";
+    page += "<p class=\"box\"><b class=\"name\">" + html_escape(name) + "</b>: " + number(score) +
+            " points, rank " + number(rank) + " in the hall of fame.";
+    if (again)
+        page += " This submission had been recorded before; it is stored once.";
+    page += "</p>\n<p><a href=\"/\">The hall of fame</a></p>\n";
+    return page + page_tail;
+}
+
+std::string message_page(const std::string& heading, const std::string& reason) {
+    std::string page = head("Vexalon - " + html_escape(heading));
+    page += "<h1>" + html_escape(heading) + "</h1>\n<p class=\"box\">" + html_escape(reason) +
+            "</p>\n<p><a href=\"/\">The hall of fame</a></p>\n";
+    return page + page_tail;
+}
+
+std::string scores_json(const std::vector<hall_entry>& entries, int64_t offset, int limit,
+                        int64_t total) {
+    std::string out = "{\"total\":" + number(total) + ",\"offset\":" + number(offset) +
+                      ",\"limit\":" + number(limit) + ",\"scores\":[";
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const hall_entry& entry = entries[i];
+        if (i)
+            out += ",";
+        out += "{\"rank\":" + number(entry.rank) + ",\"name\":\"" + json_escape(entry.name) +
+               "\",\"score\":" + number(entry.score) + ",\"date\":\"" + utc_date(entry.time) +
+               "\",\"verified\":" + (entry.verified ? "true" : "false") + "}";
+    }
+    return out + "]}\n";
+}
+
+std::string error_json(const std::string& reason) {
+    return "{\"error\":\"" + json_escape(reason) + "\"}\n";
+}

@@ -1,0 +1,164 @@
+#include "server/server_options.h"
+
+#include <errno.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "score/score_settings.h"
+
+namespace {
+
+bool whole_number(const char* text, long long low, long long high, long long& value) {
+    if (!*text)
+        return false;
+    char* end = nullptr;
+    value = strtoll(text, &end, 10);
+    return *end == '\0' && text[0] != '-' && text[0] != '+' && value >= low && value <= high;
+}
+
+}  // namespace
+
+const char* server_usage() {
+    return "Usage: vexalon-scores [options]\n"
+           "The hall of fame for Vexalon: takes the scores that \"The Best Players.url\"\n"
+           "submits and shows the best players.\n\n"
+           "  --listen HOST:PORT    address to serve on (default 127.0.0.1:8076)\n"
+           "  --db sqlite:PATH      the SQLite file (default sqlite:vexalon-scores.db)\n"
+           "  --db postgresql://... a PostgreSQL database instead\n"
+           "  --secret-file PATH    read the check secret from the file's first line\n"
+           "                        (else VEXALON_SCORE_SECRET, else the game's default)\n"
+           "  --rate-limit N        submissions per address and minute (default 10, 0: off)\n"
+           "  --max-upload BYTES    largest request body, a replay (default 1048576)\n"
+           "  --max-headers N       most header lines in a request (default 64)\n"
+           "  --verifier PATH       the game, to verify replays with --verify\n"
+           "                        (default: vexalon beside this program, else on PATH)\n"
+           "  --verifier-data DIR   the game's data folder the verifier runs in\n"
+           "                        (default: the working folder)\n"
+           "  --verify-seconds N    time limit of one verification (default 60)\n"
+           "  --allow-root          run even as root (not advised)\n"
+           "  --quiet               no line per request on standard error\n"
+           "  --help                this text\n";
+}
+
+bool parse_listen(const std::string& text, std::string& host, int& port) {
+    const size_t colon = text.rfind(':');
+    if (colon == std::string::npos)
+        return false;
+    host = text.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+        host = host.substr(1, host.size() - 2);
+    if (host.empty())
+        host = "127.0.0.1";
+    long long value = 0;
+    if (!whole_number(text.c_str() + colon + 1, 0, 65535, value))
+        return false;
+    port = static_cast<int>(value);
+    return true;
+}
+
+bool parse_server_options(int argc, char** argv, server_options& options, std::string& error) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string flag = argv[i];
+        if (flag == "--help" || flag == "-h") {
+            options.help = true;
+            continue;
+        }
+        if (flag == "--allow-root") {
+            options.allow_root = true;
+            continue;
+        }
+        if (flag == "--quiet") {
+            options.quiet = true;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            error = flag + (flag.compare(0, 2, "--") == 0 ? " needs a value" : ": unknown option");
+            return false;
+        }
+        const char* value = argv[++i];
+        long long number = 0;
+        if (flag == "--listen") {
+            if (!parse_listen(value, options.host, options.port)) {
+                error =
+                    std::string(
+                        "--listen takes HOST:PORT (a port from 0, any free one, to 65535), not '") +
+                    value + "'";
+                return false;
+            }
+        } else if (flag == "--db") {
+            options.db = value;
+        } else if (flag == "--secret-file") {
+            options.secret_file = value;
+        } else if (flag == "--verifier") {
+            options.verifier = value;
+        } else if (flag == "--verifier-data") {
+            options.verifier_data = value;
+        } else if (flag == "--rate-limit") {
+            if (!whole_number(value, 0, 1000000, number)) {
+                error = "--rate-limit takes a whole number from 0 to 1000000";
+                return false;
+            }
+            options.per_minute = static_cast<int>(number);
+        } else if (flag == "--max-upload") {
+            if (!whole_number(value, 1024, 1024LL * 1024 * 1024, number)) {
+                error = "--max-upload takes a number of bytes from 1024 to 1073741824";
+                return false;
+            }
+            options.max_body_bytes = number;
+        } else if (flag == "--max-headers") {
+            if (!whole_number(value, 4, 1000, number)) {
+                error = "--max-headers takes a whole number from 4 to 1000";
+                return false;
+            }
+            options.max_headers = static_cast<int>(number);
+        } else if (flag == "--verify-seconds") {
+            if (!whole_number(value, 1, 3600, number)) {
+                error = "--verify-seconds takes a whole number from 1 to 3600";
+                return false;
+            }
+            options.verify_seconds = static_cast<int>(number);
+        } else {
+            error = flag + ": unknown option (see --help)";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool load_secret(const server_options& options, std::string& secret, bool& is_default,
+                 std::string& error) {
+    is_default = false;
+    if (!options.secret_file.empty()) {
+        FILE* file = fopen(options.secret_file.c_str(), "rb");
+        if (!file) {
+            error = "cannot read the secret file " + options.secret_file + ": " + strerror(errno);
+            return false;
+        }
+        char line[256] = "";
+        if (!fgets(line, sizeof line, file))
+            line[0] = '\0';
+        fclose(file);
+        secret = line;
+        while (!secret.empty() && (secret.back() == '\n' || secret.back() == '\r'))
+            secret.pop_back();
+    } else {
+        const char* from_environment = getenv("VEXALON_SCORE_SECRET");
+        if (from_environment && *from_environment) {
+            secret = from_environment;
+        } else {
+            // The same default the game is built with (the CMake cache
+            // variable VEXALON_SCORE_SECRET), so both agree out of the box.
+            secret = VEXALON_SCORE_SECRET_DEFAULT;
+            is_default = true;
+        }
+    }
+    if (secret.size() != score_secret_length) {
+        // The length only: the secret itself is never printed.
+        error = "the check secret has " + std::to_string(secret.size()) +
+                " characters; the game's submissions need exactly " +
+                std::to_string(static_cast<int>(score_secret_length));
+        return false;
+    }
+    return true;
+}

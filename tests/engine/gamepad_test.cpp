@@ -1,0 +1,200 @@
+// The gamepad through the seam's fake pad: the dead zone, the pointer that
+// the left stick moves and the clicks and Escape of its buttons as events,
+// the mouse taking the pointer back, a pad plugged in later and one pulled
+// out, and a machine without joystick support.
+#include "engine/gamepad.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "fake_platform.h"
+
+namespace {
+
+// Runs the program's polls for `ms` of the fake clock, 10 ms a poll (one
+// look of the pad each), and returns every event they gave.
+std::vector<SDL_Event> poll_for(fake_platform& fake, uint32_t ms) {
+    std::vector<SDL_Event> seen;
+    const uint32_t end = fake.clock + ms;
+    while (fake.clock < end) {
+        fake.clock += pad_look_interval;
+        SDL_Event e;
+        while (fake.poll_event(&e))
+            seen.push_back(e);
+    }
+    return seen;
+}
+
+int count_of(const std::vector<SDL_Event>& events, uint8_t type) {
+    int n = 0;
+    for (const SDL_Event& e : events)
+        n += e.type == type;
+    return n;
+}
+
+TEST(gamepad, sticks_read_zero_inside_the_dead_zone_and_scale_to_one_beyond) {
+    fake_platform fake;
+    fake.start_pad();
+    const struct {
+        int raw;
+        float value;
+    } cases[] = {
+        {0, 0.0f},
+        {pad_dead_zone - 1, 0.0f},
+        {-(pad_dead_zone - 1), 0.0f},
+        {32767, 1.0f},
+        {-32768, -1.0f},
+        {pad_dead_zone, 0.0f},
+        {(32767 + pad_dead_zone) / 2, 0.5f},
+    };
+    for (const auto& c : cases) {
+        fake.pad_axes[pad_left_x] = c.raw;
+        poll_for(fake, pad_look_interval);
+        EXPECT_NEAR(game_pad.stick(pad_left_x), c.value, 0.001f) << c.raw;
+    }
+}
+
+TEST(gamepad, the_left_stick_moves_the_pointer_at_its_speed_and_the_mouse_takes_it_back) {
+    fake_platform fake;
+    fake.mouse_x = 100;
+    fake.mouse_y = 200;
+    fake.start_pad();
+    // At rest (a little off centre, inside the dead zone) nothing moves.
+    fake.pad_axes[pad_left_x] = 3000;
+    fake.pad_axes[pad_left_y] = -3000;
+    EXPECT_TRUE(poll_for(fake, 500).empty());
+    EXPECT_EQ(game_pad.has_pointer(), 0);
+
+    // Full right for one second: from where the mouse points, at the
+    // pointer's speed, one motion event per change.
+    fake.pad_axes[pad_left_x] = 32767;
+    fake.pad_axes[pad_left_y] = 0;
+    const std::vector<SDL_Event> moves = poll_for(fake, 1000);
+    ASSERT_FALSE(moves.empty());
+    EXPECT_EQ(count_of(moves, SDL_MOUSEMOTION), static_cast<int>(moves.size()));
+    EXPECT_EQ(game_pad.has_pointer(), 1);
+    EXPECT_NEAR(game_pad.pointer_x(), 100 + pad_pointer_speed, 6);
+    EXPECT_EQ(moves.back().motion.x, game_pad.pointer_x());
+    EXPECT_EQ(moves.back().motion.y, 200);
+    int x = 0;
+    int y = 0;
+    fake.mouse_state(&x, &y);
+    EXPECT_EQ(x, game_pad.pointer_x());
+    EXPECT_EQ(y, 200);
+
+    // Held against the edge it stops at the picture's last column.
+    poll_for(fake, 1000);
+    EXPECT_EQ(game_pad.pointer_x(), 639);
+
+    // The mouse moves: its position counts again.
+    fake.pad_axes[pad_left_x] = 0;
+    fake.push_mouse_motion(30, 40, 0);
+    fake.mouse_x = 30;
+    fake.mouse_y = 40;
+    poll_for(fake, 20);
+    EXPECT_EQ(game_pad.has_pointer(), 0);
+    fake.mouse_state(&x, &y);
+    EXPECT_EQ(x, 30);
+    EXPECT_EQ(y, 40);
+}
+
+TEST(gamepad, a_and_start_click_where_the_pointer_is_and_b_is_escape) {
+    fake_platform fake;
+    fake.mouse_x = 300;
+    fake.mouse_y = 250;
+    fake.start_pad();
+    const struct {
+        pad_button button;
+        uint8_t down;
+        uint8_t up;
+    } cases[] = {
+        {pad_a, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP},
+        {pad_start, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP},
+        {pad_b, SDL_KEYDOWN, SDL_KEYUP},
+        // Others make no event in the menus.
+        {pad_x, 0, 0},
+        {pad_right_shoulder, 0, 0},
+    };
+    for (const auto& c : cases) {
+        fake.pad_buttons[c.button] = 1;
+        const std::vector<SDL_Event> pressed = poll_for(fake, 100);
+        fake.pad_buttons[c.button] = 0;
+        const std::vector<SDL_Event> released = poll_for(fake, 100);
+        if (c.down == 0) {
+            EXPECT_TRUE(pressed.empty()) << c.button;
+            EXPECT_TRUE(released.empty()) << c.button;
+            continue;
+        }
+        // One event for the press, however long held, one for the release.
+        ASSERT_EQ(pressed.size(), 1u) << c.button;
+        ASSERT_EQ(released.size(), 1u) << c.button;
+        EXPECT_EQ(pressed[0].type, c.down);
+        EXPECT_EQ(released[0].type, c.up);
+        if (c.down == SDL_KEYDOWN) {
+            EXPECT_EQ(pressed[0].key.keysym.sym, SDLK_ESCAPE);
+            EXPECT_EQ(released[0].key.keysym.sym, SDLK_ESCAPE);
+        } else {
+            EXPECT_EQ(pressed[0].button.button, SDL_BUTTON_LEFT);
+            EXPECT_EQ(pressed[0].button.x, 300);
+            EXPECT_EQ(pressed[0].button.y, 250);
+            EXPECT_EQ(released[0].button.x, 300);
+        }
+    }
+}
+
+TEST(gamepad, a_pad_plugged_in_later_is_found_and_one_pulled_out_stops_nothing) {
+    fake_platform fake;
+    fake.start_pad(false);
+    EXPECT_EQ(game_pad.is_open(), 0);
+    // Looked for again every two seconds while none is open, not sooner.
+    poll_for(fake, pad_rescan_interval - 20);
+    EXPECT_EQ(fake.pad_rescans, 0);
+    poll_for(fake, 40);
+    EXPECT_EQ(fake.pad_rescans, 1);
+    poll_for(fake, pad_rescan_interval);
+    EXPECT_EQ(fake.pad_rescans, 2);
+
+    fake.pad_plugged = true;
+    fake.pad_buttons[pad_b] = 1;
+    const std::vector<SDL_Event> after_plug = poll_for(fake, pad_rescan_interval);
+    EXPECT_EQ(fake.pad_rescans, 3);
+    EXPECT_EQ(game_pad.is_open(), 1);
+    ASSERT_EQ(after_plug.size(), 1u);
+    EXPECT_EQ(after_plug[0].key.keysym.sym, SDLK_ESCAPE);
+    // While it is open it is not looked for again.
+    poll_for(fake, 3 * pad_rescan_interval);
+    EXPECT_EQ(fake.pad_rescans, 3);
+
+    // Pulled out with B held and the stick pushed: the pad reads at rest
+    // (B let go), the pointer stops, and keys and the mouse go on working.
+    fake.pad_axes[pad_left_x] = 32767;
+    poll_for(fake, 100);
+    fake.pad_plugged = false;
+    const std::vector<SDL_Event> after_pull = poll_for(fake, 100);
+    const int x = game_pad.pointer_x();
+    ASSERT_FALSE(after_pull.empty());
+    EXPECT_EQ(after_pull.back().type, SDL_KEYUP);
+    fake.push_key_down(SDLK_a, 'a');
+    const std::vector<SDL_Event> later = poll_for(fake, 500);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_EQ(later[0].key.keysym.sym, SDLK_a);
+    EXPECT_EQ(game_pad.pointer_x(), x);
+}
+
+TEST(gamepad, without_joystick_support_there_is_no_pad_and_no_search) {
+    fake_platform fake;
+    fake.pad_support = false;
+    fake.pad_plugged = true;
+    fake.start_pad();
+    fake.pad_buttons[pad_b] = 1;
+    fake.push_key_down(SDLK_RETURN, 13);
+    const std::vector<SDL_Event> seen = poll_for(fake, 3 * pad_rescan_interval);
+    EXPECT_EQ(game_pad.is_open(), 0);
+    EXPECT_EQ(fake.pad_rescans, 0);
+    EXPECT_EQ(fake.pad_updates, 0);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].key.keysym.sym, SDLK_RETURN);
+}
+
+}  // namespace

@@ -1,0 +1,351 @@
+// The program vexalon-scores itself as a child process: its options, its
+// start as root, the secret's warning and privacy, and a SIGTERM that lets
+// the request under way finish and closes the store with nothing lost.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <thread>
+#include <vector>
+
+#include "server/server_options.h"
+#include "server/sqlite_store.h"
+#include "server_test_support.h"
+
+extern char** environ;
+
+namespace {
+
+std::string read_file(const std::string& path) {
+    std::string text;
+    FILE* file = fopen(path.c_str(), "rb");
+    if (!file)
+        return text;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, file)) > 0)
+        text.append(buffer, n);
+    fclose(file);
+    return text;
+}
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+void nap_ms(int ms) {
+    usleep(static_cast<useconds_t>(ms) * 1000);
+}
+
+// One run of the program with its standard error in a file.
+class server_process {
+public:
+    ~server_process() {
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool start(const std::vector<std::string>& arguments, const std::string& err_path,
+               const std::vector<std::string>& extra_env = {}) {
+        err_path_ = err_path;
+        std::vector<std::string> args = {VEXALON_SCORES_BINARY};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            if (strncmp(*e, "VEXALON_SCORE_SECRET=", 21) != 0)
+                env.push_back(*e);
+        }
+        env.insert(env.end(), extra_env.begin(), extra_env.end());
+        std::vector<char*> envp;
+        for (std::string& e : env)
+            envp.push_back(&e[0]);
+        envp.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(),
+                                         O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        const int spawned =
+            posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        return spawned == 0;
+    }
+    // Waits (up to 30 s) for the start-up line and reads the port from it.
+    int wait_for_port() {
+        for (int i = 0; i < 1500; ++i) {
+            const std::string text = read_file(err_path_);
+            const size_t at = text.find("on http://127.0.0.1:");
+            if (at != std::string::npos)
+                return atoi(text.c_str() + at + 20);
+            if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+                pid_ = -1;
+                return -1;
+            }
+            nap_ms(20);
+        }
+        return -1;
+    }
+    // Waits (up to 30 s) for the program to end; its exit status, or -1.
+    int wait_exit() {
+        if (pid_ <= 0)
+            return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+        for (int i = 0; i < 1500; ++i) {
+            if (waitpid(pid_, &status_, WNOHANG) == pid_) {
+                pid_ = -1;
+                return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1;
+            }
+            nap_ms(20);
+        }
+        return -1;
+    }
+    void signal(int number) { kill(pid_, number); }
+    std::string err() const { return read_file(err_path_); }
+
+private:
+    pid_t pid_ = -1;
+    int status_ = 0;
+    std::string err_path_;
+};
+
+class server_process_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = make_scratch_dir("vexalon-process");
+        ASSERT_FALSE(dir_.empty());
+    }
+    void TearDown() override { remove_tree(dir_); }
+    std::vector<std::string> base_args() {
+        return {"--allow-root", "--listen", "127.0.0.1:0", "--db", "sqlite:" + dir_ + "/s.db"};
+    }
+    std::string dir_;
+};
+
+TEST_F(server_process_test, as_root_it_refuses_to_start_unless_told_to) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "not running as root: the refusal cannot be seen";
+    server_process server;
+    ASSERT_TRUE(server.start({"--listen", "127.0.0.1:0", "--db", "sqlite:" + dir_ + "/s.db"},
+                             dir_ + "/err"));
+    EXPECT_EQ(server.wait_exit(), 1);
+    EXPECT_NE(server.err().find("refusing to run as root"), std::string::npos) << server.err();
+    EXPECT_FALSE(exists(dir_ + "/s.db")) << "the store was made before the refusal";
+}
+
+TEST_F(server_process_test, bad_options_end_it_with_one_line) {
+    const std::vector<std::vector<std::string>> cases = {
+        {"--listen", "127.0.0.1"}, {"--listen", "h:70000"}, {"--rate-limit", "-1"},
+        {"--db", "mongodb://x"},   {"--frobnicate", "1"},   {"--db"},
+    };
+    int i = 0;
+    for (const std::vector<std::string>& arguments : cases) {
+        std::vector<std::string> args = {"--allow-root"};
+        args.insert(args.end(), arguments.begin(), arguments.end());
+        server_process server;
+        ASSERT_TRUE(server.start(args, dir_ + "/err" + std::to_string(i)));
+        const int status = server.wait_exit();
+        EXPECT_TRUE(status == 1 || status == 2) << arguments[0] << ": " << status;
+        const std::string err = server.err();
+        EXPECT_EQ(err.compare(0, 16, "vexalon-scores: "), 0) << err;
+        ++i;
+    }
+}
+
+TEST_F(server_process_test, the_default_secret_is_warned_about_and_no_secret_is_ever_printed) {
+    // The built-in default: a warning, and the default itself nowhere.
+    {
+        server_process server;
+        ASSERT_TRUE(server.start(base_args(), dir_ + "/err_default"));
+        const int port = server.wait_for_port();
+        ASSERT_GT(port, 0) << server.err();
+        httplib::Client client("127.0.0.1", port);
+        ASSERT_TRUE(client.Get(
+            ("/score.php?" + game_query("Ann", 10, "", 1, VEXALON_SCORE_SECRET_DEFAULT)).c_str()));
+        server.signal(SIGTERM);
+        EXPECT_EQ(server.wait_exit(), 0);
+        const std::string err = server.err();
+        EXPECT_NE(err.find("warning: using the game's built-in check secret"), std::string::npos)
+            << err;
+        EXPECT_EQ(err.find(VEXALON_SCORE_SECRET_DEFAULT), std::string::npos) << err;
+    }
+    // A secret of its own from a file: accepted submissions, refused ones,
+    // and not a trace of it in the output.
+    const std::string own = "Own$ecret7";
+    ASSERT_TRUE(write_text_file(dir_ + "/secret", own + "\n", 0600));
+    std::vector<std::string> args = base_args();
+    args.push_back("--secret-file");
+    args.push_back(dir_ + "/secret");
+    server_process server;
+    ASSERT_TRUE(server.start(args, dir_ + "/err_own"));
+    const int port = server.wait_for_port();
+    ASSERT_GT(port, 0) << server.err();
+    httplib::Client client("127.0.0.1", port);
+    EXPECT_EQ(client.Get(("/score.php?" + game_query("Bob", 20, "", 2, own)).c_str())->status, 200);
+    httplib::Result refused = client.Get(
+        ("/score.php?" + game_query("Bob", 20, "", 3, VEXALON_SCORE_SECRET_DEFAULT)).c_str());
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_EQ(refused->body.find(own), std::string::npos);
+    // A path with a line feed in it cannot forge a line of the log.
+    EXPECT_EQ(client.Get("/x%0A127.0.0.9%20GET%20/forged%20200")->status, 404);
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait_exit(), 0);
+    const std::string err = server.err();
+    EXPECT_EQ(err.find("warning"), std::string::npos) << err;
+    EXPECT_EQ(err.find(own), std::string::npos) << err;
+    EXPECT_EQ(err.find("check="), std::string::npos) << "the query was logged: " << err;
+    EXPECT_EQ(err.find("\n127.0.0.9"), std::string::npos) << err;
+    EXPECT_NE(err.find("127.0.0.1 GET /x?127.0.0.9 GET /forged 200 404\n"), std::string::npos)
+        << err;
+
+    // A secret of the wrong length: its length is said, not its text.
+    ASSERT_TRUE(write_text_file(dir_ + "/secret", "short7\n", 0600));
+    server_process wrong;
+    ASSERT_TRUE(wrong.start(args, dir_ + "/err_wrong"));
+    EXPECT_EQ(wrong.wait_exit(), 1);
+    EXPECT_NE(wrong.err().find("has 6 characters"), std::string::npos) << wrong.err();
+    EXPECT_EQ(wrong.err().find("short7"), std::string::npos) << wrong.err();
+}
+
+TEST_F(server_process_test, sigterm_answers_the_request_under_way_and_loses_nothing) {
+    // A verifier that says it has started, then takes its time.
+    ASSERT_TRUE(write_text_file(dir_ + "/verifier",
+                                "#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\nsleep 1\n"
+                                "echo \"score 300, passes 9, state hash matches\"\n",
+                                0755));
+    std::vector<std::string> args = base_args();
+    args.insert(args.end(), {"--verifier", dir_ + "/verifier", "--rate-limit", "0", "--quiet"});
+    server_process server;
+    ASSERT_TRUE(server.start(args, dir_ + "/err", {"VEXALON_SCORE_SECRET=Term1nate!"}));
+    const int port = server.wait_for_port();
+    ASSERT_GT(port, 0) << server.err();
+    httplib::Client client("127.0.0.1", port);
+    for (int i = 0; i < 30; ++i) {
+        httplib::Result result = client.Get(
+            ("/score.php?" + game_query("P" + std::to_string(i), 10 * (i + 1), "", i, "Term1nate!"))
+                .c_str());
+        ASSERT_TRUE(result && result->status == 200) << i;
+    }
+    int replay_status = 0;
+    std::thread replay([&] {
+        httplib::Client uploader("127.0.0.1", port);
+        uploader.set_read_timeout(20, 0);
+        httplib::MultipartFormDataItems items = {{"name", "P29", "", ""},
+                                                 {"replay", "any", "best.vxr", ""}};
+        httplib::Result result = uploader.Post("/replay", items);
+        replay_status = result ? result->status : -1;
+    });
+    for (int i = 0; i < 1500 && !exists(dir_ + "/started"); ++i)
+        nap_ms(20);
+    ASSERT_TRUE(exists(dir_ + "/started")) << "the verifier never started";
+    server.signal(SIGTERM);
+    replay.join();
+    EXPECT_EQ(replay_status, 200) << "the request under way was cut off";
+    EXPECT_EQ(server.wait_exit(), 0) << server.err();
+    EXPECT_NE(server.err().find("stopped, the store is closed"), std::string::npos) << server.err();
+    // Closed cleanly: the write-ahead log folded back into the file.
+    EXPECT_FALSE(exists(dir_ + "/s.db-wal")) << "the store was left open";
+    sqlite_store store(dir_ + "/s.db");
+    std::string error;
+    ASSERT_TRUE(store.open(error)) << error;
+    std::vector<hall_entry> entries;
+    int64_t total = 0;
+    ASSERT_TRUE(store.page(0, 100, entries, total, error)) << error;
+    EXPECT_EQ(total, 30);
+    ASSERT_FALSE(entries.empty());
+    EXPECT_EQ(entries[0].name, "P29");
+    EXPECT_TRUE(entries[0].verified);
+}
+
+TEST_F(server_process_test, sigterm_right_after_the_start_line_still_stops_it) {
+    // The start-up line comes just before the server begins to serve: a stop
+    // asked for in between must not be lost. A few rounds, each bounded.
+    for (int round = 0; round < 5; ++round) {
+        server_process server;
+        ASSERT_TRUE(server.start(base_args(), dir_ + "/err" + std::to_string(round),
+                                 {"VEXALON_SCORE_SECRET=Qu1ckStop!"}));
+        ASSERT_GT(server.wait_for_port(), 0) << server.err();
+        server.signal(SIGTERM);
+        EXPECT_EQ(server.wait_exit(), 0) << "round " << round << ": " << server.err();
+    }
+}
+
+TEST(server_options_test, listen_addresses_read_host_and_port) {
+    struct row {
+        const char* text;
+        bool ok;
+        const char* host;
+        int port;
+    };
+    const row rows[] = {
+        {"127.0.0.1:8076", true, "127.0.0.1", 8076},
+        {"[::1]:80", true, "::1", 80},
+        {":9000", true, "127.0.0.1", 9000},
+        {"0.0.0.0:0", true, "0.0.0.0", 0},
+        {"localhost", false, "", 0},
+        {"h:65536", false, "", 0},
+        {"h:8o", false, "", 0},
+        {"h:", false, "", 0},
+        {"h:-1", false, "", 0},
+    };
+    for (const row& r : rows) {
+        std::string host;
+        int port = -1;
+        EXPECT_EQ(parse_listen(r.text, host, port), r.ok) << r.text;
+        if (r.ok) {
+            EXPECT_EQ(host, r.host) << r.text;
+            EXPECT_EQ(port, r.port) << r.text;
+        }
+    }
+}
+
+TEST(server_options_test, the_secret_comes_from_the_file_then_the_environment_then_the_build) {
+    const char* saved = getenv("VEXALON_SCORE_SECRET");
+    const std::string saved_value = saved ? saved : "";
+    const std::string dir = make_scratch_dir("vexalon-options");
+    server_options options;
+    std::string secret;
+    bool is_default = false;
+    std::string error;
+
+    unsetenv("VEXALON_SCORE_SECRET");
+    ASSERT_TRUE(load_secret(options, secret, is_default, error)) << error;
+    EXPECT_EQ(secret, VEXALON_SCORE_SECRET_DEFAULT);
+    EXPECT_TRUE(is_default);
+
+    setenv("VEXALON_SCORE_SECRET", "FromEnv123", 1);
+    ASSERT_TRUE(load_secret(options, secret, is_default, error)) << error;
+    EXPECT_EQ(secret, "FromEnv123");
+    EXPECT_FALSE(is_default);
+
+    ASSERT_TRUE(write_text_file(dir + "/s", "FromFile12\r\nsecond line\n"));
+    options.secret_file = dir + "/s";
+    ASSERT_TRUE(load_secret(options, secret, is_default, error)) << error;
+    EXPECT_EQ(secret, "FromFile12");
+
+    options.secret_file = dir + "/missing";
+    EXPECT_FALSE(load_secret(options, secret, is_default, error));
+    EXPECT_NE(error.find("cannot read the secret file"), std::string::npos) << error;
+
+    options.secret_file.clear();
+    setenv("VEXALON_SCORE_SECRET", "eleven_char", 1);
+    EXPECT_FALSE(load_secret(options, secret, is_default, error));
+    EXPECT_NE(error.find("has 11 characters"), std::string::npos) << error;
+
+    if (saved)
+        setenv("VEXALON_SCORE_SECRET", saved_value.c_str(), 1);
+    else
+        unsetenv("VEXALON_SCORE_SECRET");
+    remove_tree(dir);
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+#include "server_test_support.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "score/md5.h"
+#include "score/score_shortcut.h"
+
+std::string game_query(const std::string& name, int score, const std::string& email, int rand,
+                       const std::string& secret) {
+    const std::string check =
+        md5_hex(("76" + name + std::to_string(score) + secret + std::to_string(rand)).c_str());
+    return "gid=76&player=" + percent_encode(name) + "&score=" + std::to_string(score) +
+           "&email=" + percent_encode(email) + "&rand=" + std::to_string(rand) + "&check=" + check;
+}
+
+std::string make_scratch_dir(const char* stem) {
+    std::string pattern = std::string("/tmp/") + stem + ".XXXXXX";
+    if (!mkdtemp(&pattern[0]))
+        return std::string();
+    chmod(pattern.c_str(), 0755);
+    return pattern;
+}
+
+void remove_tree(const std::string& path) {
+    if (path.size() < 6 || path.compare(0, 5, "/tmp/") != 0)
+        return;
+    const std::string command = "rm -rf '" + path + "'";
+    if (system(command.c_str()) != 0)
+        fprintf(stderr, "could not remove %s\n", path.c_str());
+}
+
+bool write_text_file(const std::string& path, const std::string& text, int mode) {
+    FILE* file = fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    const bool ok = fwrite(text.data(), 1, text.size(), file) == text.size();
+    if (fclose(file) != 0)
+        return false;
+    return ok && chmod(path.c_str(), static_cast<mode_t>(mode)) == 0;
+}

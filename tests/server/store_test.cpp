@@ -1,0 +1,281 @@
+// The same cases for both stores: SQLite in a file, PostgreSQL in a cluster
+// the test starts itself (skipped with the reason when it cannot run here).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+
+#include "postgres_cluster.h"
+#include "server/postgres_store.h"
+#include "server/score_store.h"
+#include "server/sqlite_store.h"
+#include "server_test_support.h"
+
+namespace {
+
+enum class store_kind { sqlite, postgres };
+
+stored_submission entry(const std::string& name, int score, int rand, int64_t time = 1000,
+                        const std::string& email = "") {
+    stored_submission s;
+    s.name = name;
+    s.score = score;
+    s.rand = rand;
+    s.time = time;
+    s.email = email;
+    s.address = "127.0.0.1";
+    return s;
+}
+
+class store_test : public ::testing::TestWithParam<store_kind> {
+protected:
+    void SetUp() override {
+        if (GetParam() == store_kind::sqlite) {
+            dir_ = make_scratch_dir("vexalon-store");
+            ASSERT_FALSE(dir_.empty());
+            db_ = "sqlite:" + dir_ + "/scores.db";
+        } else {
+            std::string reason;
+            postgres_cluster& cluster = shared_postgres(reason);
+            if (!cluster.running())
+                GTEST_SKIP() << reason;
+            // Each case starts from an empty database (dropping the tables
+            // is much quicker than making a database).
+            ASSERT_TRUE(cluster.psql("postgres", "DROP TABLE IF EXISTS scores, schema_version"));
+            db_ = cluster.uri("postgres");
+        }
+        store_ = open_store();
+        ASSERT_TRUE(store_ != nullptr);
+    }
+    void TearDown() override {
+        store_.reset();
+        if (!dir_.empty())
+            remove_tree(dir_);
+    }
+    std::unique_ptr<score_store> open_store() {
+        std::string error;
+        std::unique_ptr<score_store> store = make_score_store(db_, error);
+        EXPECT_TRUE(store != nullptr) << error;
+        if (store && !store->open(error)) {
+            ADD_FAILURE() << error;
+            return nullptr;
+        }
+        return store;
+    }
+    std::vector<hall_entry> all(int64_t& total) {
+        std::vector<hall_entry> entries;
+        std::string error;
+        EXPECT_TRUE(store_->page(0, 1000, entries, total, error)) << error;
+        return entries;
+    }
+    int64_t add(const stored_submission& s, add_status expected) {
+        int64_t rank = 0;
+        std::string error;
+        EXPECT_EQ(store_->add(s, rank, error), expected) << s.name << ": " << error;
+        return rank;
+    }
+
+    std::string dir_;
+    std::string db_;
+    std::unique_ptr<score_store> store_;
+};
+
+TEST_P(store_test, ranks_best_first_and_ties_by_the_earlier_submission) {
+    EXPECT_EQ(add(entry("Ann", 100, 1), add_status::added), 1);
+    EXPECT_EQ(add(entry("Bob", 300, 2), add_status::added), 1);
+    EXPECT_EQ(add(entry("Cy", 100, 3), add_status::added), 3);  // ties Ann, came later
+    EXPECT_EQ(add(entry("Dee", 200, 4), add_status::added), 2);
+    int64_t total = 0;
+    const std::vector<hall_entry> entries = all(total);
+    ASSERT_EQ(total, 4);
+    ASSERT_EQ(entries.size(), 4u);
+    const char* names[] = {"Bob", "Dee", "Ann", "Cy"};
+    const int scores[] = {300, 200, 100, 100};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(entries[i].rank, i + 1);
+        EXPECT_EQ(entries[i].name, names[i]);
+        EXPECT_EQ(entries[i].score, scores[i]);
+        EXPECT_EQ(entries[i].time, 1000);
+        EXPECT_FALSE(entries[i].verified);
+    }
+}
+
+TEST_P(store_test, the_same_name_score_and_rand_is_stored_once) {
+    add(entry("Ann", 100, 7), add_status::added);
+    add(entry("Bob", 500, 8), add_status::added);
+    // Again, from another address at another time: already recorded, same rank.
+    stored_submission again = entry("Ann", 100, 7, 2000, "other@example.net");
+    again.address = "127.0.0.2";
+    EXPECT_EQ(add(again, add_status::already_recorded), 2);
+    // Another rand, or another score, is another game.
+    add(entry("Ann", 100, 8), add_status::added);
+    add(entry("Ann", 110, 7), add_status::added);
+    int64_t total = 0;
+    all(total);
+    EXPECT_EQ(total, 4);
+    std::string email;
+    std::string error;
+    ASSERT_TRUE(store_->email_of("Ann", 100, 7, email, error)) << error;
+    EXPECT_EQ(email, "");  // the first one stays as it was
+}
+
+TEST_P(store_test, pages_give_their_slice_with_the_total) {
+    for (int i = 0; i < 120; ++i)
+        add(entry("P" + std::to_string(i), 10 * (i + 1), i), add_status::added);
+    std::vector<hall_entry> entries;
+    int64_t total = 0;
+    std::string error;
+    ASSERT_TRUE(store_->page(50, 50, entries, total, error)) << error;
+    EXPECT_EQ(total, 120);
+    ASSERT_EQ(entries.size(), 50u);
+    EXPECT_EQ(entries.front().rank, 51);
+    EXPECT_EQ(entries.front().score, 700);  // P69: 120 - 50 = 70th best
+    EXPECT_EQ(entries.back().rank, 100);
+    ASSERT_TRUE(store_->page(100, 50, entries, total, error)) << error;
+    ASSERT_EQ(entries.size(), 20u);
+    EXPECT_EQ(entries.back().score, 10);
+    ASSERT_TRUE(store_->page(500, 50, entries, total, error)) << error;
+    EXPECT_TRUE(entries.empty());
+    EXPECT_EQ(total, 120);
+}
+
+TEST_P(store_test, texts_are_stored_as_given_never_read_as_sql) {
+    const std::string names[] = {"x'); DROP TABLE scores;--", "\"q\" \\ %_", "<script>a</script>",
+                                 "Kim & Jo"};
+    int rand = 0;
+    for (const std::string& name : names)
+        add(entry(name, 50, ++rand, 1000, name + "@x"), add_status::added);
+    int64_t total = 0;
+    const std::vector<hall_entry> entries = all(total);
+    ASSERT_EQ(total, 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(entries[i].name, names[i]);
+        std::string email;
+        std::string error;
+        ASSERT_TRUE(store_->email_of(names[i], 50, i + 1, email, error)) << error;
+        EXPECT_EQ(email, names[i] + "@x");
+    }
+}
+
+TEST_P(store_test, a_verified_mark_goes_on_every_entry_of_that_name_and_score) {
+    add(entry("Ann", 100, 1), add_status::added);
+    add(entry("Ann", 100, 2), add_status::added);
+    add(entry("Ann", 90, 3), add_status::added);
+    add(entry("Bob", 100, 4), add_status::added);
+    std::string error;
+    EXPECT_EQ(store_->mark_verified("Ann", 100, error), 2) << error;
+    EXPECT_EQ(store_->mark_verified("Nobody", 100, error), 0) << error;
+    int64_t total = 0;
+    for (const hall_entry& e : all(total))
+        EXPECT_EQ(e.verified, e.name == "Ann" && e.score == 100) << e.name << " " << e.score;
+}
+
+TEST_P(store_test, entries_outlive_closing_and_opening_again) {
+    add(entry("Ann", 100, 1, 1234567890), add_status::added);
+    store_->close();
+    std::string error;
+    std::vector<hall_entry> entries;
+    int64_t total = 0;
+    EXPECT_FALSE(store_->page(0, 10, entries, total, error) && GetParam() == store_kind::sqlite)
+        << "a closed SQLite store still answers";
+    store_ = open_store();
+    ASSERT_TRUE(store_ != nullptr);
+    entries = all(total);
+    ASSERT_EQ(total, 1);
+    EXPECT_EQ(entries[0].name, "Ann");
+    EXPECT_EQ(entries[0].time, 1234567890);
+    // A second open of the same store upgrades nothing and loses nothing.
+    std::unique_ptr<score_store> second = open_store();
+    ASSERT_TRUE(second != nullptr);
+    ASSERT_TRUE(second->page(0, 10, entries, total, error)) << error;
+    EXPECT_EQ(total, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(both, store_test,
+                         ::testing::Values(store_kind::sqlite, store_kind::postgres),
+                         [](const ::testing::TestParamInfo<store_kind>& info) {
+                             return info.param == store_kind::sqlite ? "sqlite" : "postgres";
+                         });
+
+// A store written by the first version (no replay mark) is upgraded at open,
+// its entries kept.
+TEST(store_upgrade_test, a_first_version_sqlite_file_gets_the_replay_mark) {
+    const std::string dir = make_scratch_dir("vexalon-store");
+    const std::string path = dir + "/old.db";
+    const std::string sql =
+        "CREATE TABLE scores (id INTEGER PRIMARY KEY, name TEXT NOT NULL, score INTEGER NOT NULL,"
+        " email TEXT NOT NULL, rand INTEGER NOT NULL, address TEXT NOT NULL,"
+        " submitted INTEGER NOT NULL, UNIQUE (name, score, rand));"
+        " INSERT INTO scores VALUES (1, 'Old', 70, 'o@x', 3, '127.0.0.1', 99);"
+        " PRAGMA user_version = 1;";
+    ASSERT_EQ(system(("sqlite3 '" + path + "' \"" + sql + "\"").c_str()), 0);
+    sqlite_store store(path);
+    std::string error;
+    ASSERT_TRUE(store.open(error)) << error;
+    std::vector<hall_entry> entries;
+    int64_t total = 0;
+    ASSERT_TRUE(store.page(0, 10, entries, total, error)) << error;
+    ASSERT_EQ(total, 1);
+    EXPECT_EQ(entries[0].name, "Old");
+    EXPECT_FALSE(entries[0].verified);
+    EXPECT_EQ(store.mark_verified("Old", 70, error), 1) << error;
+    store.close();
+    remove_tree(dir);
+}
+
+TEST(store_upgrade_test, a_newer_schema_is_refused_with_its_version) {
+    const std::string dir = make_scratch_dir("vexalon-store");
+    const std::string path = dir + "/new.db";
+    ASSERT_EQ(system(("sqlite3 '" + path + "' 'PRAGMA user_version = 9'").c_str()), 0);
+    sqlite_store store(path);
+    std::string error;
+    EXPECT_FALSE(store.open(error));
+    EXPECT_NE(error.find("newer version"), std::string::npos) << error;
+    remove_tree(dir);
+}
+
+TEST(store_upgrade_test, a_first_version_postgres_table_gets_the_replay_mark) {
+    std::string reason;
+    postgres_cluster& cluster = shared_postgres(reason);
+    if (!cluster.running())
+        GTEST_SKIP() << reason;
+    ASSERT_TRUE(cluster.psql("postgres", "DROP DATABASE IF EXISTS old_schema"));
+    ASSERT_TRUE(cluster.psql("postgres", "CREATE DATABASE old_schema"));
+    ASSERT_TRUE(cluster.psql(
+        "old_schema",
+        "CREATE TABLE scores (id BIGSERIAL PRIMARY KEY, name TEXT NOT NULL, score INTEGER NOT "
+        "NULL, email TEXT NOT NULL, rand INTEGER NOT NULL, address TEXT NOT NULL, submitted "
+        "BIGINT NOT NULL, UNIQUE (name, score, rand)); INSERT INTO scores (name, score, email, "
+        "rand, address, submitted) VALUES ('Old', 70, 'o@x', 3, '127.0.0.1', 99);"));
+    postgres_store store(cluster.uri("old_schema"));
+    std::string error;
+    ASSERT_TRUE(store.open(error)) << error;
+    std::vector<hall_entry> entries;
+    int64_t total = 0;
+    ASSERT_TRUE(store.page(0, 10, entries, total, error)) << error;
+    ASSERT_EQ(total, 1);
+    EXPECT_EQ(entries[0].name, "Old");
+    EXPECT_EQ(store.mark_verified("Old", 70, error), 1) << error;
+}
+
+TEST(store_choice_test, db_values_name_their_store_or_are_refused) {
+    std::string error;
+    EXPECT_TRUE(make_score_store("sqlite:x.db", error) != nullptr);
+    EXPECT_TRUE(make_score_store("postgresql://u@h/db", error) != nullptr);
+    EXPECT_TRUE(make_score_store("postgres://u@h/db", error) != nullptr);
+    EXPECT_TRUE(make_score_store("sqlite:", error) == nullptr);
+    EXPECT_NE(error.find("file name"), std::string::npos) << error;
+    EXPECT_TRUE(make_score_store("mysql://x", error) == nullptr);
+    EXPECT_NE(error.find("sqlite:PATH or postgresql://"), std::string::npos) << error;
+}
+
+TEST(store_choice_test, an_unreachable_postgres_is_a_reason_not_a_crash) {
+    postgres_store store("postgresql:///none?host=/nonexistent-folder&port=1&connect_timeout=2");
+    std::string error;
+    EXPECT_FALSE(store.open(error));
+    EXPECT_NE(error.find("cannot connect to PostgreSQL"), std::string::npos) << error;
+    int64_t rank = 0;
+    EXPECT_EQ(store.add(entry("Ann", 10, 1), rank, error), add_status::failed);
+}
+
+}  // namespace
