@@ -16,7 +16,7 @@ out=$(cd "$out" && pwd)
 for tool in Xvfb xdotool import perl; do
     command -v "$tool" >/dev/null || { echo "screenshots: $tool is missing (tools/setup.sh)" >&2; exit 1; }
 done
-for program in vexalon vexalon-gui-preview tests/e2e/screen_pixels; do
+for program in vexalon vexalon-gui-preview tests/e2e/screen_pixels tests/e2e/bomb_on_bite; do
     [ -x "$build/$program" ] || { echo "screenshots: $build/$program is not built" >&2; exit 1; }
 done
 [ -f "$build/data/datalist" ] || { echo "screenshots: $build/data is not forged" >&2; exit 1; }
@@ -92,13 +92,23 @@ e2e_note_menu
 # A game played like the end-to-end test plays it: the spray swept round the
 # player until a chaser bites, a bomb on it, a spray cloud up and to the left
 # for the picture, a second bomb, and then the player is overrun.
+# The first game of the run shows the controls until the first press; P
+# pauses it for a picture of the pause, P goes on; the last frame shows the
+# game-over words during the hold after the last of the health.
 e2e_play
-e2e_sweep_until_bitten
-e2e_bomb_when_below 100
+shoot controls 0.6
+e2e_sweep_then_bomb
 xdotool mousemove 200 170 mousedown 1
 shoot game 1.2
-xdotool mouseup 1 mousemove 600 450
+xdotool mouseup 1
+e2e_press p
+shoot paused 0.6
+e2e_press p
+xdotool mousemove 600 450
 e2e_bomb_when_below 40
+game_over_words() { [ "$(e2e_count 260 140 120 18 "$E2E_RED")" -gt 20 ]; }
+e2e_wait_for 60 game_over_words || e2e_fail "no game-over words"
+shoot game_over 0.3
 e2e_wait_game_over
 name_entry() { ! e2e_menu_widgets && [ "$(e2e_red_rows)" = 0 ]; }
 e2e_wait_for 5 name_entry || e2e_fail "no name entry at row 0"

@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "game/game_scene.h"
 #include "gfx/font.h"
+#include "gfx/game_words.h"
 #include "gfx/picture_window.h"
 #include "gfx/text_input.h"
 #include "gfx/text_wrap.h"
@@ -54,6 +55,17 @@ void flip_screen() {
         show_picture(screen);
 }
 
+// The line under the high-score table while a name is typed there: a new
+// best score or another top-ten one. Drawn in the table's red.
+void draw_entry_line(int row) {
+    if (!screen)
+        return;
+    const char* text = row == 0 ? words::new_best : words::top_ten;
+    set_text_color(rgba_color{1.0f, 0.0f, 0.0f, 1.0f});
+    const int y = 100 + (high_scores.count + 1) * font.height;
+    draw_text(screen, (screen->w - text_width(text)) / 2, y, text);
+}
+
 // Back on the main menu the score is ranked; a score that takes a row gets its
 // name typed in where the table shows it, the table is saved, and a new best
 // score is offered to the score server. Returns the row (-1: none).
@@ -65,11 +77,16 @@ int end_of_game() {
     play_sound(sounds[snd_high_score], 1);
     // The table with the new row in red and an empty name, on both pages of
     // the screen; the menu's widgets wait until the loop runs again.
+    // The line under the table goes on each page too, before the modal
+    // input, which redraws only its own field: it stays while the name is
+    // typed.
     if (main_menu) {
         call_loop_function(main_menu);
+        draw_entry_line(row);
         flip_screen();
         call_loop_function(main_menu);
     }
+    draw_entry_line(row);
     set_text_color(rgba_color{1.0f, 0.0f, 0.0f, 1.0f});
     score_entry& entry = high_scores.entries[row];
     // Keys pressed while the game was on or during its game-over pause (a
@@ -79,6 +96,10 @@ int end_of_game() {
     // A termination signal ends the entry as Return would: the name typed so
     // far is saved, and the shortcut writer asks for no e-mail.
     input_text(screen, 250, 100 + row * font.height, 100, entry.name, sizeof entry.name);
+    // The table again without the line under it, for the e-mail prompt
+    // that comes over it.
+    if (main_menu)
+        call_loop_function(main_menu);
     high_scores.save_scores("scores");
     write_score_shortcut(row, entry.name, sizeof entry.name, entry.score);
     if (click_sound)
@@ -150,6 +171,10 @@ int a_game(int32_t, int32_t, int32_t, intptr_t) {
     // covers the time from the click on Play, one pass, not from the
     // previous game's last frame), seeding the generator for the record.
     recorder.start(*game_screen_scene, &high_scores.new_row);
+    // The program's scene lives for the whole run: its first game is the
+    // run's first.
+    if (game_screen_scene->games_started++ == 0)
+        game_screen_scene->show_controls();
     return 0;
 }
 

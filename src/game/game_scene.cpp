@@ -6,6 +6,9 @@
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "engine/screen_present.h"
+#include "engine/ticks.h"
+#include "game/overlays.h"
 #include "game/spawning.h"
 #include "gfx/font.h"
 
@@ -16,6 +19,8 @@ enum {
     player_radius = 10,
     game_over_channel = 2,
     game_over_pause = 1500,  // ms: the game-over sound plays over the last frame
+    spray_channel = 1,       // the player's looping spray sound
+    controls_shown_ms = 5000,
 };
 const float full_health = 100.0f;
 
@@ -84,6 +89,8 @@ int game_scene::reset_game(int* new_row) {
     player.step_wait = 0;
 
     enemy_count = 0;
+    paused = 0;
+    controls_left_ms = 0;
     // The crosser and bonus timers, player.next_fire_time and the frame clock
     // are left as the last game left them: the program never reset them
     // between games, and a game started the same way plays the same.
@@ -107,11 +114,50 @@ int game_scene::run_frame() {
     if (player.energy <= 0) {
         play_sound(sounds[snd_game_over], game_over_channel);
         finished = 1;
-        // Before the GUI loop flips: the previous frame stays on screen while
-        // the sound plays.
+        // The last frame with the words over it is shown now, and stays on
+        // screen while the sound plays.
+        draw_game_over_words(score);
+        present_screen(screen, true);
         platform().delay(game_over_pause);
+    } else if (controls_left_ms > 0) {
+        draw_controls();
     }
     return 1;
+}
+
+void game_scene::pause_game() {
+    if (paused)
+        return;
+    paused = 1;
+    pause_began = platform().ticks();
+    platform().halt_channel(spray_channel);
+}
+
+namespace {
+
+// A deadline still ahead at `began` moves on by `paused_ms`; one already run
+// out stays as it is, so it is still run out on resume.
+void push_back_deadline(uint32_t& when, uint32_t began, uint32_t paused_ms) {
+    if (!tick_passed(began, when))
+        when = tick_after(when, paused_ms);
+}
+
+}  // namespace
+
+void game_scene::resume_game() {
+    if (!paused)
+        return;
+    paused = 0;
+    const uint32_t now = platform().ticks();
+    const uint32_t paused_ms = now - pause_began;
+    push_back_deadline(next_crosser_time, pause_began, paused_ms);
+    push_back_deadline(next_bonus_time, pause_began, paused_ms);
+    push_back_deadline(player.next_fire_time, pause_began, paused_ms);
+    last_frame_ticks = now;
+}
+
+void game_scene::show_controls() {
+    controls_left_ms = controls_shown_ms;
 }
 
 void game_scene::start_frame_clock() {
@@ -119,6 +165,25 @@ void game_scene::start_frame_clock() {
 }
 
 int game_scene::play_frame(const SDL_Event& taken) {
+    const bool escape = taken.type == SDL_KEYDOWN && taken.key.keysym.sym == SDLK_ESCAPE;
+    const bool p_pressed = taken.type == SDL_KEYDOWN && taken.key.keysym.sym == SDLK_p;
+    const bool focus_lost = taken.type == SDL_ACTIVEEVENT && taken.active.gain == 0 &&
+                            (taken.active.state & SDL_APPINPUTFOCUS) != 0;
+    if (p_pressed && paused) {
+        resume_game();
+    } else if (p_pressed || focus_lost) {
+        pause_game();
+    }
+    if (paused) {
+        draw_frozen();
+        return escape ? 1 : 0;
+    }
+    // Any press hides the controls but P, which only stops and starts the
+    // clock they are shown by.
+    if ((taken.type == SDL_KEYDOWN && !p_pressed) || taken.type == SDL_MOUSEBUTTONDOWN ||
+        taken.type == SDL_JOYBUTTONDOWN)
+        controls_left_ms = 0;
+
     const uint32_t now = platform().ticks();
     // Unsigned difference: right across the 49-day wrap of the tick count.
     uint32_t elapsed = now - last_frame_ticks;
@@ -127,9 +192,19 @@ int game_scene::play_frame(const SDL_Event& taken) {
     frame_time = static_cast<float>(elapsed) / 1000.0f;
     // A fresh reading, so the next frame's time covers this frame's work too.
     last_frame_ticks = platform().ticks();
+    if (controls_left_ms > 0)
+        controls_left_ms -= static_cast<int>(elapsed);
     run_frame();
-    const bool escape = taken.type == SDL_KEYDOWN && taken.key.keysym.sym == SDLK_ESCAPE;
     return escape || finished ? 1 : 0;
+}
+
+void game_scene::draw_frozen() {
+    if (images[img_playfield])
+        SDL_BlitSurface(images[img_playfield], nullptr, screen, nullptr);
+    draw_all();
+    player.draw();
+    draw_hud(*this);
+    draw_paused_words();
 }
 
 game_scene& game_of(const entity& e) {

@@ -37,7 +37,26 @@ public:
     // reading (at most 100 ms), reads the ticks again, runs run_frame. Returns
     // 1 when the game has ended (`taken`, the event of this pass, is an
     // Escape press, or the game is finished), else 0.
+    // A P press in `taken` pauses or resumes, and losing the input focus
+    // pauses; a paused pass draws the frozen field with "Paused" over it and
+    // moves nothing (see pause_game and resume_game).
     int play_frame(const SDL_Event& taken);
+
+    // Stops the game: one tick reading (when the pause began) and the spray
+    // sound halted. Nothing if already paused.
+    void pause_game();
+
+    // Goes on after a pause: one tick reading; the crosser and bonus timers
+    // and the fire gate that had not yet run out when the pause began are
+    // moved on by the time paused, so none of them runs out because of it,
+    // and the frame clock starts afresh from here. Nothing if not paused.
+    void resume_game();
+
+    // Shows the controls over the field for the next 5 seconds of game time
+    // or until a key (but P) or a mouse or gamepad button is pressed (a mere
+    // motion does not hide them: the pointer is moved all the time). The app calls it at the first
+    // game of a run; reset_game hides them.
+    void show_controls();
 
     player_entity player;
     // Chasers alive in the running game; reset_game sets it to 0.
@@ -52,6 +71,20 @@ public:
     // The second tick reading of the last frame (or of start_frame_clock):
     // where the next frame's time is measured from.
     uint32_t last_frame_ticks = 0;
+    // 1 while the game is paused; reset_game clears it.
+    int paused = 0;
+    // The tick reading taken when the pause began.
+    uint32_t pause_began = 0;
+    // Game time in milliseconds the controls stay on the field (0: hidden).
+    int controls_left_ms = 0;
+    // Games the game screen has started with this scene (the app counts
+    // them; reset_game does not).
+    int games_started = 0;
+
+private:
+    // The field as the pause found it, redrawn without moving anything, with
+    // "Paused" over it.
+    void draw_frozen();
 };
 
 // The game scene that owns a game entity (a chaser, crosser or bonus, or the

@@ -3,11 +3,13 @@
 #include <SDL.h>
 #include <stdio.h>
 #include <string.h>
+#include <unistd.h>
 
 #include "engine/engine.h"
 #include "engine/file_replace.h"
 #include "engine/platform.h"
 #include "gfx/font.h"
+#include "gfx/game_words.h"
 #include "gfx/picture_window.h"
 #include "gfx/text_input.h"
 #include "score/md5.h"
@@ -31,13 +33,37 @@ std::string decimal(int value) {
     return text;
 }
 
-// The e-mail prompt over what end_of_game left on the screen.
+// Draws `text` centred on the screen at y; a text wider than the screen
+// keeps its end (a path's file name matters most), after "...".
+void draw_centred_tail(int y, const char* text) {
+    const int room = screen->w - 20;
+    std::string shown = text;
+    while (shown.size() > 1 && text_width(shown.c_str()) > room)
+        shown = "..." + shown.substr(4);
+    draw_text(screen, (screen->w - text_width(shown.c_str())) / 2, y, shown.c_str());
+}
+
+// The shortcut file's full path, for the player to find it: the file is
+// written in the working directory.
+std::string shortcut_full_path() {
+    char dir[4096];
+    if (!getcwd(dir, sizeof dir))
+        return shortcut_path;
+    return std::string(dir) + "/" + shortcut_path;
+}
+
+// The e-mail prompt over what end_of_game left on the screen, with what
+// becomes of the address under the field.
 void ask_email(char* email, size_t capacity) {
     if (!screen)
         return;
     show_picture(screen);
     set_text_color(rgba_color{1.0f, 1.0f, 1.0f, 1.0f});
     draw_text(screen, 250, 300, "Write your e-mail:");
+    const int below = 340 + 2 * font.height;
+    draw_centred_tail(below, words::email_optional);
+    draw_centred_tail(below + font.height, words::email_sent_when);
+    draw_centred_tail(below + 2 * font.height, shortcut_full_path().c_str());
     // Keys pressed before the prompt showed (right after the name's Return)
     // were not meant for the address.
     discard_typed_ahead();

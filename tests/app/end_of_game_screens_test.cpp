@@ -17,18 +17,21 @@
 #include "engine/engine.h"
 #include "game/game_scene.h"
 #include "gfx/font.h"
+#include "gfx/game_words.h"
 #include "gui_fixture.h"
 
 namespace {
 
-// A game that ends on its first frame with a new best score.
+// A game that ends on its first frame with a new best score (or the score
+// a test sets).
 class best_score_scene : public game_scene {
 public:
     int run_frame() override {
-        score = 4200;
+        score = final_score;
         finished = 1;
         return 1;
     }
+    int final_score = 4200;
 };
 
 // Runs a hook whenever the modal input sleeps between its passes.
@@ -180,6 +183,98 @@ TEST_F(end_of_game_screens, a_name_too_wide_is_cut_where_the_first_character_was
         EXPECT_STREQ(high_scores.entries[0].name, c.saved);
     }
     EXPECT_EQ(text_width("WWWWWM"), 100);
+}
+
+// The first game of the run shows the controls; the next ones do not.
+TEST_F(end_of_game_screens, only_the_first_game_shows_the_controls) {
+    gui_object* game_button = bound_to("a_game");
+    ASSERT_NE(game_button, nullptr);
+    game_button->bound_function(0, 0, 0, 0);
+    EXPECT_EQ(played.controls_left_ms, 5000);
+    played.controls_left_ms = 1200;  // part of the time played
+    game_button->bound_function(0, 0, 0, 0);
+    EXPECT_EQ(played.controls_left_ms, 0);
+    EXPECT_EQ(played.games_started, 2);
+}
+
+struct entry_line_case {
+    const char* name;
+    int score;  // the table holds 1000, 900, ... 100
+    const char* line;
+    bool email;  // a new best score asks for the e-mail
+};
+
+// While the name is typed, one line under the table tells the player what to
+// do, in the table's red, centred; it is drawn before the modal input and
+// stays while the keys come. A new best score then shows the e-mail prompt
+// with what becomes of the address and where the shortcut file is.
+TEST_F(end_of_game_screens, the_entry_line_under_the_table_and_the_email_words) {
+    ASSERT_NE(font.height, 0) << "the forged font is loaded";
+    gui_object* game_button = bound_to("a_game");
+    gui_object* game_menu = gui.find_menu("[game_menu]");
+    ASSERT_NE(game_button, nullptr);
+    ASSERT_NE(game_menu, nullptr);
+    const entry_line_case cases[] = {
+        {"new_best", 4200, words::new_best, true},
+        {"top_ten", 750, words::top_ten, false},
+    };
+    const uint32_t red = SDL_MapRGB(screen->format, 255, 0, 0);
+    const uint32_t white = SDL_MapRGB(screen->format, 255, 255, 255);
+    const int line_y = 100 + (high_scores.count + 1) * font.height;
+    const int email_words_y = 340 + 2 * font.height;
+    for (const entry_line_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < high_scores.count; ++i)
+            high_scores.entries[i].score = 1000 - 100 * i;
+        played.final_score = c.score;
+        SDL_FillRect(screen, nullptr, 0);
+        fake.push_pause();
+        fake.push_key_down(SDLK_a, 'a');
+        fake.push_key_up(SDLK_a);
+        fake.push_pause();
+        fake.push_key_down(SDLK_RETURN, 13);
+        fake.push_key_up(SDLK_RETURN);
+        if (c.email) {
+            fake.push_pause();
+            fake.push_key_down(SDLK_b, 'b');
+            fake.push_key_up(SDLK_b);
+            fake.push_pause();
+            fake.push_key_down(SDLK_RETURN, 13);
+            fake.push_key_up(SDLK_RETURN);
+        }
+        int left = -1, right = -1, below_before = -1, email_words = -1;
+        bool name_seen = false;
+        fake.on_delay = [&] {
+            // After the typed letter, while its Return is still to come.
+            // (The input sleeps at each pause: the name's second one leaves
+            // its Return and, for a new best, the e-mail's line.)
+            if (!name_seen && fake.queue.size() == (c.email ? 8u : 2u)) {
+                name_seen = true;
+                for (int x = 0; x < screen->w; ++x)
+                    if (count(red, x, line_y, x + 1, line_y + font.height) > 0) {
+                        if (left < 0)
+                            left = x;
+                        right = x;
+                    }
+                below_before = count(white, 0, email_words_y, 640, 480);
+                if (c.email)
+                    SDL_SaveBMP(screen, "/tmp/pause_entry_line.bmp");
+            } else if (c.email && email_words < 0 && fake.queue.size() == 2) {
+                email_words = count(white, 0, email_words_y, 640, email_words_y + 3 * font.height);
+                SDL_SaveBMP(screen, "/tmp/pause_email_words.bmp");
+            }
+        };
+        game_button->bound_function(0, 0, 0, 0);
+        call_loop_function(game_menu);
+        fake.on_delay = nullptr;
+        const int w = text_width(c.line);
+        ASSERT_LE(w, 620) << "fits the screen";
+        EXPECT_NEAR(left, (640 - w) / 2, 2);
+        EXPECT_NEAR(right - left, w, 6);
+        if (c.email) {
+            EXPECT_GT(email_words, below_before + 100) << "the e-mail words under the field";
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,65 @@
+#include "game/overlays.h"
+
+#include <SDL.h>
+#include <stdio.h>
+
+#include "engine/engine.h"
+#include "gfx/font.h"
+#include "gfx/game_words.h"
+
+namespace {
+
+const rgba_color white = {1.0f, 1.0f, 1.0f, 1.0f};
+const rgba_color red = {1.0f, 0.0f, 0.0f, 1.0f};
+const int band_margin = 6;  // pixels of band around the text
+
+// A black band across the screen, from y for `lines` lines of text.
+void draw_band(int y, int lines) {
+    SDL_Rect r;
+    r.x = 0;
+    r.y = static_cast<Sint16>(y - band_margin);
+    r.w = static_cast<Uint16>(screen->w);
+    r.h = static_cast<Uint16>(lines * font.height + 2 * band_margin);
+    SDL_FillRect(screen, &r, SDL_MapRGB(screen->format, 0, 0, 0));
+}
+
+// Top of the pause's and the game over's words: above the middle, where a
+// new game's figure stands, so the band hides no part of the figure there.
+const int words_top = 140;
+
+}  // namespace
+
+int draw_centred(int y, const char* text) {
+    const int w = text_width(text);
+    draw_text(screen, (screen->w - w) / 2, y, text);
+    return w;
+}
+
+void draw_paused_words() {
+    const int top = words_top;
+    draw_band(top, 2);
+    set_text_color(red);
+    draw_centred(top, words::paused);
+    set_text_color(white);
+    draw_centred(top + font.height, words::paused_hint);
+}
+
+void draw_game_over_words(int score) {
+    const int top = words_top;
+    draw_band(top, 2);
+    set_text_color(red);
+    draw_centred(top, words::game_over);
+    set_text_color(white);
+    char text[48];
+    snprintf(text, sizeof text, words::final_score, score);
+    draw_centred(top + font.height, text);
+}
+
+void draw_controls() {
+    const int lines = words::control_line_count;
+    const int top = screen->h - (lines + 1) * font.height - band_margin;
+    draw_band(top, lines);
+    set_text_color(white);
+    for (int i = 0; i < lines; ++i)
+        draw_centred(top + i * font.height, words::controls[i]);
+}
