@@ -10,6 +10,7 @@
 #include "engine/engine_start.h"
 #include "engine/platform.h"
 #include "engine/ticks.h"
+#include "gfx/picture_window.h"
 #include "replay/replay_origin.h"
 #include "replay/replay_run.h"
 
@@ -141,7 +142,8 @@ int show_frame(const replaying_seam& seam, void*) {
         at.y = static_cast<Sint16>(seam.mouse_y() - cursor_sprite->h / 2);
         SDL_BlitSurface(cursor_sprite, nullptr, screen, &at);
     }
-    SDL_Flip(screen);
+    // Through the window's own copy: enlarged, fullscreen or plain.
+    show_picture(screen);
     return 1;
 }
 
