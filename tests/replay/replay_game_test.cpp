@@ -143,6 +143,66 @@ TEST_F(replay_game_test, a_second_game_of_a_run_replays_on_a_fresh_scene) {
     EXPECT_EQ(outcome.passes, static_cast<uint32_t>(frames));
 }
 
+// Pauses in a recorded game (P, then the loss of the input focus, each
+// resumed with P) come from the events the passes took: the replay pauses
+// at the same passes, its timers move on by the same paused time, and it
+// ends in the same state.
+TEST_F(replay_game_test, a_game_with_pauses_replays_to_the_same_state) {
+    seeded_platform p;
+    p.clock = 3000;
+    srand(11);
+    std::unique_ptr<game_scene> g(new game_scene);
+    game_recorder recorder;
+    recorder.start(*g, nullptr);
+    play_style style;
+    style.escape_at_end = false;
+    int frames = play_scripted(p, recorder, *g, 400, style);
+    SDL_Event press_p;
+    memset(&press_p, 0, sizeof press_p);
+    press_p.type = SDL_KEYDOWN;
+    press_p.key.state = SDL_PRESSED;
+    press_p.key.keysym.sym = SDLK_p;
+    press_p.key.keysym.unicode = 'p';
+    SDL_Event focus_lost;
+    memset(&focus_lost, 0, sizeof focus_lost);
+    focus_lost.type = SDL_ACTIVEEVENT;
+    focus_lost.active.gain = 0;
+    focus_lost.active.state = SDL_APPINPUTFOCUS;
+    SDL_Event none;
+    memset(&none, 0, sizeof none);
+    const SDL_Event* pausing[] = {&press_p, &focus_lost};
+    for (const SDL_Event* pause : pausing) {
+        ASSERT_EQ(recorder.frame(*g, *pause), 0);
+        ++frames;
+        ASSERT_EQ(g->paused, 1);
+        const int score = g->score;
+        // Two seconds paused, one pass a 1/60 s.
+        for (int i = 0; i < 120; ++i, ++frames) {
+            p.clock += 16 + (i % 3 == 0);
+            ASSERT_EQ(recorder.frame(*g, none), 0);
+        }
+        EXPECT_EQ(g->paused, 1);
+        EXPECT_EQ(g->score, score) << "nothing happens while paused";
+        ASSERT_EQ(recorder.frame(*g, press_p), 0);
+        ++frames;
+        EXPECT_EQ(g->paused, 0);
+        style.first_frame = frames;
+        style.escape_at_end = pause == &focus_lost;
+        frames += play_scripted(p, recorder, *g, 400, style);
+    }
+    recorder.finish(*g);
+    const int score = g->score;
+    const uint64_t hash = game_state_hash(*g);
+    g->clear();
+
+    const replay_outcome outcome = verify(recorder.finished_bytes());
+    EXPECT_TRUE(outcome.desync.empty()) << outcome.desync;
+    EXPECT_EQ(outcome.score, score);
+    EXPECT_EQ(outcome.passes, static_cast<uint32_t>(frames));
+    EXPECT_EQ(outcome.state_hash, hash);
+    EXPECT_TRUE(outcome.matches);
+}
+
 // A record changed after the game: the replay says it differs, never that
 // it matches; the unchanged record still matches.
 TEST_F(replay_game_test, a_changed_record_differs) {
