@@ -360,4 +360,46 @@ TEST_F(server_http_test, without_a_verifier_replays_are_not_taken) {
     EXPECT_TRUE(contains(result->body, "could not be verified")) << result->body;
 }
 
+// The game's own verifier on a real recorded game (the golden game that
+// reaches the crossers, 820 points): the entry with that name and score is
+// marked, another score of the same name is not; the same file with one byte
+// of its data hash flipped is refused with the game's own reason.
+TEST_F(server_http_test, the_games_own_verifier_marks_the_entry_its_replay_reproduces) {
+    settings_.verifier = VEXALON_GAME_BINARY;
+    settings_.verifier_data = VEXALON_GAME_DATA;
+    settings_.verify_seconds = 60;
+    start();
+    ASSERT_EQ(submit("Ann", 820, "", 1)->status, 200);
+    ASSERT_EQ(submit("Ann", 300, "", 2)->status, 200);
+    std::string replay;
+    FILE* file = fopen(VEXALON_GOLDEN_DIR "/crossers.vxr", "rb");
+    ASSERT_TRUE(file);
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+        replay.append(buffer, got);
+    fclose(file);
+
+    httplib::Result result = post_replay("Ann", replay);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200) << result->body;
+    EXPECT_TRUE(contains(result->body, "Replay verified")) << result->body;
+    const std::string json = client_->Get("/api/scores")->body;
+    EXPECT_TRUE(contains(json,
+                         "\"name\":\"Ann\",\"score\":820,\"date\":\"2026-06-17\","
+                         "\"verified\":true"))
+        << json;
+    EXPECT_TRUE(contains(json,
+                         "\"name\":\"Ann\",\"score\":300,\"date\":\"2026-06-17\","
+                         "\"verified\":false"))
+        << json;
+
+    // Byte 6 is in the data hash (see docs/replays.md).
+    replay[6] = static_cast<char>(replay[6] ^ 0xff);
+    result = post_replay("Ann", replay);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 400) << result->body;
+    EXPECT_TRUE(contains(result->body, "recorded on other game data")) << result->body;
+}
+
 }  // namespace
