@@ -25,6 +25,7 @@
 #include "app/startup.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/gamepad.h"
 #include "fake_platform.h"
 #include "game/chaser.h"
 #include "game/game_scene.h"
@@ -69,6 +70,7 @@ std::vector<uint8_t> pixels_of(SDL_Surface* s) {
 struct game_result {
     int frames = 0;
     int score = 0;
+    float farthest = 0.0f;  // the figure's greatest distance from the centre
 };
 
 class whole_game : public sdl_test {
@@ -197,6 +199,67 @@ protected:
         fake.push_mouse_motion(10, 10, left);
         fake.mouse_buttons = 0;
         fake.push_mouse_up(10, 10, SDL_BUTTON_LEFT);
+        pass();
+        pass();
+        return result;
+    }
+
+    // With the gamepad alone: the mouse rests at (20, 20), the left stick
+    // walks the pointer from there onto Play and A clicks it (the game starts
+    // as start_from(clock) says); in the game the left stick walks the figure
+    // round a slow circle once, the right stick aims at the spray target and
+    // the right trigger stays pulled, until the main menu is back.
+    game_result play_with_the_pad(uint32_t clock) {
+        game_result result;
+        fake.mouse_x = fake.mouse_y = 20;
+        fake.push_mouse_motion(20, 20, 0);
+        pass();
+        const int bx = play_button->x + play_button->width / 2;
+        const int by = play_button->y + play_button->height / 2;
+        int x = 0, y = 0;
+        for (int i = 0; i < 400; ++i) {
+            fake.mouse_state(&x, &y);
+            if (abs(bx - x) <= 8 && abs(by - y) <= 8)
+                break;
+            fake.pad_axes[pad_left_x] = bx - x > 8 ? 32767 : bx - x < -8 ? -32768 : 0;
+            fake.pad_axes[pad_left_y] = by - y > 8 ? 32767 : by - y < -8 ? -32768 : 0;
+            pass();
+        }
+        fake.pad_axes[pad_left_x] = fake.pad_axes[pad_left_y] = 0;
+        EXPECT_TRUE(abs(bx - x) <= 8 && abs(by - y) <= 8)
+            << "the stick walked to " << x << "," << y;
+        start_from(clock);
+        fake.pad_buttons[pad_a] = 1;
+        pass();
+        fake.pad_buttons[pad_a] = 0;
+        pass();
+        EXPECT_EQ(game_menu->visible, 1) << "A over Play started a game";
+        fake.pad_axes[pad_right_trigger] = 32767;
+        for (int i = 0; i < pass_limit && main_menu->visible != 1; ++i) {
+            const entity* target = spray_target();
+            int aim_x = 0, aim_y = 0;
+            if (target) {
+                const float dx = target->x - game.player.x;
+                const float dy = target->y - game.player.y;
+                const float length = hypotf(dx, dy);
+                aim_x = static_cast<int>(dx / length * 32767.0f);
+                aim_y = static_cast<int>(dy / length * 32767.0f);
+            }
+            fake.pad_axes[pad_right_x] = aim_x;
+            fake.pad_axes[pad_right_y] = aim_y;
+            // A round of the circle, then it stands and is overrun.
+            const bool walking = i < 320;
+            fake.pad_axes[pad_left_x] = walking ? static_cast<int>(cosf(i * 0.02f) * 20000.0f) : 0;
+            fake.pad_axes[pad_left_y] = walking ? static_cast<int>(sinf(i * 0.02f) * 20000.0f) : 0;
+            const float away = hypotf(game.player.x - 320.0f, game.player.y - 240.0f);
+            if (game_menu->visible && away > result.farthest)
+                result.farthest = away;
+            result.frames += game_menu->visible;
+            pass();
+        }
+        result.score = game.score;
+        for (int& axis : fake.pad_axes)
+            axis = 0;
         pass();
         pass();
         return result;
@@ -350,6 +413,34 @@ TEST_F(whole_game, a_new_game_and_a_stall_each_move_the_figure_one_frame) {
     pass();
     EXPECT_NEAR(game.player.x - before, walk * 0.1f, 0.01f)
         << "a stall of 2 s is one step of 100 ms";
+}
+
+// The same whole game with the gamepad alone, from Play to the high score:
+// the stick walks, the right stick aims, the trigger sprays; played again
+// from the same start it is the same game, to the frame.
+TEST_F(whole_game, a_seeded_game_played_with_the_gamepad_alone) {
+    ASSERT_NE(play_button, nullptr);
+    ASSERT_EQ(show_first_screen(), 1);
+    pass();
+    fake.start_pad();
+    const uint32_t start_clock = fake.clock + 10000;
+    const game_result first = play_with_the_pad(start_clock);
+    printf("seeded gamepad game: score %d after %d frames\n", first.score, first.frames);
+    ASSERT_EQ(main_menu->visible, 1) << "the game ended within " << pass_limit << " passes";
+    EXPECT_EQ(game.finished, 1) << "ended by game over";
+    EXPECT_GT(first.score, 0) << "the trigger sprayed where the right stick aimed";
+    EXPECT_GT(first.farthest, 40.0f) << "the left stick walked the figure";
+    const std::string scores = read_file("scores");
+    ASSERT_EQ(scores.size(), 240u);
+    EXPECT_STREQ(scores.c_str(), typed_name);
+    int32_t stored = 0;
+    memcpy(&stored, scores.data() + 20, 4);
+    EXPECT_EQ(stored, first.score);
+
+    typed_ = false;
+    const game_result second = play_with_the_pad(start_clock);
+    EXPECT_EQ(second.score, first.score);
+    EXPECT_EQ(second.frames, first.frames);
 }
 
 }  // namespace
