@@ -136,7 +136,7 @@ TEST_F(end_of_game_screens, name_entry_in_the_red_row_then_the_email_prompt) {
             SDL_SaveBMP(screen, "email_entry.bmp");
         }
     };
-    game_button->bound_function(0, 0, 0, 0);
+    game_button->call_bound_function(button_arguments());
     call_loop_function(game_menu);
 
     EXPECT_GT(red_in_name, 0) << "the typed name in red in row 0";
@@ -178,7 +178,7 @@ TEST_F(end_of_game_screens, a_name_too_wide_is_cut_where_the_first_character_was
         }
         fake.type_line(c.typed);
         fake.type_line("");
-        game_button->bound_function(0, 0, 0, 0);
+        game_button->call_bound_function(button_arguments());
         call_loop_function(game_menu);
         EXPECT_STREQ(high_scores.entries[0].name, c.saved);
     }
@@ -189,10 +189,10 @@ TEST_F(end_of_game_screens, a_name_too_wide_is_cut_where_the_first_character_was
 TEST_F(end_of_game_screens, only_the_first_game_shows_the_controls) {
     gui_object* game_button = bound_to("a_game");
     ASSERT_NE(game_button, nullptr);
-    game_button->bound_function(0, 0, 0, 0);
+    game_button->call_bound_function(button_arguments());
     EXPECT_EQ(played.controls_left_ms, 5000);
     played.controls_left_ms = 1200;  // part of the time played
-    game_button->bound_function(0, 0, 0, 0);
+    game_button->call_bound_function(button_arguments());
     EXPECT_EQ(played.controls_left_ms, 0);
     EXPECT_EQ(played.games_started, 2);
 }
@@ -264,7 +264,7 @@ TEST_F(end_of_game_screens, the_entry_line_under_the_table_and_the_email_words) 
                 SDL_SaveBMP(screen, "/tmp/pause_email_words.bmp");
             }
         };
-        game_button->bound_function(0, 0, 0, 0);
+        game_button->call_bound_function(button_arguments());
         call_loop_function(game_menu);
         fake.on_delay = nullptr;
         const int w = text_width(c.line);

@@ -142,7 +142,7 @@ protected:
         gui_test::TearDown();
     }
 
-    void start_game() { game_button->bound_function(0, 0, 0, 0); }
+    void start_game() { game_button->call_bound_function(button_arguments()); }
 
     // Passes of the game screen until it is left, at most `limit`; the clock
     // moves `rest_ms` between passes (the rest of the GUI loop's pass).

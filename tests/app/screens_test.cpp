@@ -64,18 +64,18 @@ protected:
 
 TEST_F(screens_test, buttons_switch_screens_and_quit) {
     ASSERT_NE(authors_button->bound_function, nullptr);
-    authors_button->bound_function(0, 0, 0, 0);
+    authors_button->call_bound_function(button_arguments());
     EXPECT_EQ(main_menu->visible, 0);
     EXPECT_EQ(authors_menu->visible, 1);
 
     current_event.type = SDL_MOUSEBUTTONUP;
-    back_button->bound_function(0, 0, 0, 0);
+    back_button->call_bound_function(button_arguments());
     EXPECT_EQ(main_menu->visible, 1);
     EXPECT_EQ(authors_menu->visible, 0);
     EXPECT_EQ(current_event.type, 0) << "the click that switched screens is used up";
 
     EXPECT_EQ(gui.quit, 0);
-    quit_button->bound_function(0, 0, 0, 0);
+    quit_button->call_bound_function(button_arguments());
     EXPECT_EQ(gui.quit, 1);
 }
 
