@@ -289,8 +289,16 @@ SDL_Joystick* open_pad = nullptr;
 int platform_seam::pad_start() {
     if (SDL_InitSubSystem(SDL_INIT_JOYSTICK) != 0)
         return 0;
-    // The pad is read when the game asks, not queued as events.
-    SDL_JoystickEventState(SDL_IGNORE);
+    // The pad is read when the game asks, not queued as events. Set once:
+    // SDL 1.2 empties the whole event queue whenever a type is set to be
+    // ignored, so doing it at every look for a new pad (every 2 s) threw
+    // away keys and clicks; the setting outlives the joystick subsystem's
+    // restarts.
+    static bool pad_events_ignored = false;
+    if (!pad_events_ignored) {
+        SDL_JoystickEventState(SDL_IGNORE);
+        pad_events_ignored = true;
+    }
     return 1;
 }
 int platform_seam::pad_rescan() {

@@ -97,3 +97,28 @@ TEST_F(quit_signal_test, an_ignored_signal_stays_ignored) {
 }
 
 }  // namespace
+
+// Looking for a gamepad (at start, and every 2 s while none is plugged in)
+// keeps the keys and clicks already queued: SDL 1.2 empties its whole queue
+// when a kind of event is set to be ignored, which once lost typed letters.
+TEST(pad_look_test, looking_for_a_pad_keeps_the_queued_events) {
+    start_headless_video();
+    platform_seam sdl;
+    if (!sdl.pad_start())
+        GTEST_SKIP() << "no joystick support here";
+    for (int look = 0; look < 3; ++look) {
+        SDL_Event key;
+        memset(&key, 0, sizeof key);
+        key.type = SDL_KEYDOWN;
+        key.key.keysym.sym = SDLK_e;
+        key.key.keysym.unicode = 'e';
+        ASSERT_EQ(SDL_PushEvent(&key), 0);
+        sdl.pad_rescan();
+        SDL_Event got;
+        memset(&got, 0, sizeof got);
+        int found = 0;
+        while (SDL_PeepEvents(&got, 1, SDL_GETEVENT, SDL_ALLEVENTS) == 1)
+            found += got.type == SDL_KEYDOWN && got.key.keysym.sym == SDLK_e;
+        EXPECT_EQ(found, 1) << "look " << look;
+    }
+}
