@@ -331,3 +331,12 @@ int platform_seam::pad_button(int button) {
         return 0;
     return SDL_JoystickGetButton(open_pad, button);
 }
+
+pad_play_reading platform_seam::pad_play(float figure_x, float figure_y) {
+    game_pad.aim_from(figure_x, figure_y);
+    pad_play_reading reading;
+    reading.walk_x = game_pad.stick(pad_left_x);
+    reading.walk_y = game_pad.stick(pad_left_y);
+    reading.buttons = game_pad.fire_buttons();
+    return reading;
+}

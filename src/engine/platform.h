@@ -9,6 +9,15 @@
 #include <stdint.h>
 #include <time.h>
 
+// What the gamepad gives a game frame: the left stick's walk (-1 to 1 on
+// each axis, 0 at rest) and the mouse buttons that its triggers and
+// shoulders stand for.
+struct pad_play_reading {
+    float walk_x = 0.0f;
+    float walk_y = 0.0f;
+    uint8_t buttons = 0;
+};
+
 class platform_seam {
 public:
     virtual ~platform_seam() = default;
@@ -50,6 +59,11 @@ public:
     virtual void pad_update();           // SDL_JoystickUpdate
     virtual int pad_axis(int axis);      // SDL_JoystickGetAxis of the open pad
     virtual int pad_button(int button);  // SDL_JoystickGetButton of the open pad
+    // The pad's part of a game frame, read once a frame: the right stick aims
+    // the pointer from the figure at (figure_x, figure_y) (engine/gamepad.h),
+    // and the walk and fire buttons come back. One call, so that a replay
+    // records and answers it as it does the mouse.
+    virtual pad_play_reading pad_play(float figure_x, float figure_y);
 
 protected:
     // The gamepad's share of a poll: reads the pad at `now` and hands out its

@@ -106,14 +106,15 @@ int player_entity::update() {
     // The gamepad: its left stick walks, its right stick aims (the pointer
     // goes on the stick's direction, which the cursor and the figure then
     // show), its triggers and shoulders fire as the mouse buttons do.
-    game_pad.aim_from(x, y);
-    const float walk_x = game_pad.stick(pad_left_x);
-    const float walk_y = game_pad.stick(pad_left_y);
+    // Read through the seam, so that a replay has them.
+    const pad_play_reading pad = platform().pad_play(x, y);
+    const float walk_x = pad.walk_x;
+    const float walk_y = pad.walk_y;
 
     int mx = 0, my = 0;
     uint8_t buttons = platform().mouse_state(&mx, &my) & 0xff;
     if (buttons == 0)
-        buttons = game_pad.fire_buttons();
+        buttons = pad.buttons;
 
     const uint32_t spray_now = platform().ticks();
     game_pad.note_walking(spray_now);

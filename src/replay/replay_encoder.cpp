@@ -29,11 +29,12 @@ uint32_t replay_encoder::add_call(uint8_t kind) {
 }
 
 void replay_encoder::begin_change(uint8_t kind, uint32_t ordinal) {
+    const call_byte_coding coding = call_byte_coding_for(replay_format_version);
     const uint64_t gap = static_cast<uint64_t>(ordinal - (kind_changed_[kind] + 1));
-    if (gap < change_gaps_inline) {
-        changes_.push_back(static_cast<uint8_t>(kind | gap << change_gap_shift));
+    if (gap < coding.count_inline) {
+        changes_.push_back(static_cast<uint8_t>(kind | gap << coding.count_shift));
     } else {
-        changes_.push_back(static_cast<uint8_t>(kind | change_gaps_inline << change_gap_shift));
+        changes_.push_back(static_cast<uint8_t>(kind | coding.count_inline << coding.count_shift));
         put_varint(changes_, gap);
     }
     kind_changed_[kind] = ordinal;
@@ -109,6 +110,37 @@ void replay_encoder::note_now(time_t value) {
     last_now_ = now;
 }
 
+namespace {
+
+uint32_t float_bits(float value) {
+    uint32_t bits = 0;
+    memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
+void replay_encoder::note_pad(const pad_play_reading& reading) {
+    const uint32_t ordinal = add_call(call_pad);
+    // Compared by bit pattern, as they are written: -0 and 0 differ.
+    const bool x_changed = float_bits(reading.walk_x) != float_bits(last_pad_.walk_x);
+    const bool y_changed = float_bits(reading.walk_y) != float_bits(last_pad_.walk_y);
+    const uint8_t fields =
+        static_cast<uint8_t>((x_changed ? mouse_x_field : 0) | (y_changed ? mouse_y_field : 0) |
+                             (reading.buttons != last_pad_.buttons ? mouse_buttons_field : 0));
+    if (fields == 0)
+        return;
+    begin_change(call_pad, ordinal);
+    changes_.push_back(fields);
+    if (fields & mouse_x_field)
+        put_le(changes_, float_bits(reading.walk_x), 4);
+    if (fields & mouse_y_field)
+        put_le(changes_, float_bits(reading.walk_y), 4);
+    if (fields & mouse_buttons_field)
+        changes_.push_back(reading.buttons);
+    last_pad_ = reading;
+}
+
 void replay_encoder::note_event_call(int kind, int result, const SDL_Event& event) {
     const uint32_t ordinal = add_call(static_cast<uint8_t>(kind));
     if (result == 0)
@@ -159,10 +191,12 @@ void replay_encoder::end_pass() {
         previous_tick_count_ = tick_count;
     }
     if (new_shape) {
+        const call_byte_coding coding = call_byte_coding_for(replay_format_version);
         put_varint(stream_, shape_.size());
         for (const replay_run& run : shape_) {
-            if (run.length <= run_lengths_inline) {
-                stream_.push_back(static_cast<uint8_t>(run.kind | run.length << run_length_shift));
+            if (run.length <= coding.count_inline) {
+                stream_.push_back(
+                    static_cast<uint8_t>(run.kind | run.length << coding.count_shift));
             } else {
                 stream_.push_back(run.kind);
                 put_varint(stream_, run.length);

@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "engine/platform.h"
 #include "replay/replay_format.h"
 
 class replay_encoder {
@@ -25,6 +26,7 @@ public:
     void note_mouse(int x, int y, uint8_t buttons);
     void note_quit(int value);
     void note_now(time_t value);
+    void note_pad(const pad_play_reading& reading);
     // poll_event or wait_event (`kind`): the result and, when it is not 0,
     // the event it gave.
     void note_event_call(int kind, int result, const SDL_Event& event);
@@ -61,6 +63,7 @@ private:
     uint8_t last_buttons_ = 0;
     int last_quit_ = 0;
     int64_t last_now_ = 0;
+    pad_play_reading last_pad_;
 
     // The pass being recorded.
     SDL_Event event_;

@@ -6,9 +6,15 @@ const char replay_magic[4] = {'V', 'X', 'R', 'P'};
 
 const char* call_kind_name(int kind) {
     static const char* const names[call_kind_count] = {
-        "ticks",      "key_state",  "mouse_state", "quit_requested",
-        "poll_event", "wait_event", "peek_events", "now"};
+        "ticks",      "key_state",   "mouse_state", "quit_requested", "poll_event",
+        "wait_event", "peek_events", "now",         "pad_play"};
     return kind >= 0 && kind < call_kind_count ? names[kind] : "nothing";
+}
+
+call_byte_coding call_byte_coding_for(uint16_t format_version) {
+    if (format_version <= 1)
+        return call_byte_coding{7, 3, 31};
+    return call_byte_coding{15, 4, 15};
 }
 
 replay_pass::replay_pass() {
@@ -51,9 +57,10 @@ int read_header(byte_reader& in, replay_header& header, std::string& why) {
         return 0;
     }
     header.format_version = static_cast<uint16_t>(in.get_le(2));
-    if (!in.failed && header.format_version != replay_format_version) {
+    if (!in.failed && (header.format_version < replay_oldest_format ||
+                       header.format_version > replay_format_version)) {
         why = "format version " + std::to_string(header.format_version) + ", this build reads " +
-              std::to_string(replay_format_version);
+              std::to_string(replay_oldest_format) + " to " + std::to_string(replay_format_version);
         return 0;
     }
     header.data_hash = in.get_le(8);

@@ -12,9 +12,11 @@
 
 #include "replay/byte_io.h"
 
-// "VXRP", then the format version this build writes and reads.
+// "VXRP", then the format version this build writes. It reads that one
+// and the first: format 1 had no gamepad reading (a game recorded in it
+// replays with the pad at rest).
 extern const char replay_magic[4];
-enum { replay_format_version = 1 };
+enum { replay_format_version = 2, replay_oldest_format = 1 };
 
 // Limits that keep a hostile file from asking for much: no build version
 // longer than this, no pass with more seam calls, no file larger.
@@ -27,23 +29,32 @@ enum {
 // A pass record's first byte: bit 0 an event follows, bit 1 a new shape
 // follows, bit 2 a new count of tick readings follows, bits 3 to 7 the
 // number of changes (31: the number follows as a varint). A run byte of the
-// shape: the kind in bits 0 to 2, the length in bits 3 to 7 (0: the length
-// follows as a varint). A change byte: the kind in bits 0 to 2, in bits 3 to
-// 7 how many calls of that kind since its last change stayed unchanged (31:
-// the number follows as a varint).
+// shape: the kind in the low bits, the length in the high ones (0: the
+// length follows as a varint). A change byte: the kind in the low bits, in
+// the high ones how many calls of that kind since its last change stayed
+// unchanged (the largest value: the number follows as a varint).
 enum {
     pass_has_event = 1,
     pass_new_shape = 2,
     pass_new_tick_count = 4,
     pass_change_shift = 3,
     pass_changes_inline = 31,
-    run_length_shift = 3,
-    run_lengths_inline = 31,
-    change_gap_shift = 3,
-    change_gaps_inline = 31,
 };
 
-// The seam calls a game frame's record holds, in the 3 bits of a run byte.
+// How a run byte and a change byte split between the kind and the count.
+// Format 1 gave the kind 3 bits, all of them used; format 2 gives it 4 for
+// the gamepad's reading.
+struct call_byte_coding {
+    uint8_t kind_mask;
+    uint8_t count_shift;
+    uint8_t count_inline;  // the largest count in the byte, which means "follows"
+};
+
+// The coding of a format version (replay_oldest_format to
+// replay_format_version).
+call_byte_coding call_byte_coding_for(uint16_t format_version);
+
+// The seam calls a game frame's record holds, in the kind bits of a run byte.
 enum replay_call_kind {
     call_ticks = 0,  // ticks(): the reading
     call_keys = 1,   // key_state(): the whole key array
@@ -53,7 +64,8 @@ enum replay_call_kind {
     call_wait = 5,   // wait_event(): result and event
     call_peek = 6,   // peek_events(): the events seen
     call_now = 7,    // now(): the calendar time
-    call_kind_count = 8,
+    call_pad = 8,    // pad_play(): the walk and the fire buttons (format 2)
+    call_kind_count = 9,
 };
 
 // Name of a call kind for messages ("ticks", "key_state", ...).
@@ -105,15 +117,19 @@ struct replay_change {
     uint32_t ordinal = 0;      // the call's place among the pass's calls of its kind, from 0
     uint32_t ticks_step = 0;   // call_ticks: added to the last reading
     int64_t number = 0;        // quit: the result; now: the step; poll, wait: the result
-    uint8_t mouse_fields = 0;  // call_mouse: 1 x, 2 y, 4 buttons changed
+    uint8_t mouse_fields = 0;  // call_mouse: 1 x, 2 y, 4 buttons changed; call_pad: the same
+                               // for walk x, walk y and the buttons
     int64_t dx = 0;            // call_mouse: added to the last x and y, modulo 2^32
     int64_t dy = 0;
-    uint8_t buttons = 0;
+    uint8_t buttons = 0;  // call_mouse, call_pad
+    float walk_x = 0;     // call_pad: the new walk
+    float walk_y = 0;
     uint32_t first = 0;  // keys: first key change; poll, wait, peek: first event
     uint32_t count = 0;  // how many of them
 };
 
-// The mouse fields that mouse_fields may hold.
+// The mouse fields that mouse_fields may hold; a pad change holds the same
+// three for its walk x, walk y and buttons.
 enum { mouse_x_field = 1, mouse_y_field = 2, mouse_buttons_field = 4 };
 
 // One pass: the event the loop took (type SDL_NOEVENT when none), the tick

@@ -5,12 +5,14 @@
 #include <string.h>
 #include <sys/stat.h>
 
-replay_pass_reader::replay_pass_reader(const uint8_t* data, size_t size, size_t base)
-    : in_(data, size, base) {}
+replay_pass_reader::replay_pass_reader(const uint8_t* data, size_t size, size_t base,
+                                       uint16_t format_version)
+    : in_(data, size, base), coding_(call_byte_coding_for(format_version)) {}
 
 replay_pass_reader::replay_pass_reader(const replay_file& file)
-    : in_(file.bytes.data() + file.stream_offset, file.bytes.size() - file.stream_offset,
-          file.stream_offset) {}
+    : replay_pass_reader(file.bytes.data() + file.stream_offset,
+                         file.bytes.size() - file.stream_offset, file.stream_offset,
+                         file.header.format_version) {}
 
 int replay_pass_reader::read_shape() {
     // Each run takes a byte: a count beyond the bytes left is a fault, not
@@ -23,8 +25,8 @@ int replay_pass_reader::read_shape() {
     for (uint64_t i = 0; i < runs && !in_.failed; ++i) {
         const uint8_t byte = in_.get_byte();
         replay_run run;
-        run.kind = byte & 7;
-        run.length = byte >> run_length_shift;
+        run.kind = byte & coding_.kind_mask;
+        run.length = byte >> coding_.count_shift;
         if (run.length == 0 && !in_.failed) {
             run.length = static_cast<uint32_t>(
                 in_.get_varint_upto(replay_most_calls, "a pass of too many calls"));
@@ -33,6 +35,8 @@ int replay_pass_reader::read_shape() {
         }
         if (!in_.failed && run.kind == call_ticks)
             in_.fail_corrupt("tick readings among the other calls");
+        if (!in_.failed && run.kind >= call_kind_count)
+            in_.fail_corrupt("a call of no known kind");
         if (!in_.failed && shape_calls_ + run.length > replay_most_calls)
             in_.fail_corrupt("a pass of too many calls");
         shape_calls_ += run.length;
@@ -40,6 +44,19 @@ int replay_pass_reader::read_shape() {
         shape_.push_back(run);
     }
     return in_.failed ? 0 : 1;
+}
+
+float replay_pass_reader::read_walk() {
+    const uint32_t bits = static_cast<uint32_t>(in_.get_le(4));
+    float walk = 0.0f;
+    memcpy(&walk, &bits, sizeof walk);
+    // A stick gives -1 to 1; anything else (a NaN among them) would walk the
+    // figure where no player could.
+    if (!in_.failed && !(walk >= -1.0f && walk <= 1.0f)) {
+        in_.fail_corrupt("a stick's walk beyond -1 to 1");
+        return 0.0f;
+    }
+    return walk;
 }
 
 int replay_pass_reader::read_change(replay_pass& pass, replay_change& change) {
@@ -71,6 +88,17 @@ int replay_pass_reader::read_change(replay_pass& pass, replay_change& change) {
                 change.dx = in_.get_signed();
             if (change.mouse_fields & mouse_y_field)
                 change.dy = in_.get_signed();
+            if (change.mouse_fields & mouse_buttons_field)
+                change.buttons = in_.get_byte();
+            break;
+        case call_pad:
+            change.mouse_fields = in_.get_byte();
+            if (!in_.failed && (change.mouse_fields == 0 || change.mouse_fields > 7))
+                in_.fail_corrupt("a gamepad change of no known fields");
+            if (change.mouse_fields & mouse_x_field)
+                change.walk_x = read_walk();
+            if (change.mouse_fields & mouse_y_field)
+                change.walk_y = read_walk();
             if (change.mouse_fields & mouse_buttons_field)
                 change.buttons = in_.get_byte();
             break;
@@ -151,9 +179,13 @@ int replay_pass_reader::next(replay_pass& pass) {
     for (uint64_t i = 0; i < change_count && !in_.failed; ++i) {
         const uint8_t byte = in_.get_byte();
         replay_change change;
-        change.kind = byte & 7;
-        uint64_t gap = byte >> change_gap_shift;
-        if (gap == change_gaps_inline)
+        change.kind = byte & coding_.kind_mask;
+        uint64_t gap = byte >> coding_.count_shift;
+        if (!in_.failed && change.kind >= call_kind_count) {
+            in_.fail_corrupt("a call of no known kind");
+            break;
+        }
+        if (gap == coding_.count_inline)
             gap = in_.get_varint_upto(replay_most_calls, "a change past its pass");
         const int64_t ordinal = last[change.kind] + 1 + static_cast<int64_t>(gap);
         if (in_.failed)
@@ -182,7 +214,8 @@ int parse_replay(const uint8_t* data, size_t size, replay_file& out, std::string
               " passes cannot fit";
         return 0;
     }
-    replay_pass_reader passes(data + stream_offset, size - stream_offset, stream_offset);
+    replay_pass_reader passes(data + stream_offset, size - stream_offset, stream_offset,
+                              header.format_version);
     replay_pass pass;
     for (uint64_t i = 0; i <= header.passes; ++i) {
         if (!passes.next(pass)) {

@@ -23,8 +23,9 @@ struct replay_file {
 // Reads the pass records of a stream in order.
 class replay_pass_reader {
 public:
-    // `data` holds the stream, which begins at file offset `base`.
-    replay_pass_reader(const uint8_t* data, size_t size, size_t base);
+    // `data` holds the stream of a file of `format_version`, which begins at
+    // file offset `base`.
+    replay_pass_reader(const uint8_t* data, size_t size, size_t base, uint16_t format_version);
     // The stream of a parsed file.
     explicit replay_pass_reader(const replay_file& file);
 
@@ -39,8 +40,11 @@ public:
 private:
     int read_shape();
     int read_change(replay_pass& pass, replay_change& change);
+    // A walk of the pad: a float's bits, -1 to 1.
+    float read_walk();
 
     byte_reader in_;
+    call_byte_coding coding_;
     uint32_t tick_count_ = 0;
     std::vector<replay_run> shape_;
     uint32_t shape_calls_ = 0;

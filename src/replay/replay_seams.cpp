@@ -57,6 +57,11 @@ uint8_t recording_seam::mouse_state(int* x, int* y) {
         *y = my;
     return buttons;
 }
+pad_play_reading recording_seam::pad_play(float figure_x, float figure_y) {
+    const pad_play_reading reading = real_.pad_play(figure_x, figure_y);
+    out_.note_pad(reading);
+    return reading;
+}
 const uint8_t* recording_seam::key_state() {
     const uint8_t* keys = real_.key_state();
     out_.note_keys(keys);
@@ -90,7 +95,10 @@ int recording_seam::set_panning(int channel, uint8_t left, uint8_t right) {
 }
 
 replaying_seam::replaying_seam(const replay_file& file, platform_seam& real, bool real_delays)
-    : real_(real), real_delays_(real_delays), reader_(file) {
+    : real_(real),
+      real_delays_(real_delays),
+      reader_(file),
+      pad_recorded_(file.header.format_version >= 2) {
     memset(keys_, 0, sizeof keys_);
 }
 
@@ -232,6 +240,21 @@ uint8_t replaying_seam::mouse_state(int* x, int* y) {
     if (y)
         *y = y_;
     return buttons_;
+}
+
+pad_play_reading replaying_seam::pad_play(float, float) {
+    // A format 1 record has no pad reading: its game had the pad at rest.
+    if (!pad_recorded_)
+        return pad_play_reading();
+    if (const replay_change* c = take(call_pad)) {
+        if (c->mouse_fields & mouse_x_field)
+            pad_.walk_x = c->walk_x;
+        if (c->mouse_fields & mouse_y_field)
+            pad_.walk_y = c->walk_y;
+        if (c->mouse_fields & mouse_buttons_field)
+            pad_.buttons = c->buttons;
+    }
+    return pad_;
 }
 
 const uint8_t* replaying_seam::key_state() {

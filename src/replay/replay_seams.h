@@ -32,6 +32,7 @@ public:
     int quit_requested() override;
     uint8_t mouse_state(int* x, int* y) override;
     const uint8_t* key_state() override;
+    pad_play_reading pad_play(float figure_x, float figure_y) override;
     int random() override;
     void seed(unsigned seed) override;
     time_t now() override;
@@ -84,6 +85,7 @@ public:
     int quit_requested() override;
     uint8_t mouse_state(int* x, int* y) override;
     const uint8_t* key_state() override;
+    pad_play_reading pad_play(float figure_x, float figure_y) override;
     int random() override;
     void seed(unsigned seed) override;
     time_t now() override;
@@ -105,6 +107,7 @@ private:
     platform_seam& real_;
     bool real_delays_;
     replay_pass_reader reader_;
+    bool pad_recorded_;
     replay_pass pass_;
     uint32_t records_ = 0;
     uint32_t call_ = 0;  // calls of the shape made so far
@@ -122,4 +125,5 @@ private:
     uint8_t buttons_ = 0;
     int quit_ = 0;
     int64_t now_ = 0;
+    pad_play_reading pad_;
 };

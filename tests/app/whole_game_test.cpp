@@ -31,6 +31,8 @@
 #include "game/game_scene.h"
 #include "gfx/font.h"
 #include "gui/gui_manager.h"
+#include "replay/replay_reader.h"
+#include "replay/replay_run.h"
 #include "sdl_fixture.h"
 
 namespace {
@@ -47,6 +49,12 @@ const unsigned number_seed = 2002;
 class replay_platform : public fake_platform {
 public:
     int random() override { return static_cast<int>(numbers() & 0x7fffffff); }
+    // Seeded as the C library's generator is by srand, so that a game's
+    // replay (which seeds it with the recorded seed) draws the same numbers.
+    void seed(unsigned s) override {
+        fake_platform::seed(s);
+        numbers.seed(s);
+    }
     void delay(uint32_t ms) override {
         fake_platform::delay(ms);
         if (on_delay)
@@ -436,6 +444,18 @@ TEST_F(whole_game, a_seeded_game_played_with_the_gamepad_alone) {
     int32_t stored = 0;
     memcpy(&stored, scores.data() + 20, 4);
     EXPECT_EQ(stored, first.score);
+
+    // Its record replays to the same game: the replaying seam answers every
+    // read of the pad, the mouse and the keys from the record.
+    replay_file file;
+    std::string why;
+    ASSERT_EQ(load_replay("replays/last.vxr", file, why), 1) << why;
+    replay_outcome outcome;
+    replay_game(file, false, replay_hooks(), outcome);
+    EXPECT_TRUE(outcome.desync.empty()) << outcome.desync;
+    EXPECT_EQ(outcome.score, first.score);
+    EXPECT_EQ(outcome.passes, static_cast<uint32_t>(first.frames));
+    EXPECT_TRUE(outcome.matches);
 
     typed_ = false;
     const game_result second = play_with_the_pad(start_clock);

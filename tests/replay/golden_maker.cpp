@@ -1,4 +1,4 @@
-// Makes the golden games of tests/replay/golden: four games played by the
+// Makes the golden games of tests/replay/golden: five games played by the
 // scripted player on the forged data through the program's recorder, with
 // the C library's generator and a scripted clock, written as replay files
 // with a list of their expected outcomes. Run it again only when a change
@@ -37,7 +37,7 @@ bool has_crosser(const game_scene& g) {
 }
 
 // What a golden game must show; checked after each second of play.
-enum golden_kind { short_game, crossers_game, escape_game, bombs_game };
+enum golden_kind { short_game, crossers_game, escape_game, bombs_game, pad_game };
 
 struct golden_game {
     const char* name;
@@ -57,10 +57,17 @@ game_result play_one(const golden_game& golden, unsigned seed, game_recorder& re
     seeded_platform p;
     p.clock = 20000 + seed;  // the splash screens and the menus before Play
     srand(seed);
+    if (golden.kind == pad_game) {
+        // The mouse rests in a corner; the pad plays.
+        p.mouse_x = 20;
+        p.mouse_y = 20;
+        p.start_pad();
+    }
     std::unique_ptr<game_scene> g(new game_scene);
     recorder.start(*g, nullptr);
     play_style style;
     style.escape_at_end = false;
+    style.with_pad = golden.kind == pad_game;
     if (golden.kind == short_game) {
         style.spray = false;
         style.bomb = false;
@@ -91,6 +98,8 @@ game_result play_one(const golden_game& golden, unsigned seed, game_recorder& re
             done = second >= 25;
         else if (golden.kind == bombs_game)
             done = bombed && fetched && second >= 20;
+        else if (golden.kind == pad_game)
+            done = g->score > 0 && fetched && second >= 20;
         if (done) {
             // The last frame takes an Escape.
             style.escape_at_end = true;
@@ -130,10 +139,9 @@ int main(int argc, char** argv) {
         return 1;
 
     const golden_game games[] = {
-        {"short", short_game, 1, 120},
-        {"crossers", crossers_game, 1, 300},
-        {"escape", escape_game, 40, 60},
-        {"bombs", bombs_game, 80, 200},
+        {"short", short_game, 1, 120},   {"crossers", crossers_game, 1, 300},
+        {"escape", escape_game, 40, 60}, {"bombs", bombs_game, 80, 200},
+        {"gamepad", pad_game, 1, 200},
     };
     FILE* list = fopen((out + "/expected.txt").c_str(), "w");
     if (!list)

@@ -14,6 +14,7 @@
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/entity.h"
+#include "engine/gamepad.h"
 #include "fake_platform.h"
 #include "game/game_scene.h"
 #include "game/state_hash.h"
@@ -63,6 +64,18 @@ protected:
         return outcome;
     }
 
+    // The record replays in step to the game's end: its score, frames and
+    // state hash.
+    static void expect_replays_to(const std::vector<uint8_t>& bytes, int score, int frames,
+                                  uint64_t hash) {
+        const replay_outcome outcome = verify(bytes);
+        EXPECT_TRUE(outcome.desync.empty()) << outcome.desync;
+        EXPECT_EQ(outcome.score, score);
+        EXPECT_EQ(outcome.passes, static_cast<uint32_t>(frames));
+        EXPECT_EQ(outcome.state_hash, hash);
+        EXPECT_TRUE(outcome.matches);
+    }
+
     int saved_audio_ok_ = 0;
 };
 
@@ -82,12 +95,7 @@ TEST_F(replay_game_test, a_recorded_game_replays_to_its_score_passes_and_state) 
     g->clear();
     ASSERT_GT(score, 0) << "the scripted player should hit something";
 
-    const replay_outcome outcome = verify(recorder.finished_bytes());
-    EXPECT_TRUE(outcome.desync.empty()) << outcome.desync;
-    EXPECT_EQ(outcome.score, score);
-    EXPECT_EQ(outcome.passes, static_cast<uint32_t>(frames));
-    EXPECT_EQ(outcome.state_hash, hash);
-    EXPECT_TRUE(outcome.matches);
+    expect_replays_to(recorder.finished_bytes(), score, frames, hash);
 }
 
 TEST_F(replay_game_test, twenty_verifications_of_one_game_agree) {
@@ -195,12 +203,36 @@ TEST_F(replay_game_test, a_game_with_pauses_replays_to_the_same_state) {
     const uint64_t hash = game_state_hash(*g);
     g->clear();
 
-    const replay_outcome outcome = verify(recorder.finished_bytes());
-    EXPECT_TRUE(outcome.desync.empty()) << outcome.desync;
-    EXPECT_EQ(outcome.score, score);
-    EXPECT_EQ(outcome.passes, static_cast<uint32_t>(frames));
-    EXPECT_EQ(outcome.state_hash, hash);
-    EXPECT_TRUE(outcome.matches);
+    expect_replays_to(recorder.finished_bytes(), score, frames, hash);
+}
+
+// A game played with the gamepad alone: its walk and triggers reach the
+// game through the seam's pad reading, so the replay (on a machine with no
+// pad) walks, aims and fires the same.
+TEST_F(replay_game_test, a_game_played_with_the_gamepad_replays_to_the_same_state) {
+    seeded_platform p;
+    p.clock = 4000;
+    p.mouse_x = 20;
+    p.mouse_y = 20;
+    srand(23);
+    p.start_pad();
+    std::unique_ptr<game_scene> g(new game_scene);
+    game_recorder recorder;
+    recorder.start(*g, nullptr);
+    play_style style;
+    style.with_pad = true;
+    const int frames = play_scripted(p, recorder, *g, 1500, style);
+    recorder.finish(*g);
+    const int score = g->score;
+    const uint64_t hash = game_state_hash(*g);
+    const float far_x = g->player.x;
+    const float far_y = g->player.y;
+    g->clear();
+    ASSERT_GT(score, 0) << "the pad's triggers should have hit something";
+    ASSERT_TRUE(far_x != 320.0f || far_y != 240.0f) << "the left stick should have walked";
+
+    game_pad.reset();
+    expect_replays_to(recorder.finished_bytes(), score, frames, hash);
 }
 
 // A record changed after the game: the replay says it differs, never that

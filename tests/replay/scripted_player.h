@@ -25,6 +25,9 @@ struct play_style {
     bool fetch_bonuses = true;  // walk to bonuses
     bool escape_at_end = true;  // Escape in the last frame
     int first_frame = 0;        // the frame count the play goes on from
+    // Play with the gamepad alone (the platform's pad started): the right
+    // stick aims, the triggers fire, the left stick walks; the mouse rests.
+    bool with_pad = false;
 };
 
 // Plays up to `frames` frames of the game on `g` through `recorder`, moving
