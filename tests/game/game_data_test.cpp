@@ -20,27 +20,15 @@
 
 namespace {
 
-class game_data_test : public sdl_test {
+class game_data_test : public forged_data_test {
 protected:
     void SetUp() override {
-        sdl_test::SetUp();
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        const char* dir = getenv("VEXALON_DATA_DIR");
-        ASSERT_NE(dir, nullptr);
-        ASSERT_EQ(chdir(dir), 0);
-        const int loaded = load_catalogue("datalist");
-        ASSERT_EQ(chdir(cwd), 0);
-        ASSERT_EQ(loaded, 1);
-        saved_audio_ok_ = audio_ok;
-        audio_ok = 0;
+        forged_data_test::SetUp();
         fake.clock = 1000;
     }
     void TearDown() override {
         game.clear();
-        free_catalogue();
-        font = bitmap_font();
-        audio_ok = saved_audio_ok_;
+        forged_data_test::TearDown();
     }
 
     // The live chaser nearest to the player, or null.
@@ -68,7 +56,6 @@ protected:
     fake_platform fake;
     game_scene game;
     player_entity& player = game.player;
-    int saved_audio_ok_ = 0;
 };
 
 TEST_F(game_data_test, a_game_in_progress_shows_its_player_enemies_shots_and_hud) {

@@ -27,27 +27,8 @@
 
 namespace {
 
-class replay_game_test : public sdl_test {
+class replay_game_test : public forged_data_test {
 protected:
-    void SetUp() override {
-        sdl_test::SetUp();
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        const char* dir = getenv("VEXALON_DATA_DIR");
-        ASSERT_NE(dir, nullptr);
-        ASSERT_EQ(chdir(dir), 0);
-        const int loaded = load_catalogue("datalist");
-        ASSERT_EQ(chdir(cwd), 0);
-        ASSERT_EQ(loaded, 1);
-        saved_audio_ok_ = audio_ok;
-        audio_ok = 0;
-    }
-    void TearDown() override {
-        free_catalogue();
-        font = bitmap_font();
-        audio_ok = saved_audio_ok_;
-    }
-
     static replay_outcome verify(const std::vector<uint8_t>& bytes) {
         replay_file file;
         std::string why;
@@ -75,8 +56,6 @@ protected:
         EXPECT_EQ(outcome.state_hash, hash);
         EXPECT_TRUE(outcome.matches);
     }
-
-    int saved_audio_ok_ = 0;
 };
 
 TEST_F(replay_game_test, a_recorded_game_replays_to_its_score_passes_and_state) {

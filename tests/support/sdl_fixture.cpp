@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "font_builder.h"
 #include "gfx/font.h"
@@ -111,6 +112,26 @@ std::string scratch_dir(const std::string& name) {
 std::string test_scratch_dir(const std::string& suffix) {
     const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
     return scratch_dir(std::string(test->test_suite_name()) + "." + test->name() + suffix);
+}
+
+void forged_data_test::SetUp() {
+    sdl_test::SetUp();
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    const char* dir = getenv("VEXALON_DATA_DIR");
+    ASSERT_NE(dir, nullptr);
+    ASSERT_EQ(chdir(dir), 0);
+    const int loaded = load_catalogue("datalist");
+    ASSERT_EQ(chdir(cwd), 0);
+    ASSERT_EQ(loaded, 1);
+    saved_audio_ok_ = audio_ok;
+    audio_ok = 0;
+}
+
+void forged_data_test::TearDown() {
+    free_catalogue();
+    font = bitmap_font();
+    audio_ok = saved_audio_ok_;
 }
 
 void copy_game_data_here() {
