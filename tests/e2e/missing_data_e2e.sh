@@ -64,6 +64,14 @@ unwritable)
         dir=$stage/missing_unwritable
         $E2E_RUNNER test -x "$binary" ||
             { echo "SKIP: user nobody cannot run the game staged in $stage"; rm -rf "$stage"; exit 77; }
+        # A sanitizer build's leak suppressions lie in the checkout too, and
+        # a file the sanitizer cannot read ends the game: staged beside it.
+        supp=$(sed -n 's/^\(.*:\)\{0,1\}suppressions=\([^:]*\).*/\2/p' <<<"${LSAN_OPTIONS:-}")
+        if [ -n "$supp" ] && [ -f "$supp" ]; then
+            cp "$supp" "$stage/lsan.supp"
+            chmod 644 "$stage/lsan.supp"
+            export LSAN_OPTIONS=${LSAN_OPTIONS//"$supp"/$stage/lsan.supp}
+        fi
     fi ;;
 *)
     echo "missing_data_e2e.sh: unknown case '$case'" >&2
