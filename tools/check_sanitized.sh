@@ -11,7 +11,8 @@
 # Left out here: the install and package test (it checks files and package
 # fields, nothing that runs differently under the sanitizers) and the
 # end-to-end tests on the second SDL runtime (label e2e_compat: the same game
-# code as the e2e tests, which do run here).
+# code as the e2e tests, which do run here), and what the gate leaves to the
+# full run (label full: the tripled and fullscreen windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-asan}
@@ -24,4 +25,4 @@ CC=${CC:-gcc} CXX=${CXX:-g++} cmake -S . -B "$build" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 cmake --build "$build" -j2
-ctest --test-dir "$build" --output-on-failure -j2 -LE '^(install|e2e_compat)$'
+ctest --test-dir "$build" --output-on-failure -j2 -LE '^(install|e2e_compat|full)$'
