@@ -39,6 +39,9 @@ int replay_pass_reader::read_shape() {
             in_.fail_corrupt("a call of no known kind");
         if (!in_.failed && shape_calls_ + run.length > replay_most_calls)
             in_.fail_corrupt("a pass of too many calls");
+        // A refused run is not counted: its kind may lie past the table.
+        if (in_.failed)
+            break;
         shape_calls_ += run.length;
         kind_calls_[run.kind] += run.length;
         shape_.push_back(run);
