@@ -217,6 +217,16 @@ protected:
     // as start_from(clock) says); in the game the left stick walks the figure
     // round a slow circle once, the right stick aims at the spray target and
     // the right trigger stays pulled, until the main menu is back.
+    // Row 0 of "scores" as saved: the typed name and `score`, little-endian.
+    void expect_row_zero(int score) {
+        const std::string scores = read_file("scores");
+        ASSERT_EQ(scores.size(), 240u);
+        EXPECT_STREQ(scores.c_str(), typed_name);
+        int32_t stored = 0;
+        memcpy(&stored, scores.data() + 20, 4);
+        EXPECT_EQ(stored, score);
+    }
+
     game_result play_with_the_pad(uint32_t clock) {
         game_result result;
         fake.mouse_x = fake.mouse_y = 20;
@@ -351,13 +361,10 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
     EXPECT_EQ(game_overs, 1);
 
     SDL_SaveBMP(screen, "after_the_first_game.bmp");
-    // Row 0 of "scores": the typed name and the score, little-endian.
+    expect_row_zero(first.score);
+    if (HasFatalFailure())
+        return;
     const std::string scores = read_file("scores");
-    ASSERT_EQ(scores.size(), 240u);
-    EXPECT_STREQ(scores.c_str(), typed_name);
-    int32_t stored = 0;
-    memcpy(&stored, scores.data() + 20, 4);
-    EXPECT_EQ(stored, first.score);
     EXPECT_EQ(scores.substr(24, 4), std::string("...\0", 4)) << "the old rows move down";
     const std::string url = read_file(shortcut);
     EXPECT_NE(url.find("URL=https://test.example.net/score.php?gid=76&player=Ann%20Lee&score=" +
@@ -438,12 +445,9 @@ TEST_F(whole_game, a_seeded_game_played_with_the_gamepad_alone) {
     EXPECT_EQ(game.finished, 1) << "ended by game over";
     EXPECT_GT(first.score, 0) << "the trigger sprayed where the right stick aimed";
     EXPECT_GT(first.farthest, 40.0f) << "the left stick walked the figure";
-    const std::string scores = read_file("scores");
-    ASSERT_EQ(scores.size(), 240u);
-    EXPECT_STREQ(scores.c_str(), typed_name);
-    int32_t stored = 0;
-    memcpy(&stored, scores.data() + 20, 4);
-    EXPECT_EQ(stored, first.score);
+    expect_row_zero(first.score);
+    if (HasFatalFailure())
+        return;
 
     // Its record replays to the same game: the replaying seam answers every
     // read of the pad, the mouse and the keys from the record.

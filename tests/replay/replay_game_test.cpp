@@ -45,6 +45,39 @@ protected:
         return outcome;
     }
 
+    // One game recorded from its start to its finish on a fresh scene: what
+    // it came to and the file's bytes.
+    struct recorded_game {
+        std::vector<uint8_t> bytes;
+        int score = 0;
+        int frames = 0;
+        uint64_t hash = 0;
+        float player_x = 0;
+        float player_y = 0;
+    };
+
+    // Plays up to `frames` frames with the scripted player on `p` (its clock
+    // as the caller set it), the C library's generator seeded with `seed`.
+    static recorded_game record_game(seeded_platform& p, unsigned seed, int frames,
+                                     const play_style& style = play_style()) {
+        srand(seed);
+        std::unique_ptr<game_scene> g(new game_scene);
+        game_recorder recorder;
+        recorder.start(*g, nullptr);
+        EXPECT_EQ(recorder.recording(), 1);
+        recorded_game game;
+        game.frames = play_scripted(p, recorder, *g, frames, style);
+        recorder.finish(*g);
+        EXPECT_EQ(recorder.recording(), 0);
+        game.bytes = recorder.finished_bytes();
+        game.score = g->score;
+        game.hash = game_state_hash(*g);
+        game.player_x = g->player.x;
+        game.player_y = g->player.y;
+        g->clear();
+        return game;
+    }
+
     // The record replays in step to the game's end: its score, frames and
     // state hash.
     static void expect_replays_to(const std::vector<uint8_t>& bytes, int score, int frames,
@@ -61,36 +94,20 @@ protected:
 TEST_F(replay_game_test, a_recorded_game_replays_to_its_score_passes_and_state) {
     seeded_platform p;
     p.clock = 5000;
-    srand(7);
-    std::unique_ptr<game_scene> g(new game_scene);
-    game_recorder recorder;
-    recorder.start(*g, nullptr);
-    EXPECT_EQ(recorder.recording(), 1);
-    const int frames = play_scripted(p, recorder, *g, 2400, play_style());
-    recorder.finish(*g);
-    EXPECT_EQ(recorder.recording(), 0);
-    const int score = g->score;
-    const uint64_t hash = game_state_hash(*g);
-    g->clear();
-    ASSERT_GT(score, 0) << "the scripted player should hit something";
+    const recorded_game game = record_game(p, 7, 2400);
+    ASSERT_GT(game.score, 0) << "the scripted player should hit something";
 
-    expect_replays_to(recorder.finished_bytes(), score, frames, hash);
+    expect_replays_to(game.bytes, game.score, game.frames, game.hash);
 }
 
 TEST_F(replay_game_test, twenty_verifications_of_one_game_agree) {
     seeded_platform p;
     p.clock = 90000;
-    srand(31);
-    std::unique_ptr<game_scene> g(new game_scene);
-    game_recorder recorder;
-    recorder.start(*g, nullptr);
-    play_scripted(p, recorder, *g, 900, play_style());
-    recorder.finish(*g);
-    g->clear();
-    const replay_outcome first = verify(recorder.finished_bytes());
+    const recorded_game game = record_game(p, 31, 900);
+    const replay_outcome first = verify(game.bytes);
     ASSERT_TRUE(first.matches) << first.desync;
     for (int i = 0; i < 20; ++i) {
-        const replay_outcome again = verify(recorder.finished_bytes());
+        const replay_outcome again = verify(game.bytes);
         EXPECT_EQ(again.score, first.score) << "verification " << i;
         EXPECT_EQ(again.passes, first.passes) << "verification " << i;
         EXPECT_EQ(again.state_hash, first.state_hash) << "verification " << i;
@@ -193,25 +210,16 @@ TEST_F(replay_game_test, a_game_played_with_the_gamepad_replays_to_the_same_stat
     p.clock = 4000;
     p.mouse_x = 20;
     p.mouse_y = 20;
-    srand(23);
     p.start_pad();
-    std::unique_ptr<game_scene> g(new game_scene);
-    game_recorder recorder;
-    recorder.start(*g, nullptr);
     play_style style;
     style.with_pad = true;
-    const int frames = play_scripted(p, recorder, *g, 1500, style);
-    recorder.finish(*g);
-    const int score = g->score;
-    const uint64_t hash = game_state_hash(*g);
-    const float far_x = g->player.x;
-    const float far_y = g->player.y;
-    g->clear();
-    ASSERT_GT(score, 0) << "the pad's triggers should have hit something";
-    ASSERT_TRUE(far_x != 320.0f || far_y != 240.0f) << "the left stick should have walked";
+    const recorded_game game = record_game(p, 23, 1500, style);
+    ASSERT_GT(game.score, 0) << "the pad's triggers should have hit something";
+    ASSERT_TRUE(game.player_x != 320.0f || game.player_y != 240.0f)
+        << "the left stick should have walked";
 
     game_pad.reset();
-    expect_replays_to(recorder.finished_bytes(), score, frames, hash);
+    expect_replays_to(game.bytes, game.score, game.frames, game.hash);
 }
 
 // A record changed after the game: the replay says it differs, never that
@@ -219,14 +227,7 @@ TEST_F(replay_game_test, a_game_played_with_the_gamepad_replays_to_the_same_stat
 TEST_F(replay_game_test, a_changed_record_differs) {
     seeded_platform p;
     p.clock = 7000;
-    srand(11);
-    std::unique_ptr<game_scene> g(new game_scene);
-    game_recorder recorder;
-    recorder.start(*g, nullptr);
-    play_scripted(p, recorder, *g, 600, play_style());
-    recorder.finish(*g);
-    g->clear();
-    const std::vector<uint8_t> good = recorder.finished_bytes();
+    const std::vector<uint8_t> good = record_game(p, 11, 600).bytes;
     replay_file file;
     std::string why;
     ASSERT_EQ(parse_replay(good.data(), good.size(), file, why), 1);
