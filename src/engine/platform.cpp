@@ -4,12 +4,18 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "engine/game_random.h"
 #include "engine/game_window.h"
 #include "engine/gamepad.h"
 #include "gfx/picture_window.h"
 #include "gfx/text_io.h"
 
 namespace {
+
+// The menus' generator: the seed drawn at Play and the shortcut's check
+// number come from it. Ours rather than rand(), so that it gives the same
+// numbers on every C library.
+game_random program_random;
 
 // Set by the signal handler and never cleared by the program: every loop
 // that asks after it (the splash screens, the text input, the main loop)
@@ -254,10 +260,10 @@ const uint8_t* platform_seam::key_state() {
     return SDL_GetKeyState(nullptr);
 }
 int platform_seam::random() {
-    return rand();
+    return program_random.next();
 }
 void platform_seam::seed(unsigned seed) {
-    srand(seed);
+    program_random.seed(seed);
 }
 time_t platform_seam::now() {
     return time(nullptr);

@@ -38,8 +38,9 @@ public:
     virtual int quit_requested();
     virtual uint8_t mouse_state(int* x, int* y);  // SDL_GetMouseState
     virtual const uint8_t* key_state();           // SDL_GetKeyState
-    virtual int random();                         // rand
-    virtual void seed(unsigned seed);             // srand
+    // rand and srand, as the game's own generator (engine/game_random.h).
+    virtual int random();
+    virtual void seed(unsigned seed);
     virtual time_t now();                         // time(nullptr)
 
     // Mixer calls; the engine only makes them when audio_ok is 1.
