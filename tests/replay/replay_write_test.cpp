@@ -20,7 +20,14 @@
 namespace {
 
 // How the case leaves the name "replays" before the write.
-enum class folder_state { missing, folder, link_to_folder, plain_file, dangling_link, closed_folder };
+enum class folder_state {
+    missing,
+    folder,
+    link_to_folder,
+    plain_file,
+    dangling_link,
+    closed_folder
+};
 
 struct write_case {
     const char* what;
@@ -40,25 +47,25 @@ const write_case write_cases[] = {
 // Sets the name up as the case says, in the current folder.
 void prepare(folder_state state) {
     switch (state) {
-    case folder_state::missing:
-        break;
-    case folder_state::folder:
-        ASSERT_EQ(mkdir("replays", 0777), 0);
-        write_file("replays/last.vxr", "an earlier game");
-        break;
-    case folder_state::link_to_folder:
-        ASSERT_EQ(mkdir("elsewhere", 0777), 0);
-        ASSERT_EQ(symlink("elsewhere", "replays"), 0);
-        break;
-    case folder_state::plain_file:
-        write_file("replays", "not a folder");
-        break;
-    case folder_state::dangling_link:
-        ASSERT_EQ(symlink("gone", "replays"), 0);
-        break;
-    case folder_state::closed_folder:
-        ASSERT_EQ(mkdir("replays", 0555), 0);
-        break;
+        case folder_state::missing:
+            break;
+        case folder_state::folder:
+            ASSERT_EQ(mkdir("replays", 0777), 0);
+            write_file("replays/last.vxr", "an earlier game");
+            break;
+        case folder_state::link_to_folder:
+            ASSERT_EQ(mkdir("elsewhere", 0777), 0);
+            ASSERT_EQ(symlink("elsewhere", "replays"), 0);
+            break;
+        case folder_state::plain_file:
+            write_file("replays", "not a folder");
+            break;
+        case folder_state::dangling_link:
+            ASSERT_EQ(symlink("gone", "replays"), 0);
+            break;
+        case folder_state::closed_folder:
+            ASSERT_EQ(mkdir("replays", 0555), 0);
+            break;
     }
 }
 
