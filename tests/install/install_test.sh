@@ -56,6 +56,18 @@ DESTDIR=$work/stage-plain cmake --install "$build" --prefix "$prefix" >"$work/in
     { cat "$work/install-plain.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
 check "cmake --install gives the same tree" \
     test "$(cd "$root" && find . | sort)" = "$(cd "$work/stage-plain$prefix" && find . | sort)"
+# Installed straight into a prefix (no DESTDIR), the install brings the
+# prefix's MIME and desktop caches up to date itself.
+direct=$work/direct
+env -u DESTDIR cmake --install "$build" --prefix "$direct" >"$work/install-direct.log" 2>&1 ||
+    { cat "$work/install-direct.log" >&2; echo "FAIL: cmake --install into a prefix" >&2; exit 1; }
+check "direct install: MIME cache knows replays" \
+    grep -qx 'application/x-vexalon-replay' "$direct/share/mime/types"
+check "direct install: desktop cache opens them with the replay entry" \
+    grep -qx 'application/x-vexalon-replay=vexalon-replay.desktop;' "$direct/share/applications/mimeinfo.cache"
+for cache in share/mime/types share/mime/mime.cache share/applications/mimeinfo.cache; do
+    check "staged install leaves $cache to whoever installs the stage" test ! -e "$root/$cache"
+done
 
 # --- layout ----------------------------------------------------------------
 for file in bin/vexalon libexec/vexalon/vexalon share/vexalon/datalist \
