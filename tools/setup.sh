@@ -14,6 +14,7 @@ googletest libgtest-dev libbenchmark-dev
 clang clang-format libclang-rt-14-dev valgrind
 xvfb xdotool x11-utils libx11-dev libxtst-dev imagemagick stress-ng
 desktop-file-utils appstream dpkg-dev lintian fakeroot
+shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin
 "
 
 missing=""

@@ -4,6 +4,9 @@
 #include <stdio.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "engine/file_replace.h"
 #include "engine/platform.h"
@@ -63,8 +66,11 @@ int game_recorder::finish(const game_scene& game) {
 }
 
 int game_recorder::write(const char* path) const {
-    if (mkdir(replay_folder, 0777) != 0 && errno != EEXIST) {
-        fprintf(stderr, "Error-%s wasn't found\n", path);
+    // The folder must be there (made now if missing) and take new files; the
+    // trailing "/." refuses a file or a dangling link that holds the name.
+    const std::string inside = std::string(replay_folder) + "/.";
+    if ((mkdir(replay_folder, 0777) != 0 && errno != EEXIST) || access(inside.c_str(), W_OK) != 0) {
+        fprintf(stderr, "Error-%s cannot be written\n", path);
         return 0;
     }
     // replace_file prints its own line when it fails.
