@@ -48,14 +48,9 @@ void check_refusal(const std::string& why, size_t size) {
 // caller can write the file anew. 1 when sound; 0 with the line in `why`.
 int decode_vxr(const uint8_t* data, size_t size, vxr_header& header, record_encoder& again,
                std::string& why) {
-    if (size > vxr_largest_file) {
-        why = vxr_too_large(size);
+    size_t start = 0;
+    if (!open_vxr(data, size, header, start, why))
         return 0;
-    }
-    byte_reader in(data, size, 0);
-    if (!read_vxr_header(in, header, why))
-        return 0;
-    const size_t start = in.offset();
     record_decoder records(data + start, size - start, start, uint64_t{header.passes} + 1);
     frame_input input;
     int got = 0;

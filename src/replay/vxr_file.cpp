@@ -214,7 +214,9 @@ int vxr_file_bytes(const vxr_header& header, const record_encoder& records,
     return 1;
 }
 
-int check_vxr(const uint8_t* data, size_t size, vxr_header& header, std::string& why) {
+int open_vxr(const uint8_t* data, size_t size, vxr_header& header, size_t& records_at,
+             std::string& why) {
+    records_at = 0;
     if (size > vxr_largest_file) {
         why = vxr_too_large(size);
         return 0;
@@ -222,7 +224,14 @@ int check_vxr(const uint8_t* data, size_t size, vxr_header& header, std::string&
     byte_reader in(data, size, 0);
     if (!read_vxr_header(in, header, why))
         return 0;
-    const size_t start = in.offset();
+    records_at = in.offset();
+    return 1;
+}
+
+int check_vxr(const uint8_t* data, size_t size, vxr_header& header, std::string& why) {
+    size_t start = 0;
+    if (!open_vxr(data, size, header, start, why))
+        return 0;
     record_decoder records(data + start, size - start, start, uint64_t{header.passes} + 1);
     frame_input input;
     int got = 1;

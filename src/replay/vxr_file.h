@@ -22,8 +22,8 @@ enum { vxr_format_version = 3 };
 
 // Limits of the fields. A file is at most as large as the score server takes
 // in one upload, so a file the game wrote can always be sent and checked;
-// at 60 passes a second that is over an hour of play with the pointer moving
-// in every pass.
+// at 60 passes a second that is some hour and a half of play with the
+// pointer moving a few pixels in every pass.
 enum {
     vxr_longest_build_version = 64,
     vxr_longest_name = 19,  // the high-score table's name field less its terminator
@@ -82,6 +82,13 @@ int read_vxr_header(byte_reader& in, vxr_header& header, std::string& why);
 int vxr_file_bytes(const vxr_header& header, const record_encoder& records,
                    std::vector<uint8_t>& out, std::string& why);
 
+// Opens `size` bytes as a whole file: refuses one over vxr_largest_file at
+// once, reads the header and gives the offset where the records begin (a
+// record_decoder over the rest reads them: header.passes + 1 of them). 1
+// when the header is sound; 0 with one line in `why` otherwise.
+int open_vxr(const uint8_t* data, size_t size, vxr_header& header, size_t& records_at,
+             std::string& why);
+
 // Checks `size` bytes as a whole file, reading each byte once: the header,
 // every record and nothing after the last. 1 with the header when sound; 0
 // with one line in `why` otherwise.
@@ -89,7 +96,8 @@ int check_vxr(const uint8_t* data, size_t size, vxr_header& header, std::string&
 
 // Reads the file at `path`: a regular file of at most vxr_largest_file
 // bytes, refused at once when larger. 0 with one line in `why` when it
-// cannot ("cannot open ...", "a replay of N bytes, over the cap of ...").
+// cannot: the system's words for a file it cannot open, "not a regular
+// file", "a replay of N bytes, over the cap of 1048576 bytes".
 int read_vxr_file(const char* path, std::vector<uint8_t>& bytes, std::string& why);
 
 // The message for a file of `size` bytes over vxr_largest_file.

@@ -61,10 +61,10 @@ std::vector<frame_input> records_of(const std::vector<uint8_t>& file, std::strin
         return records;
     // check_vxr accepted it: a second reading must give the same verdict
     // and hand out the records.
-    byte_reader in(file.data(), file.size(), 0);
-    if (!read_vxr_header(in, header, why))
+    size_t start = 0;
+    if (!open_vxr(file.data(), file.size(), header, start, why))
         return records;
-    record_decoder decoder(file.data() + in.offset(), file.size() - in.offset(), in.offset(),
+    record_decoder decoder(file.data() + start, file.size() - start, start,
                            uint64_t{header.passes} + 1);
     frame_input record;
     int got = 0;
