@@ -20,11 +20,11 @@
 # table then shows how many executions it reached).
 #
 # Sanitizer reports fail the run: the fuzz build has no recovery, so the
-# first report ends the target as a crash with its input kept, and the
-# reports are written to files beside the log (log_path), since the
-# readers' own messages on standard error are dropped (-close_fd_mask=2).
-# A target that leaves a report file counts as having found something even
-# if it exited 0.
+# first report ends the target as a crash with its input kept (libFuzzer
+# gives standard error back for the report, which lands in the log though the
+# readers' own messages are dropped with -close_fd_mask=2). A log holding a
+# sanitizer report counts as a finding even when the target exited 0 (a
+# build made with recovery on).
 set -u
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -60,14 +60,10 @@ for target in $targets; do
     dict=""
     [ -f "$root/fuzz/$target.dict" ] && dict="-dict=$root/fuzz/$target.dict"
     log=$logs/$target.log
-    reports=$logs/$target-sanitizer
-    rm -f "$reports".*
     echo "fuzz_long: $target, $runs executions, log in $log" >&2
     # The readers' own messages are expected: -close_fd_mask=2 keeps only
     # libFuzzer's lines in the log.
-    (cd "$logs" &&
-        ASAN_OPTIONS="halt_on_error=1:log_path=$reports${ASAN_OPTIONS:+:$ASAN_OPTIONS}" \
-        UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$reports${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
+    (cd "$logs" && UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
         nice -n 10 "$binary" "$work" $dict $limit -runs="$runs" \
         -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$logs/$target-") >"$log" 2>&1
     code=$?
@@ -77,10 +73,9 @@ for target in $targets; do
     cov=$(echo "$final" | grep -o 'cov: [0-9]*' | grep -o '[0-9]*')
     ft=$(echo "$final" | grep -o 'ft: [0-9]*' | grep -o '[0-9]*')
     corp=$(echo "$final" | grep -o 'corp: [0-9]*/[0-9A-Za-z]*' | cut -d' ' -f2)
-    if ls "$reports".* >/dev/null 2>&1; then
-        found="sanitizer report, see $(ls "$reports".* | head -n 1)"
+    if grep -qE 'runtime error:|ERROR: (Address|Leak|UndefinedBehavior)Sanitizer' "$log"; then
+        found="sanitizer report (exit $code), see $log"
         status=1
-        cat "$reports".* >>"$log"
     elif [ "$code" -eq 0 ]; then
         found="nothing"
     else
