@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,6 +35,11 @@ struct refusal_case {
     uint32_t passes;
     const char* why;
 };
+
+// Failures name the case rather than dump its bytes.
+void PrintTo(const refusal_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 // The start record at clock 7: the flags (clock written out) and the clock.
 const std::vector<uint8_t> start = {record_clock_written, 7};

@@ -5,6 +5,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,10 @@ struct random_case {
     uint32_t chance;
 };
 
+void PrintTo(const random_case& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class vxr_random_games : public ::testing::TestWithParam<random_case> {};
 
 TEST_P(vxr_random_games, come_back_record_for_record) {
@@ -156,6 +161,10 @@ struct cost_case {
     float walk_x;
     size_t bytes;
 };
+
+void PrintTo(const cost_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class vxr_record_cost : public ::testing::TestWithParam<cost_case> {};
 
@@ -263,6 +272,10 @@ struct bad_record_case {
     frame_input input;
     const char* why;
 };
+
+void PrintTo(const bad_record_case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 frame_input bad(int field, int value) {
     frame_input input = at_clock(1016);
