@@ -446,6 +446,10 @@ void score_server::install_routes() {
 
     server.Get(R"(/replay/(\d{1,15}))",
                [this](const httplib::Request& request, httplib::Response& response) {
-                   send_replay(store_, std::stoll(request.matches[1].str()), response);
+                   // At most 15 digits (the route's pattern): no overflow.
+                   int64_t id = 0;
+                   for (char c : request.matches[1].str())
+                       id = id * 10 + (c - '0');
+                   send_replay(store_, id, response);
                });
 }
