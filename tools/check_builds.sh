@@ -10,6 +10,7 @@
 #   build-clang  clang, -O2, also -march=x86-64-v3 where the processor has it.
 # Only the targets these checks need are built there (the program and its
 # data); the tests and benchmarks are left off. For each build:
+#   - (once) a build with -ffast-math is refused when configuring,
 #   - every compile command carries the project's floating-point flags
 #     (-ffp-contract=off), so no library or tool was missed,
 #   - its freshly forged data folder has the same files with the same bytes
@@ -167,6 +168,15 @@ check_build() {
 }
 
 check_flags "$reference" -ffp-contract=off
+# Flags that reorder or approximate arithmetic are refused when configuring.
+if cmake -S . -B "$scratch/fast-math" -DCMAKE_CXX_FLAGS="-O2 -ffast-math" \
+    >"$scratch/fast-math.log" 2>&1; then
+    failed "a build with -ffast-math configures"
+elif ! grep -q 'CMAKE_CXX_FLAGS has -ffast-math' "$scratch/fast-math.log"; then
+    failed "a build with -ffast-math is refused for another reason: $(grep -m1 Error "$scratch/fast-math.log")"
+else
+    say "a build with -ffast-math is refused"
+fi
 if has_x86_64_v3; then
     check_build build-v3 "gcc -O2 -march=x86-64-v3" gcc g++ "-march=x86-64-v3"
     clang_flags="-march=x86-64-v3"
