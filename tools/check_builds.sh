@@ -9,15 +9,18 @@
 #                lacks x86-64-v3),
 #   build-clang  clang, -O2, also -march=x86-64-v3 where the processor has it.
 # Only the targets these checks need are built there (the program and its
-# data); the tests and benchmarks are left off. For each build:
-#   - (once) a build with -ffast-math is refused when configuring,
-#   - every compile command carries the project's floating-point flags
-#     (-ffp-contract=off), so no library or tool was missed,
-#   - its freshly forged data folder has the same files with the same bytes
-#     as the reference build's forge makes (a difference names the file),
-#   - the golden games verify with its program: the reference build's
-#     replay_golden test is run as registered, with this build's program in
-#     place of the reference's (on the reference data, so that a failure here
+# data); the tests and benchmarks are left off. Checked:
+#   - a build with -ffast-math is refused when configuring,
+#   - in the reference build and the others, every compile command carries the
+#     project's floating-point options (-ffp-contract=off, and -mfpmath=sse on
+#     x86), and the others' their own -O2 and -march, so no library or tool
+#     was missed,
+#   - each other build's freshly forged data folder has the same files with
+#     the same bytes as the reference build's forge makes (a difference names
+#     the file),
+#   - each other build's program verifies the golden games: the reference
+#     build's replay_golden test is run as registered, with that program in
+#     place of the reference's (on the reference data, so that a failure there
 #     is the program's own).
 # Every failure is named; the status is 1 when any check failed, 2 when the
 # reference build cannot be used.
@@ -162,12 +165,17 @@ check_build() {
         return
     }
     dir=$(cd "$dir" && pwd)
-    check_flags "$dir" -ffp-contract=off -O2 $flags
+    local -a own_flags
+    read -ra own_flags <<<"$flags"
+    check_flags "$dir" "${fp_flags[@]}" -O2 "${own_flags[@]}"
     check_data "$dir/data" "$(basename "$dir")"
     check_golden "$dir" "$(basename "$dir")"
 }
 
-check_flags "$reference" -ffp-contract=off
+# The floating-point options CMakeLists.txt gives every target here.
+fp_flags=(-ffp-contract=off)
+case $(uname -m) in x86_64 | i?86) fp_flags+=(-mfpmath=sse) ;; esac
+check_flags "$reference" "${fp_flags[@]}"
 # Flags that reorder or approximate arithmetic are refused when configuring.
 if cmake -S . -B "$scratch/fast-math" -DCMAKE_CXX_FLAGS="-O2 -ffast-math" \
     >"$scratch/fast-math.log" 2>&1; then
