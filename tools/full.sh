@@ -20,6 +20,7 @@ cmake -S . -B build -DVEXALON_WERROR=ON
 cmake --build build -j2
 ctest --test-dir build --output-on-failure -j2
 tools/check_sanitized.sh
+tools/check_builds.sh
 tests/soak/monkey.sh build-asan/vexalon build-asan/data "${FULL_SOAK_SECONDS:-1800}"
 
 cmake -S . -B build-fuzz -DVEXALON_FUZZ=ON -DVEXALON_TESTS=OFF -DVEXALON_BENCH=OFF \

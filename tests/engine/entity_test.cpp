@@ -1,11 +1,13 @@
-// Entities on their own: motion, screen edges, lifetime, the hit on the first
-// target, animation timing, the collision tests, aiming, drawing to real
-// pixels and the plain-array helpers.
+// Entities on their own: motion (rounded alike on every build), screen edges, lifetime, the hit on
+// the first target, animation timing, the collision tests, aiming, drawing to real pixels and the
+// plain-array helpers.
 #include <gtest/gtest.h>
 
 #include <math.h>
 
+#include <iomanip>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -102,6 +104,37 @@ TEST_F(entity_test, motion_follows_velocity_and_frame_time_and_spends_energy) {
     EXPECT_FLOAT_EQ(m->energy, 499.5f);
     m->x = 639.0f;
     EXPECT_EQ(m->update(), 0) << "moved past the right edge";
+}
+
+// A step is the product rounded to float, then the sum rounded again, on every
+// build: these positions, speeds and frame times give another last bit when
+// the two are fused into one multiply-add, as a compiler that contracts does
+// on a processor with FMA, and a replay recorded elsewhere would then differ.
+TEST_F(entity_test, motion_rounds_the_step_before_adding_it_on_every_build) {
+    struct step_case {
+        float position, speed, dt;
+    };
+    const step_case cases[] = {
+        {0.5f, 9.85f, 0.016f}, {0.5f, 18.85f, 0.016f}, {0.5f, 35.35f, 0.016f}};
+    for (const step_case& c : cases) {
+        // volatile: the product is stored, so it is rounded here whatever the
+        // compiler would do with the expression.
+        volatile float step = c.speed * c.dt;
+        const float rounded_twice = c.position + step;
+        const float fused = fmaf(c.speed, c.dt, c.position);
+        ASSERT_NE(rounded_twice, fused) << "the case must tell the two apart, speed " << c.speed;
+        moving_entity* m = shot(c.position, c.position);
+        m->vx = c.speed;
+        m->vy = c.speed;
+        s.insert(m);
+        s.frame_time = c.dt;
+        EXPECT_EQ(m->update(), 1);
+        std::ostringstream values;
+        values << std::setprecision(9) << "speed " << c.speed << ": at " << m->x << ", " << m->y
+               << "; rounded twice " << rounded_twice << ", fused " << fused;
+        EXPECT_EQ(m->x, rounded_twice) << values.str();
+        EXPECT_EQ(m->y, rounded_twice) << values.str();
+    }
 }
 
 TEST_F(entity_test, lifetime_ends_once_ticks_pass_birth_plus_energy) {
