@@ -212,7 +212,6 @@ TEST_F(entity_draw_test, a_scene_of_entities_screenshot) {
     s.draw_all();
     expect_strip_at(0, 0, 305, 205);
     EXPECT_EQ(read_pixel(screen, 304, 205), SDL_MapRGB(screen->format, 255, 255, 0));
-    SDL_SaveBMP(screen, "entities.bmp");
     s.clear();
     SDL_FreeSurface(plain);
 }
