@@ -60,6 +60,10 @@ int main(int argc, char** argv) {
                 "the game's source can forge scores. Set VEXALON_SCORE_SECRET or --secret-file "
                 "(and build the game with the same secret).\n");
     settings.per_minute = options.per_minute;
+    settings.refused_per_minute = options.refused_per_minute;
+    settings.per_address = options.per_address;
+    settings.max_connections = options.max_connections;
+    settings.trusted_proxy = options.trusted_proxy;
     settings.max_body_bytes = static_cast<size_t>(options.max_body_bytes);
     settings.max_headers = static_cast<size_t>(options.max_headers);
     settings.verifier = options.verifier.empty() ? default_verifier() : options.verifier;
