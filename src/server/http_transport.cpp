@@ -3,11 +3,11 @@
 #include <arpa/inet.h>
 #include <errno.h>
 #include <microhttpd.h>
+#include <netdb.h>
+#include <netinet/in.h>
 #include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <netdb.h>
-#include <netinet/in.h>
 #include <string.h>
 #include <sys/socket.h>
 #include <time.h>
@@ -116,7 +116,7 @@ MHD_Result accept_policy(void* cls, const struct sockaddr* address, socklen_t) {
         return MHD_YES;
     auto found = st.per_address.find(peer);
     return found != st.per_address.end() && found->second >= st.limits.per_address ? MHD_NO
-                                                                                     : MHD_YES;
+                                                                                   : MHD_YES;
 }
 
 void notify_connection(void* cls, MHD_Connection* connection, void** socket_context,
@@ -232,6 +232,30 @@ MHD_Result refuse(transport_state& st, request_ctx* ctx, int status) {
     return queue_answer(st, ctx, true);
 }
 
+// A refusal in the middle of a body. The library takes an answer only before
+// the body or after all of it, and a body past the cap (chunked, or longer
+// than it said) must not be read to its end: the answer is written to the
+// socket here, on the thread that owns it, before the connection is closed.
+// It is small, and nothing else has been written on this request yet.
+void answer_and_close(transport_state& st, request_ctx* ctx, int status) {
+    http_response answer;
+    st.handler.refused(ctx->request, status, answer);
+    std::string bytes =
+        "HTTP/1.1 " + std::to_string(status) + " Refused\r\nContent-Type: " + answer.content_type +
+        "\r\nContent-Length: " + std::to_string(answer.body.size()) + "\r\nConnection: close\r\n";
+    for (const auto& line : answer.headers)
+        bytes += line.first + ": " + line.second + "\r\n";
+    bytes += "\r\n" + answer.body;
+    if (ctx->info && ctx->info->fd >= 0) {
+        const ssize_t sent =
+            send(ctx->info->fd, bytes.data(), bytes.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        (void)sent;  // a client that cannot take it loses only its answer
+        shutdown(ctx->info->fd, SHUT_WR);
+    }
+    ctx->stage = request_stage::answered;
+    st.handler.answered(ctx->request, status);
+}
+
 // The head is in: fill the request, refuse what is over the limits before a
 // byte of the body is read.
 MHD_Result on_head(transport_state& st, request_ctx* ctx, const char* method) {
@@ -279,9 +303,10 @@ MHD_Result on_body(transport_state& st, request_ctx* ctx, const char* data, size
         // the refusal goes out when the library lets it, and the connection
         // closes.
         ctx->too_large = true;
-        ctx->request.body.clear();
-        ctx->request.parts.clear();
-        return refuse(st, ctx, 413) == MHD_YES ? MHD_YES : MHD_NO;
+        ctx->request.body = std::string();
+        ctx->request.parts = std::vector<form_part>();
+        answer_and_close(st, ctx, 413);
+        return MHD_NO;
     }
     if (ctx->post) {
         MHD_post_process(ctx->post, data, got);
@@ -405,9 +430,8 @@ http_transport::~http_transport() {
 }
 
 bool http_transport::bind(const std::string& host, int port, std::string& error) {
-    const std::string shown =
-        (host.find(':') == std::string::npos ? host : "[" + host + "]") + ":" +
-        std::to_string(port);
+    const std::string shown = (host.find(':') == std::string::npos ? host : "[" + host + "]") +
+                              ":" + std::to_string(port);
     struct addrinfo hints;
     memset(&hints, 0, sizeof hints);
     hints.ai_socktype = SOCK_STREAM;
@@ -450,9 +474,8 @@ void http_transport::run() {
     const unsigned int flags = MHD_USE_EPOLL_INTERNAL_THREAD | MHD_ALLOW_SUSPEND_RESUME;
     st.daemon = MHD_start_daemon(
         flags, 0, accept_policy, &st, access_handler, &st, MHD_OPTION_LISTEN_SOCKET, listen_fd_,
-        MHD_OPTION_CONNECTION_MEMORY_LIMIT, st.limits.max_head_bytes,
-        MHD_OPTION_CONNECTION_LIMIT, static_cast<unsigned int>(st.limits.max_connections + 8),
-        MHD_OPTION_CONNECTION_TIMEOUT,
+        MHD_OPTION_CONNECTION_MEMORY_LIMIT, st.limits.max_head_bytes, MHD_OPTION_CONNECTION_LIMIT,
+        static_cast<unsigned int>(st.limits.max_connections + 8), MHD_OPTION_CONNECTION_TIMEOUT,
         static_cast<unsigned int>((st.limits.body_ms + st.limits.head_ms) / 1000 + 1),
         MHD_OPTION_THREAD_POOL_SIZE, 2u, MHD_OPTION_URI_LOG_CALLBACK, uri_logged, &st,
         MHD_OPTION_NOTIFY_COMPLETED, request_completed, &st, MHD_OPTION_NOTIFY_CONNECTION,

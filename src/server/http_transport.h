@@ -60,7 +60,9 @@ struct transport_limits {
     // Most header lines a request may carry.
     size_t max_headers = 64;
     // Header bytes a connection may hold at once (request line included).
-    size_t max_head_bytes = 32 * 1024;
+    // Past 32 KiB the library maps each connection's memory on its own, so
+    // it goes back to the system when the connection closes.
+    size_t max_head_bytes = 40 * 1024;
     // Open connections from one address, and in all.
     int per_address = 16;
     int max_connections = 512;

@@ -2,9 +2,11 @@
 // store, serves until SIGTERM or SIGINT, then finishes the requests under way
 // and closes the store before it exits.
 #include <limits.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -32,6 +34,11 @@ std::string default_verifier() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Blocks of 64 KiB and more (request bodies up to --max-upload) are
+    // mapped on their own and unmapped when freed. glibc would otherwise
+    // raise this threshold after the first large free, and the memory of a
+    // flood of uploads would stay with the process.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     server_options options;
     std::string error;
     if (!parse_server_options(argc, argv, options, error)) {
@@ -71,6 +78,9 @@ int main(int argc, char** argv) {
     settings.verify_seconds = options.verify_seconds;
     settings.log_requests = !options.quiet;
 
+    // The store holds players' e-mail addresses: every file the server makes
+    // (the database, its journal) is for its own user alone.
+    umask(077);
     std::unique_ptr<score_store> store = make_score_store(options.db, error);
     if (!store || !store->open(error)) {
         fprintf(stderr, "vexalon-scores: %s\n", error.c_str());

@@ -339,8 +339,7 @@ void route_hall(route_context& context, const http_request& request, int64_t,
                   message_page("Not available", "The hall of fame cannot be read just now."));
         return;
     }
-    send_page(response, 200,
-              hall_page(entries, offset, total, !context.settings.verifier.empty()));
+    send_page(response, 200, hall_page(entries, offset, total, !context.settings.verifier.empty()));
 }
 
 // GET /api/scores: the same list as JSON.
@@ -392,10 +391,8 @@ void route_replay_download(route_context& context, const http_request&, int64_t 
 }
 
 const route score_routes[] = {
-    {"GET", "/score.php", route_submission},
-    {"GET", "/", route_hall},
-    {"GET", "/api/scores", route_api_scores},
-    {"POST", "/replay", route_replay_upload},
+    {"GET", "/score.php", route_submission},        {"GET", "/", route_hall},
+    {"GET", "/api/scores", route_api_scores},       {"POST", "/replay", route_replay_upload},
     {"GET", "/replay/{id}", route_replay_download},
 };
 
@@ -438,9 +435,9 @@ struct score_server::handlers : http_handler {
     }
 
     void handle(const http_request& request, http_response& response) override {
-        const route_match match = find_route(
-            score_routes, sizeof score_routes / sizeof score_routes[0], request.method,
-            request.path);
+        const route_match match =
+            find_route(score_routes, sizeof score_routes / sizeof score_routes[0], request.method,
+                       request.path);
         if (match.result == route_result::found) {
             match.handler(context, request, match.id, response);
         } else if (match.result == route_result::wrong_method) {
