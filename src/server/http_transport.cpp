@@ -33,6 +33,8 @@ struct conn_info {
     conn_phase phase = conn_phase::head;
     int64_t since_ms = 0;
     bool cut = false;
+    // The target of the request being read, as the request line gave it.
+    std::string raw_target;
 };
 
 enum class request_stage { fresh, reading, queued, answered };
@@ -160,14 +162,33 @@ void set_phase(transport_state& st, conn_info* info, conn_phase phase) {
     info->since_ms = now_ms();
 }
 
-void* uri_logged(void*, const char* uri, MHD_Connection* connection) {
+// The raw target goes to the connection, which the library always reports
+// closed; a request object is made only once the handler is called, since
+// the library reports only those requests complete.
+void* uri_logged(void* cls, const char* uri, MHD_Connection* connection) {
+    transport_state& st = *static_cast<transport_state*>(cls);
+    const MHD_ConnectionInfo* socket_context =
+        MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
+    conn_info* info =
+        socket_context ? static_cast<conn_info*>(socket_context->socket_context) : nullptr;
+    if (info) {
+        std::lock_guard<std::mutex> lock(st.mutex);
+        info->raw_target = uri ? uri : "";
+    }
+    return nullptr;
+}
+
+request_ctx* new_request(transport_state& st, MHD_Connection* connection) {
     request_ctx* ctx = new request_ctx;
     ctx->connection = connection;
-    ctx->raw_target = uri ? uri : "";
     const MHD_ConnectionInfo* socket_context =
         MHD_get_connection_info(connection, MHD_CONNECTION_INFO_SOCKET_CONTEXT);
     if (socket_context)
         ctx->info = static_cast<conn_info*>(socket_context->socket_context);
+    if (ctx->info) {
+        std::lock_guard<std::mutex> lock(st.mutex);
+        ctx->raw_target = ctx->info->raw_target;
+    }
     return ctx;
 }
 
@@ -322,7 +343,7 @@ MHD_Result access_handler(void* cls, MHD_Connection* connection, const char*, co
     transport_state& st = *static_cast<transport_state*>(cls);
     request_ctx* ctx = static_cast<request_ctx*>(*con_cls);
     if (!ctx) {
-        ctx = static_cast<request_ctx*>(uri_logged(nullptr, "", connection));
+        ctx = new_request(st, connection);
         *con_cls = ctx;
     }
     switch (ctx->stage) {
@@ -509,6 +530,10 @@ void http_transport::run() {
     sweeper.join();
     MHD_stop_daemon(st.daemon);
     st.daemon = nullptr;
+    // Connections the library closed without a word at its stop.
+    for (conn_info* info : st.connections)
+        delete info;
+    st.connections.clear();
 }
 
 void http_transport::stop() {
