@@ -266,8 +266,12 @@ void expect_held(const run_figures& f, const std::set<int>& header_answers) {
     EXPECT_GT(f.probes, 30);
     EXPECT_EQ(f.probes_ok, f.probes);
     EXPECT_LT(f.worst_probe_ms, 1000);
+#if !defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer holds freed memory back on purpose (its quarantine),
+    // so the memory figures mean something only in a normal build.
     EXPECT_LT(f.rss_after_kb - f.rss_before_kb, 4096) << "memory not given back";
     EXPECT_LT(f.rss_peak_kb - f.rss_before_kb, 32768);
+#endif
     // The head deadline cut the slow heads, and every flood was refused or
     // cut rather than read in full.
     EXPECT_GE(f.slow_cuts, slow_clients);

@@ -144,8 +144,11 @@ TEST_F(server_process_test, as_root_it_refuses_to_start_unless_told_to) {
 
 TEST_F(server_process_test, bad_options_end_it_with_one_line) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--listen", "127.0.0.1"}, {"--listen", "h:70000"}, {"--rate-limit", "-1"},
-        {"--db", "mongodb://x"},   {"--frobnicate", "1"},   {"--db"},
+        {"--listen", "127.0.0.1"}, {"--listen", "h:70000"},
+        {"--rate-limit", "-1"},    {"--db", "mongodb://x"},
+        {"--frobnicate", "1"},     {"--db"},
+        {"--per-address", "0"},    {"--max-connections", "x"},
+        {"--refused-limit", "-5"}, {"--trust-proxy", "proxy.example.org"},
     };
     int i = 0;
     for (const std::vector<std::string>& arguments : cases) {
