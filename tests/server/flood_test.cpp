@@ -1,6 +1,6 @@
 // Slow and greedy clients against the real program, alone and behind
 // Debian's nginx with the packaged site file: 200 connections that trickle
-// their heads from 200 addresses, and beside them one flood of each kind (a
+// their heads from 200 addresses, and beside them two floods of each kind (a
 // head trickled a byte at a time, header lines of 8 KiB, a chunked body past
 // the cap, a Content-Length of 2 GiB), each from an address of its own, for a
 // few seconds. Throughout, GET / from another address must be answered within
@@ -194,6 +194,28 @@ void slow_pool(int port, long long end, std::atomic<int>& cuts) {
     }
 }
 
+// The kinds of flood, each run by floods_per_kind clients at once.
+enum { trickled, header_lines, chunked, huge_length, flood_kinds };
+const int floods_per_kind = 2;
+
+struct flood_kind {
+    std::string head;
+    std::string unit;  // sent again and again; empty: a byte every 100 ms
+};
+
+const flood_kind* flood_table() {
+    const std::string post =
+        "POST /replay HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=b\r\n";
+    static const flood_kind table[flood_kinds] = {
+        {"GET / HTTP/1.1\r\nX-Trickle: ", ""},
+        {"GET / HTTP/1.1\r\n", "X-Filler: " + std::string(8192, 'h') + "\r\n"},
+        {post + "Transfer-Encoding: chunked\r\n\r\n",
+         "4000\r\n" + std::string(0x4000, 'c') + "\r\n"},
+        {post + "Content-Length: 2147483648\r\n\r\n", std::string(0x4000, 'l')},
+    };
+    return table;
+}
+
 struct run_figures {
     long long worst_probe_ms = 0;
     int probes = 0;
@@ -202,10 +224,26 @@ struct run_figures {
     long rss_peak_kb = 0;
     long rss_after_kb = 0;
     int slow_cuts = 0;
-    flood_result trickled;
-    flood_result header_lines;
-    flood_result chunked;
-    flood_result huge_length;
+    flood_result floods[flood_kinds][floods_per_kind];
+
+    // Connections of all floods of a kind.
+    int connections(int kind) const {
+        int sum = 0;
+        for (const flood_result& one : floods[kind])
+            sum += one.connections;
+        return sum;
+    }
+    // Whether every flood of a kind got one of `answers`.
+    bool answered(int kind, const std::set<int>& answers) const {
+        for (const flood_result& one : floods[kind]) {
+            bool any = false;
+            for (int status : answers)
+                any = any || one.statuses.count(status) != 0;
+            if (!any)
+                return false;
+        }
+        return true;
+    }
 };
 
 // The floods against `port` for run_ms, probing from `probe_from`, with the
@@ -218,21 +256,19 @@ run_figures attack(int port, pid_t server, const char* probe_from) {
     figures.rss_before_kb = rss_kb(server);
     const long long end = steady_ms() + run_ms;
     std::atomic<int> cuts(0);
-    const std::string post =
-        "POST /replay HTTP/1.1\r\nHost: x\r\nContent-Type: "
-        "multipart/form-data; boundary=b\r\n";
     std::vector<std::thread> threads;
     threads.emplace_back(slow_pool, port, end, std::ref(cuts));
-    threads.emplace_back(flood, port, "127.0.2.1", "GET / HTTP/1.1\r\nX-Trickle: ", "", true, end,
-                         std::ref(figures.trickled));
-    threads.emplace_back(flood, port, "127.0.2.2", "GET / HTTP/1.1\r\n",
-                         "X-Filler: " + std::string(8192, 'h') + "\r\n", false, end,
-                         std::ref(figures.header_lines));
-    threads.emplace_back(flood, port, "127.0.2.3", post + "Transfer-Encoding: chunked\r\n\r\n",
-                         "4000\r\n" + std::string(0x4000, 'c') + "\r\n", false, end,
-                         std::ref(figures.chunked));
-    threads.emplace_back(flood, port, "127.0.2.4", post + "Content-Length: 2147483648\r\n\r\n",
-                         std::string(0x4000, 'l'), false, end, std::ref(figures.huge_length));
+    // Eight floods, two of each kind, each from an address of its own.
+    std::vector<std::string> addresses;
+    for (int i = 0; i < flood_kinds * floods_per_kind; ++i)
+        addresses.push_back("127.0.2." + std::to_string(i + 1));
+    for (int kind = 0; kind < flood_kinds; ++kind) {
+        const flood_kind& what = flood_table()[kind];
+        for (int copy = 0; copy < floods_per_kind; ++copy)
+            threads.emplace_back(flood, port, addresses[kind * floods_per_kind + copy].c_str(),
+                                 what.head, what.unit, what.unit.empty(), end,
+                                 std::ref(figures.floods[kind][copy]));
+    }
     while (steady_ms() < end) {
         const int status = probe(port, probe_from, ms);
         ++figures.probes;
@@ -257,8 +293,8 @@ void print_figures(const char* title, const run_figures& f) {
         "%ld KiB at most, %ld KiB after; %d slow connections cut; connections of the "
         "floods: trickled %d, header lines %d, chunked %d, 2 GiB %d\n",
         title, f.probes_ok, f.probes, f.worst_probe_ms, f.rss_before_kb, f.rss_peak_kb,
-        f.rss_after_kb, f.slow_cuts, f.trickled.connections, f.header_lines.connections,
-        f.chunked.connections, f.huge_length.connections);
+        f.rss_after_kb, f.slow_cuts, f.connections(trickled), f.connections(header_lines),
+        f.connections(chunked), f.connections(huge_length));
     fflush(stdout);
 }
 
@@ -275,14 +311,11 @@ void expect_held(const run_figures& f, const std::set<int>& header_answers) {
     // The head deadline cut the slow heads, and every flood was refused or
     // cut rather than read in full.
     EXPECT_GE(f.slow_cuts, slow_clients);
-    EXPECT_GE(f.trickled.connections, 2);
-    EXPECT_GE(f.header_lines.connections, 2);
-    EXPECT_EQ(f.chunked.statuses.count(413), 1u) << "chunked body past the cap";
-    EXPECT_EQ(f.huge_length.statuses.count(413), 1u) << "2 GiB Content-Length";
-    bool header_refused = false;
-    for (int status : header_answers)
-        header_refused = header_refused || f.header_lines.statuses.count(status) != 0;
-    EXPECT_TRUE(header_refused) << "header lines of 8 KiB were not refused";
+    EXPECT_GE(f.connections(trickled), 2 * floods_per_kind);
+    EXPECT_GE(f.connections(header_lines), 2 * floods_per_kind);
+    EXPECT_TRUE(f.answered(chunked, {413})) << "chunked body past the cap";
+    EXPECT_TRUE(f.answered(huge_length, {413})) << "2 GiB Content-Length";
+    EXPECT_TRUE(f.answered(header_lines, header_answers)) << "header lines of 8 KiB";
 }
 
 class flood_test : public ::testing::Test {
