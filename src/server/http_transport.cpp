@@ -320,9 +320,8 @@ MHD_Result on_body(transport_state& st, request_ctx* ctx, const char* data, size
         return MHD_NO;
     ctx->body_bytes += got;
     if (ctx->body_bytes > st.limits.max_body_bytes) {
-        // Whatever the framing: once the cap is passed nothing more is kept,
-        // the refusal goes out when the library lets it, and the connection
-        // closes.
+        // Whatever the framing: once the cap is passed nothing more is kept
+        // or read, the refusal goes out at once and the connection closes.
         ctx->too_large = true;
         ctx->request.body = std::string();
         ctx->request.parts = std::vector<form_part>();
