@@ -1,5 +1,5 @@
-// The score server's HTTP transport on libmicrohttpd: one epoll thread reads
-// and writes every connection, a small pool of workers runs the handler, and
+// The score server's HTTP transport on libmicrohttpd: two epoll threads read
+// and write the connections, a small pool of workers runs the handler, and
 // the limits that keep slow or greedy clients from starving the others live
 // here: a deadline for a request's head and for its body however slowly it
 // trickles, connections per address and in all, header bytes and lines, and
