@@ -9,7 +9,7 @@ build-essential cmake pkg-config
 libsdl1.2-dev libsdl-mixer1.2-dev libsdl1.2-compat
 libfreetype-dev libpng-dev fonts-dejavu-core
 nettle-dev
-libcpp-httplib-dev libsqlite3-dev sqlite3 libpqxx-dev postgresql chromium curl jq
+libmicrohttpd-dev nginx libcpp-httplib-dev libsqlite3-dev sqlite3 libpqxx-dev postgresql chromium curl jq
 googletest libgtest-dev libbenchmark-dev
 clang clang-format libclang-rt-14-dev valgrind jq
 xvfb xdotool x11-utils libx11-dev libxtst-dev imagemagick stress-ng

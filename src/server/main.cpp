@@ -2,9 +2,11 @@
 // store, serves until SIGTERM or SIGINT, then finishes the requests under way
 // and closes the store before it exits.
 #include <limits.h>
+#include <malloc.h>
 #include <pthread.h>
 #include <signal.h>
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -32,6 +34,11 @@ std::string default_verifier() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Blocks of 64 KiB and more (request bodies up to --max-upload) are
+    // mapped on their own and unmapped when freed. glibc would otherwise
+    // raise this threshold after the first large free, and the memory of a
+    // flood of uploads would stay with the process.
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     server_options options;
     std::string error;
     if (!parse_server_options(argc, argv, options, error)) {
@@ -60,6 +67,10 @@ int main(int argc, char** argv) {
                 "the game's source can forge scores. Set VEXALON_SCORE_SECRET or --secret-file "
                 "(and build the game with the same secret).\n");
     settings.per_minute = options.per_minute;
+    settings.refused_per_minute = options.refused_per_minute;
+    settings.per_address = options.per_address;
+    settings.max_connections = options.max_connections;
+    settings.trusted_proxy = options.trusted_proxy;
     settings.max_body_bytes = static_cast<size_t>(options.max_body_bytes);
     settings.max_headers = static_cast<size_t>(options.max_headers);
     settings.verifier = options.verifier.empty() ? default_verifier() : options.verifier;
@@ -67,6 +78,9 @@ int main(int argc, char** argv) {
     settings.verify_seconds = options.verify_seconds;
     settings.log_requests = !options.quiet;
 
+    // The store holds players' e-mail addresses: every file the server makes
+    // (the database, its journal) is for its own user alone.
+    umask(077);
     std::unique_ptr<score_store> store = make_score_store(options.db, error);
     if (!store || !store->open(error)) {
         fprintf(stderr, "vexalon-scores: %s\n", error.c_str());

@@ -3,17 +3,25 @@
 #include <stdio.h>
 #include <time.h>
 
-#include <httplib.h>
 #include <atomic>
 
+#include "server/http_text.h"
 #include "server/pages.h"
 #include "server/replay_check.h"
+#include "server/routes.h"
 #include "server/submission.h"
 
-struct score_server::http {
-    httplib::Server server;
+struct route_context {
+    server_settings settings;
+    score_store& store;
+    // Stored submissions and verified replays, and refusals, counted apart.
+    rate_limit limit;
+    rate_limit refused;
     // Replays verified at the same time: each is a whole game run.
     std::atomic<int> verifying{0};
+
+    route_context(const server_settings& s, score_store& st)
+        : settings(s), store(st), limit(s.per_minute), refused(s.refused_per_minute) {}
 };
 
 namespace {
@@ -31,22 +39,17 @@ int64_t system_steady_clock() {
     return static_cast<int64_t>(now.tv_sec);
 }
 
-// The part of the request target after "?", still percent-encoded.
-std::string raw_query(const httplib::Request& request) {
-    const size_t mark = request.target.find('?');
-    return mark == std::string::npos ? std::string() : request.target.substr(mark + 1);
-}
-
 // A query number: digits only, at most `limit`. An absent key gives `fallback`.
-bool query_number(const httplib::Request& request, const char* key, int64_t fallback, int64_t limit,
+bool query_number(const http_request& request, const char* key, int64_t fallback, int64_t limit,
                   int64_t& value) {
-    if (!request.has_param(key)) {
+    const std::vector<std::string> values = query_values(request.query, key);
+    if (values.empty()) {
         value = fallback;
         return true;
     }
-    if (request.get_param_value_count(key) != 1)
+    if (values.size() != 1)
         return false;
-    const std::string text = request.get_param_value(key);
+    const std::string& text = values[0];
     if (text.empty() || text.size() > 12)
         return false;
     value = 0;
@@ -60,26 +63,28 @@ bool query_number(const httplib::Request& request, const char* key, int64_t fall
 
 // Scripts are never needed: the pages are static HTML with inline style, so
 // even a name that slipped past the escapes could run nothing.
-void page_headers(httplib::Response& response) {
+void page_headers(http_response& response) {
     response.set_header("Content-Security-Policy",
                         "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'");
     response.set_header("X-Content-Type-Options", "nosniff");
     response.set_header("Referrer-Policy", "no-referrer");
 }
 
-void send_page(httplib::Response& response, int status, const std::string& page) {
+void send_page(http_response& response, int status, const std::string& page) {
     page_headers(response);
     response.status = status;
-    response.set_content(page, "text/html; charset=utf-8");
+    response.content_type = "text/html; charset=utf-8";
+    response.body = page;
 }
 
-void send_json(httplib::Response& response, int status, const std::string& json) {
+void send_json(http_response& response, int status, const std::string& json) {
     page_headers(response);
     response.status = status;
-    response.set_content(json, "application/json");
+    response.content_type = "application/json";
+    response.body = json;
 }
 
-void refuse_submission(httplib::Response& response, const submission_result& result) {
+void refuse_submission(http_response& response, const submission_result& result) {
     std::string reason = result.reason;
     if (result.field != submission_field::query)
         reason =
@@ -109,7 +114,7 @@ std::string shown_file_name(const std::string& filename) {
     return name.empty() ? "the replay" : name;
 }
 
-void refuse_replay(httplib::Response& response, const std::string& reason) {
+void refuse_replay(http_response& response, const std::string& reason) {
     send_page(response, 400, message_page("Replay not accepted", reason));
 }
 
@@ -119,7 +124,7 @@ std::string points_of(const std::string& name, int64_t score) {
 
 // The verifier's verdict as a refusal; false when the replay reproduces its
 // game and the answer is still to be given.
-bool refused_by_verifier(const verify_outcome& outcome, httplib::Response& response) {
+bool refused_by_verifier(const verify_outcome& outcome, http_response& response) {
     switch (outcome.kind) {
         case verify_kind::matches:
             return false;
@@ -146,7 +151,7 @@ bool refused_by_verifier(const verify_outcome& outcome, httplib::Response& respo
 // submission made with this server's secret whose score is the one the
 // replay reaches.
 bool claim_of(const verify_outcome& outcome, const std::string& secret, replay_claim& claim,
-              httplib::Response& response) {
+              http_response& response) {
     if (outcome.submission.empty()) {
         refuse_replay(response,
                       "The replay carries no submission: only the replay of a best game, recorded "
@@ -175,7 +180,7 @@ bool claim_of(const verify_outcome& outcome, const std::string& secret, replay_c
 // The answer to what the store made of a verified claim.
 void answer_confirmation(confirm_status status, const replay_claim& claim,
                          const confirmed_replay& entry, const std::string& error,
-                         httplib::Response& response) {
+                         http_response& response) {
     switch (status) {
         case confirm_status::confirmed:
             send_page(response, 200, confirmed_page(entry.name, entry.score, entry.id));
@@ -204,15 +209,11 @@ void answer_confirmation(confirm_status status, const replay_claim& claim,
 
 // POST /replay: the file as the form part "replay". A "name" part of older
 // clients is ignored: the replay names its entry itself.
-void take_replay(const server_settings& settings, score_store& store, std::atomic<int>& verifying,
-                 const httplib::Request& request, httplib::Response& response) {
-    if (!request.has_file("replay") || request.get_file_value("replay").content.empty()) {
-        refuse_replay(response,
-                      "Field \"replay\": send the replay file as the form part \"replay\" "
-                      "(multipart/form-data).");
-        return;
-    }
-    const httplib::MultipartFormData& file = request.get_file_value("replay");
+void take_replay(route_context& context, const form_part& file, const std::string& address,
+                 http_response& response) {
+    const server_settings& settings = context.settings;
+    score_store& store = context.store;
+    std::atomic<int>& verifying = context.verifying;
     const std::string hash = sha256_hex(file.content);
     confirmed_replay entry;
     std::string error;
@@ -222,6 +223,13 @@ void take_replay(const server_settings& settings, score_store& store, std::atomi
         answer_confirmation(
             used == lookup_status::found ? confirm_status::replay_used : confirm_status::failed,
             replay_claim(), entry, error, response);
+        return;
+    }
+    // What counts towards the address's limit is a verification run.
+    if (!context.limit.allow(address, settings.steady_clock())) {
+        send_page(response, 429,
+                  message_page("Too many submissions",
+                               "Too many submissions from your address in the last minute."));
         return;
     }
     if (verifying.fetch_add(1) >= max_parallel_verifications) {
@@ -243,7 +251,7 @@ void take_replay(const server_settings& settings, score_store& store, std::atomi
 }
 
 // GET /replay/<id>: a confirmed entry's replay as a file to save.
-void send_replay(score_store& store, int64_t id, httplib::Response& response) {
+void send_replay(score_store& store, int64_t id, http_response& response) {
     confirmed_replay entry;
     std::string error;
     const lookup_status found = store.replay_of(id, entry, error);
@@ -263,193 +271,240 @@ void send_replay(score_store& store, int64_t id, httplib::Response& response) {
     response.status = 200;
     response.set_header("Content-Disposition",
                         "attachment; filename=\"" + replay_file_name(entry) + "\"");
-    response.set_content(entry.replay, "application/x-vexalon-replay");
+    response.content_type = "application/x-vexalon-replay";
+    response.body = entry.replay;
+}
+
+// GET /score.php: a submission as the game's shortcut sends it. Only a
+// stored one counts towards the address's limit; a refused one counts as a
+// refusal. HEAD checks the submission and stores nothing.
+void route_submission(route_context& context, const http_request& request, int64_t,
+                      http_response& response) {
+    const server_settings& settings = context.settings;
+    const submission_result result = read_submission(request.query, settings.secret);
+    if (!result.ok) {
+        refuse_submission(response, result);
+        return;
+    }
+    if (request.method == "HEAD") {
+        send_page(response, 200, message_page("Score not stored", "HEAD stores nothing."));
+        return;
+    }
+    if (!context.limit.allow(request.remote_addr, settings.steady_clock())) {
+        send_page(response, 429,
+                  message_page("Too many submissions",
+                               "Too many submissions from your address in the last minute; "
+                               "wait a minute and open the shortcut again."));
+        return;
+    }
+    stored_submission entry;
+    entry.name = result.value.player;
+    entry.score = result.value.score;
+    entry.email = result.value.email;
+    entry.rand = result.value.rand;
+    entry.check = result.value.check;
+    entry.address = request.remote_addr;
+    entry.time = settings.wall_clock();
+    int64_t rank = 0;
+    std::string error;
+    const add_status status = context.store.add(entry, rank, error);
+    if (status == add_status::failed) {
+        fprintf(stderr, "vexalon-scores: storing a submission failed: %s\n", error.c_str());
+        send_page(response, 503,
+                  message_page("Not stored",
+                               "The score could not be stored just now; open the shortcut "
+                               "again in a little while."));
+        return;
+    }
+    send_page(response, 200,
+              accepted_page(entry.name, entry.score, rank, status == add_status::already_recorded,
+                            !settings.verifier.empty()));
+}
+
+// GET /: one page of the hall of fame.
+void route_hall(route_context& context, const http_request& request, int64_t,
+                http_response& response) {
+    int64_t offset = 0;
+    if (!query_number(request, "offset", 0, 1000000000, offset)) {
+        send_page(response, 400,
+                  message_page("Request refused", "offset must be a whole number, 0 or more."));
+        return;
+    }
+    std::vector<hall_entry> entries;
+    int64_t total = 0;
+    std::string error;
+    if (!context.store.page(offset, hall_page_size, entries, total, error)) {
+        fprintf(stderr, "vexalon-scores: reading the hall of fame failed: %s\n", error.c_str());
+        send_page(response, 503,
+                  message_page("Not available", "The hall of fame cannot be read just now."));
+        return;
+    }
+    send_page(response, 200, hall_page(entries, offset, total, !context.settings.verifier.empty()));
+}
+
+// GET /api/scores: the same list as JSON.
+void route_api_scores(route_context& context, const http_request& request, int64_t,
+                      http_response& response) {
+    int64_t offset = 0;
+    int64_t limit = 0;
+    if (!query_number(request, "offset", 0, 1000000000, offset)) {
+        send_json(response, 400, error_json("offset must be a whole number, 0 or more"));
+        return;
+    }
+    if (!query_number(request, "limit", hall_page_size, max_api_limit, limit) || limit < 1) {
+        send_json(response, 400, error_json("limit must be a whole number from 1 to 100"));
+        return;
+    }
+    std::vector<hall_entry> entries;
+    int64_t total = 0;
+    std::string error;
+    if (!context.store.page(offset, static_cast<int>(limit), entries, total, error)) {
+        fprintf(stderr, "vexalon-scores: reading the hall of fame failed: %s\n", error.c_str());
+        send_json(response, 503, error_json("the hall of fame cannot be read just now"));
+        return;
+    }
+    send_json(response, 200, scores_json(entries, offset, static_cast<int>(limit), total));
+}
+
+// POST /replay: the form part "replay", when this server verifies replays.
+void route_replay_upload(route_context& context, const http_request& request, int64_t,
+                         http_response& response) {
+    if (context.settings.verifier.empty()) {
+        send_page(response, 404,
+                  message_page("No replays here", "This server does not verify replays."));
+        return;
+    }
+    const form_part* file = request.part("replay");
+    if (!file || file->content.empty()) {
+        refuse_replay(response,
+                      "Field \"replay\": send the replay file as the form part \"replay\" "
+                      "(multipart/form-data).");
+        return;
+    }
+    take_replay(context, *file, request.remote_addr, response);
+}
+
+// GET /replay/<id>; the table's pattern allows at most 15 digits.
+void route_replay_download(route_context& context, const http_request&, int64_t id,
+                           http_response& response) {
+    send_replay(context.store, id, response);
+}
+
+const route score_routes[] = {
+    {"GET", "/score.php", route_submission},        {"GET", "/", route_hall},
+    {"GET", "/api/scores", route_api_scores},       {"POST", "/replay", route_replay_upload},
+    {"GET", "/replay/{id}", route_replay_download},
+};
+
+// A refusal's page for a status the routes did not make themselves.
+void refusal_page(int status, http_response& response) {
+    std::string reason = "The request could not be handled.";
+    if (status == 404)
+        reason = "There is no such page here.";
+    else if (status == 405)
+        reason = "This page does not take that method.";
+    else if (status == 413)
+        reason = "The upload is larger than this server takes.";
+    else if (status == 431)
+        reason = "Too many header lines, or header lines too long.";
+    else if (status == 429)
+        reason = "Too many refused requests from your address in the last minute.";
+    send_page(response, status, message_page("Request refused", reason));
+}
+
+bool is_refusal(int status) {
+    return status == 400 || status == 404 || status == 405 || status == 413 || status == 431;
+}
+
+}  // namespace
+
+struct score_server::handlers : http_handler {
+    route_context context;
+
+    handlers(const server_settings& settings, score_store& store) : context(settings, store) {}
+
+    // A refusal past the address's refusal limit is answered 429 instead:
+    // its own count, so it never touches the quota of stored submissions.
+    void count_refusal(const http_request& request, http_response& response) {
+        if (!is_refusal(response.status))
+            return;
+        if (!context.refused.allow(request.remote_addr, context.settings.steady_clock())) {
+            response = http_response();
+            refusal_page(429, response);
+        }
+    }
+
+    void handle(const http_request& request, http_response& response) override {
+        const route_match match =
+            find_route(score_routes, sizeof score_routes / sizeof score_routes[0], request.method,
+                       request.path);
+        if (match.result == route_result::found) {
+            match.handler(context, request, match.id, response);
+        } else if (match.result == route_result::wrong_method) {
+            refusal_page(405, response);
+            response.set_header("Allow", match.allow);
+        } else {
+            refusal_page(404, response);
+        }
+        count_refusal(request, response);
+    }
+
+    void refused(const http_request& request, int status, http_response& response) override {
+        refusal_page(status, response);
+        // Counted, but the answer keeps its own status: the client learns
+        // what was too large.
+        context.refused.allow(request.remote_addr, context.settings.steady_clock());
+    }
+
+    void answered(const http_request& request, int status) override {
+        if (!context.settings.log_requests)
+            return;
+        // The path only: the query carries the player's e-mail.
+        fprintf(stderr, "%s %s %s %d\n", request.remote_addr.c_str(),
+                printable(request.method).c_str(), printable(request.path).c_str(), status);
+    }
+};
+
+namespace {
+
+int64_t (*or_system(int64_t (*given)(), int64_t (*fallback)()))() {
+    return given ? given : fallback;
+}
+
+server_settings with_clocks(server_settings settings) {
+    settings.wall_clock = or_system(settings.wall_clock, system_wall_clock);
+    settings.steady_clock = or_system(settings.steady_clock, system_steady_clock);
+    return settings;
+}
+
+transport_limits limits_of(const server_settings& settings) {
+    transport_limits limits;
+    limits.max_body_bytes = settings.max_body_bytes;
+    limits.max_headers = settings.max_headers;
+    limits.per_address = settings.per_address;
+    limits.max_connections = settings.max_connections;
+    limits.head_ms = settings.head_ms;
+    limits.body_ms = settings.body_ms;
+    limits.trusted_proxy = settings.trusted_proxy;
+    return limits;
 }
 
 }  // namespace
 
 score_server::score_server(const server_settings& settings, score_store& store)
-    : settings_(settings), store_(store), limit_(settings.per_minute), http_(new http) {
-    if (!settings_.wall_clock)
-        settings_.wall_clock = system_wall_clock;
-    if (!settings_.steady_clock)
-        settings_.steady_clock = system_steady_clock;
-    install_routes();
-}
+    : handlers_(new handlers(with_clocks(settings), store)),
+      transport_(limits_of(settings), *handlers_) {}
 
 score_server::~score_server() = default;
 
 bool score_server::bind(const std::string& host, int port, std::string& error) {
-    if (port == 0) {
-        port_ = http_->server.bind_to_any_port(host);
-        if (port_ <= 0) {
-            error = "cannot listen on " + host + " (any port)";
-            return false;
-        }
-        return true;
-    }
-    if (!http_->server.bind_to_port(host, port)) {
-        error = "cannot listen on " + host + ":" + std::to_string(port) +
-                " (in use, not an address of this machine, or a port that needs privileges)";
-        return false;
-    }
-    port_ = port;
-    return true;
+    return transport_.bind(host, port, error);
 }
 
 void score_server::run() {
-    http_->server.listen_after_bind();
+    transport_.run();
 }
 
 void score_server::stop() {
-    http_->server.stop();
-}
-
-void score_server::install_routes() {
-    httplib::Server& server = http_->server;
-    server.set_payload_max_length(settings_.max_body_bytes);
-    server.set_read_timeout(10, 0);
-    server.set_write_timeout(10, 0);
-    // A short keep-alive, so a stop does not wait long for idle connections.
-    server.set_keep_alive_timeout(2);
-    // Answers go out at once: with Nagle's algorithm a small answer waited
-    // for the client's delayed acknowledgement, some 40 ms a request.
-    server.set_tcp_nodelay(true);
-
-    const size_t max_headers = settings_.max_headers;
-    server.set_pre_routing_handler(
-        [max_headers](const httplib::Request& request, httplib::Response& response) {
-            if (request.headers.size() <= max_headers)
-                return httplib::Server::HandlerResponse::Unhandled;
-            send_page(response, 431, message_page("Request refused", "Too many header lines."));
-            return httplib::Server::HandlerResponse::Handled;
-        });
-    // Errors httplib answers itself (no such page, a body over the limit) get
-    // a page of ours; the ones the handlers made keep theirs.
-    const httplib::Server::HandlerWithResponse error_page = [](const httplib::Request&,
-                                                               httplib::Response& response) {
-        if (!response.body.empty())
-            return httplib::Server::HandlerResponse::Unhandled;
-        std::string reason = "The request could not be handled.";
-        if (response.status == 404)
-            reason = "There is no such page here.";
-        else if (response.status == 413)
-            reason = "The upload is larger than this server takes.";
-        else if (response.status == 405)
-            reason = "This page does not take that method.";
-        send_page(response, response.status, message_page("Request refused", reason));
-        return httplib::Server::HandlerResponse::Handled;
-    };
-    server.set_error_handler(error_page);
-    if (settings_.log_requests) {
-        // The path only: the query carries the player's e-mail.
-        server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-            fprintf(stderr, "%s %s %s %d\n", request.remote_addr.c_str(),
-                    printable(request.method).c_str(), printable(request.path).c_str(),
-                    response.status);
-        });
-    }
-
-    server.Get("/score.php", [this](const httplib::Request& request, httplib::Response& response) {
-        if (!limit_.allow(request.remote_addr, settings_.steady_clock())) {
-            send_page(response, 429,
-                      message_page("Too many submissions",
-                                   "Too many submissions from your address in the last minute; "
-                                   "wait a minute and open the shortcut again."));
-            return;
-        }
-        const submission_result result = read_submission(raw_query(request), settings_.secret);
-        if (!result.ok) {
-            refuse_submission(response, result);
-            return;
-        }
-        stored_submission entry;
-        entry.name = result.value.player;
-        entry.score = result.value.score;
-        entry.email = result.value.email;
-        entry.rand = result.value.rand;
-        entry.check = result.value.check;
-        entry.address = request.remote_addr;
-        entry.time = settings_.wall_clock();
-        int64_t rank = 0;
-        std::string error;
-        const add_status status = store_.add(entry, rank, error);
-        if (status == add_status::failed) {
-            fprintf(stderr, "vexalon-scores: storing a submission failed: %s\n", error.c_str());
-            send_page(response, 503,
-                      message_page("Not stored",
-                                   "The score could not be stored just now; open the shortcut "
-                                   "again in a little while."));
-            return;
-        }
-        send_page(
-            response, 200,
-            accepted_page(entry.name, entry.score, rank, status == add_status::already_recorded,
-                          !settings_.verifier.empty()));
-    });
-
-    server.Get("/", [this](const httplib::Request& request, httplib::Response& response) {
-        int64_t offset = 0;
-        if (!query_number(request, "offset", 0, 1000000000, offset)) {
-            send_page(response, 400,
-                      message_page("Request refused", "offset must be a whole number, 0 or more."));
-            return;
-        }
-        std::vector<hall_entry> entries;
-        int64_t total = 0;
-        std::string error;
-        if (!store_.page(offset, hall_page_size, entries, total, error)) {
-            fprintf(stderr, "vexalon-scores: reading the hall of fame failed: %s\n", error.c_str());
-            send_page(response, 503,
-                      message_page("Not available", "The hall of fame cannot be read just now."));
-            return;
-        }
-        send_page(response, 200, hall_page(entries, offset, total, !settings_.verifier.empty()));
-    });
-
-    server.Get("/api/scores", [this](const httplib::Request& request, httplib::Response& response) {
-        int64_t offset = 0;
-        int64_t limit = 0;
-        if (!query_number(request, "offset", 0, 1000000000, offset)) {
-            send_json(response, 400, error_json("offset must be a whole number, 0 or more"));
-            return;
-        }
-        if (!query_number(request, "limit", hall_page_size, max_api_limit, limit) || limit < 1) {
-            send_json(response, 400, error_json("limit must be a whole number from 1 to 100"));
-            return;
-        }
-        std::vector<hall_entry> entries;
-        int64_t total = 0;
-        std::string error;
-        if (!store_.page(offset, static_cast<int>(limit), entries, total, error)) {
-            fprintf(stderr, "vexalon-scores: reading the hall of fame failed: %s\n", error.c_str());
-            send_json(response, 503, error_json("the hall of fame cannot be read just now"));
-            return;
-        }
-        send_json(response, 200, scores_json(entries, offset, static_cast<int>(limit), total));
-    });
-
-    server.Post("/replay", [this](const httplib::Request& request, httplib::Response& response) {
-        if (settings_.verifier.empty()) {
-            send_page(response, 404,
-                      message_page("No replays here", "This server does not verify replays."));
-            return;
-        }
-        if (!limit_.allow(request.remote_addr, settings_.steady_clock())) {
-            send_page(response, 429,
-                      message_page("Too many submissions",
-                                   "Too many submissions from your address in the last minute."));
-            return;
-        }
-        take_replay(settings_, store_, http_->verifying, request, response);
-    });
-
-    server.Get(R"(/replay/(\d{1,15}))",
-               [this](const httplib::Request& request, httplib::Response& response) {
-                   // At most 15 digits (the route's pattern): no overflow.
-                   int64_t id = 0;
-                   for (char c : request.matches[1].str())
-                       id = id * 10 + (c - '0');
-                   send_replay(store_, id, response);
-               });
+    transport_.stop();
 }

@@ -1,4 +1,5 @@
-// The hall of fame's HTTP side on cpp-httplib: GET /score.php takes the
+// The hall of fame's handlers and route table over the HTTP transport
+// (http_transport.h, libmicrohttpd): GET /score.php takes the
 // game's submissions, GET / shows the hall of fame, GET /api/scores gives it
 // as JSON, POST /replay marks the entry a replay belongs to once the game's
 // verifier has reproduced it, GET /replay/<id> gives that replay back. The store and the
@@ -12,14 +13,29 @@
 #include <memory>
 #include <string>
 
+#include "server/http_transport.h"
 #include "server/rate_limit.h"
 #include "server/score_store.h"
 
 struct server_settings {
     // The check secret shared with the game; never logged or shown.
     std::string secret;
-    // Submissions (and replays) per client address in any minute; 0 = no limit.
+    // Stored submissions and verified replays per client address in any
+    // minute; 0 = no limit.
     int per_minute = 10;
+    // Refused requests (bad submissions, unknown pages, wrong methods) per
+    // client address in any minute before they are answered 429; counted
+    // apart, so garbage from an address never uses up a player's quota there.
+    int refused_per_minute = 60;
+    // Open connections from one address and in all.
+    int per_address = 16;
+    int max_connections = 512;
+    // Deadlines for a request's head and body, in milliseconds.
+    int head_ms = 5000;
+    int body_ms = 30000;
+    // The proxy in front (its address as the server sees it) whose X-Real-IP
+    // header names the client; empty trusts no header.
+    std::string trusted_proxy;
     // Largest request body (a replay upload), in bytes.
     size_t max_body_bytes = 1024 * 1024;
     // Most header lines a request may carry.
@@ -48,19 +64,15 @@ public:
     // Binds to `host` and `port` (0: any free port). False with the reason.
     bool bind(const std::string& host, int port, std::string& error);
     // The bound port.
-    int port() const { return port_; }
+    int port() const { return transport_.port(); }
     // Serves until stop(); returns once the requests under way are answered.
     void run();
     // Stops accepting; safe from another thread (not from a signal handler).
     void stop();
 
-private:
-    struct http;
-    void install_routes();
+    struct handlers;
 
-    server_settings settings_;
-    score_store& store_;
-    rate_limit limit_;
-    std::unique_ptr<http> http_;
-    int port_ = 0;
+private:
+    std::unique_ptr<handlers> handlers_;
+    http_transport transport_;
 };

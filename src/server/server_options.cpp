@@ -17,6 +17,42 @@ bool whole_number(const char* text, long long low, long long high, long long& va
     return *end == '\0' && text[0] != '-' && text[0] != '+' && value >= low && value <= high;
 }
 
+// The options that take a whole number within bounds, one line each.
+struct number_flag {
+    const char* flag;
+    long long low;
+    long long high;
+    int server_options::*field;
+};
+
+const number_flag number_flags[] = {
+    {"--rate-limit", 0, 1000000, &server_options::per_minute},
+    {"--refused-limit", 0, 1000000, &server_options::refused_per_minute},
+    {"--per-address", 1, 10000, &server_options::per_address},
+    {"--max-connections", 1, 100000, &server_options::max_connections},
+    {"--max-headers", 4, 1000, &server_options::max_headers},
+    {"--verify-seconds", 1, 3600, &server_options::verify_seconds},
+};
+
+// True when `flag` is one of number_flags; `error` then says what is wrong
+// with `value`, or stays empty.
+bool number_option(const std::string& flag, const char* value, server_options& options,
+                   std::string& error) {
+    for (const number_flag& row : number_flags) {
+        if (flag != row.flag)
+            continue;
+        long long number = 0;
+        if (!whole_number(value, row.low, row.high, number)) {
+            error = flag + " takes a whole number from " + std::to_string(row.low) + " to " +
+                    std::to_string(row.high);
+            return true;
+        }
+        options.*row.field = static_cast<int>(number);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 const char* server_usage() {
@@ -28,7 +64,14 @@ const char* server_usage() {
            "  --db postgresql://... a PostgreSQL database instead\n"
            "  --secret-file PATH    read the check secret from the file's first line\n"
            "                        (else VEXALON_SCORE_SECRET, else the game's default)\n"
-           "  --rate-limit N        submissions per address and minute (default 10, 0: off)\n"
+           "  --rate-limit N        stored submissions and verified replays per address\n"
+           "                        and minute (default 10, 0: off)\n"
+           "  --refused-limit N     refused requests per address and minute before they\n"
+           "                        are answered 429 (default 60, 0: off)\n"
+           "  --per-address N       open connections from one address (default 16)\n"
+           "  --max-connections N   open connections in all (default 512)\n"
+           "  --trust-proxy ADDR    count the client address that the proxy at ADDR\n"
+           "                        names in X-Real-IP (default: trust none)\n"
            "  --max-upload BYTES    largest request body, a replay (default 1048576)\n"
            "  --max-headers N       most header lines in a request (default 64)\n"
            "  --verifier PATH       the game, to verify replays with --verify\n"
@@ -58,6 +101,7 @@ bool parse_listen(const std::string& text, std::string& host, int& port) {
 }
 
 bool parse_server_options(int argc, char** argv, server_options& options, std::string& error) {
+    error.clear();
     for (int i = 1; i < argc; ++i) {
         const std::string flag = argv[i];
         if (flag == "--help" || flag == "-h") {
@@ -94,30 +138,24 @@ bool parse_server_options(int argc, char** argv, server_options& options, std::s
             options.verifier = value;
         } else if (flag == "--verifier-data") {
             options.verifier_data = value;
-        } else if (flag == "--rate-limit") {
-            if (!whole_number(value, 0, 1000000, number)) {
-                error = "--rate-limit takes a whole number from 0 to 1000000";
+        } else if (flag == "--trust-proxy") {
+            std::string host;
+            int port = 0;
+            if (!parse_listen(std::string(value) + ":0", host, port) || host.empty() ||
+                host.find_first_not_of("0123456789abcdefABCDEF.:") != std::string::npos) {
+                error = std::string("--trust-proxy takes a numeric address, not '") + value + "'";
                 return false;
             }
-            options.per_minute = static_cast<int>(number);
+            options.trusted_proxy = host;
         } else if (flag == "--max-upload") {
             if (!whole_number(value, 1024, 1024LL * 1024 * 1024, number)) {
                 error = "--max-upload takes a number of bytes from 1024 to 1073741824";
                 return false;
             }
             options.max_body_bytes = number;
-        } else if (flag == "--max-headers") {
-            if (!whole_number(value, 4, 1000, number)) {
-                error = "--max-headers takes a whole number from 4 to 1000";
+        } else if (number_option(flag, value, options, error)) {
+            if (!error.empty())
                 return false;
-            }
-            options.max_headers = static_cast<int>(number);
-        } else if (flag == "--verify-seconds") {
-            if (!whole_number(value, 1, 3600, number)) {
-                error = "--verify-seconds takes a whole number from 1 to 3600";
-                return false;
-            }
-            options.verify_seconds = static_cast<int>(number);
         } else {
             error = flag + ": unknown option (see --help)";
             return false;

@@ -14,6 +14,10 @@ struct server_options {
     std::string verifier;  // empty: "vexalon" beside this program, else on PATH
     std::string verifier_data;
     int per_minute = 10;
+    int refused_per_minute = 60;
+    int per_address = 16;
+    int max_connections = 512;
+    std::string trusted_proxy;
     long long max_body_bytes = 1024 * 1024;
     int max_headers = 64;
     int verify_seconds = 60;

@@ -144,8 +144,11 @@ TEST_F(server_process_test, as_root_it_refuses_to_start_unless_told_to) {
 
 TEST_F(server_process_test, bad_options_end_it_with_one_line) {
     const std::vector<std::vector<std::string>> cases = {
-        {"--listen", "127.0.0.1"}, {"--listen", "h:70000"}, {"--rate-limit", "-1"},
-        {"--db", "mongodb://x"},   {"--frobnicate", "1"},   {"--db"},
+        {"--listen", "127.0.0.1"}, {"--listen", "h:70000"},
+        {"--rate-limit", "-1"},    {"--db", "mongodb://x"},
+        {"--frobnicate", "1"},     {"--db"},
+        {"--per-address", "0"},    {"--max-connections", "x"},
+        {"--refused-limit", "-5"}, {"--trust-proxy", "proxy.example.org"},
     };
     int i = 0;
     for (const std::vector<std::string>& arguments : cases) {
@@ -280,6 +283,53 @@ TEST_F(server_process_test, sigterm_right_after_the_start_line_still_stops_it) {
         server.signal(SIGTERM);
         EXPECT_EQ(server.wait_exit(), 0) << "round " << round << ": " << server.err();
     }
+}
+
+TEST_F(server_process_test, a_second_server_on_the_same_port_fails_and_says_why) {
+    server_process first;
+    ASSERT_TRUE(first.start(base_args(), dir_ + "/err_first", {"VEXALON_SCORE_SECRET=P0rtTaken!"}));
+    const int port = first.wait_for_port();
+    ASSERT_GT(port, 0) << first.err();
+    std::vector<std::string> args = {"--allow-root", "--listen",
+                                     "127.0.0.1:" + std::to_string(port), "--db",
+                                     "sqlite:" + dir_ + "/second.db"};
+    server_process second;
+    ASSERT_TRUE(second.start(args, dir_ + "/err_second", {"VEXALON_SCORE_SECRET=P0rtTaken!"}));
+    EXPECT_EQ(second.wait_exit(), 1);
+    const std::string err = second.err();
+    const std::string line = "vexalon-scores: cannot listen on 127.0.0.1:" + std::to_string(port) +
+                             ": address already in use\n";
+    EXPECT_EQ(err, line) << err;
+    // The first one still serves, alone.
+    httplib::Client client("127.0.0.1", port);
+    httplib::Result result = client.Get("/");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    first.signal(SIGTERM);
+    EXPECT_EQ(first.wait_exit(), 0) << first.err();
+}
+
+TEST_F(server_process_test, the_database_with_the_addresses_is_readable_by_its_owner_only) {
+    server_process server;
+    ASSERT_TRUE(server.start(base_args(), dir_ + "/err", {"VEXALON_SCORE_SECRET=Pr1vateDb!"}));
+    const int port = server.wait_for_port();
+    ASSERT_GT(port, 0) << server.err();
+    httplib::Client client("127.0.0.1", port);
+    httplib::Result stored =
+        client.Get(("/score.php?" + game_query("Ann", 10, "ann@x.org", 1, "Pr1vateDb!")).c_str());
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->status, 200);
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        struct stat info;
+        const std::string path = dir_ + "/s.db" + suffix;
+        if (stat(path.c_str(), &info) != 0) {
+            EXPECT_NE(*suffix, '\0') << "no database file";
+            continue;
+        }
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << path;
+    }
+    server.signal(SIGTERM);
+    EXPECT_EQ(server.wait_exit(), 0) << server.err();
 }
 
 TEST(server_options_test, listen_addresses_read_host_and_port) {

@@ -21,3 +21,20 @@ void remove_tree(const std::string& path);
 
 // Writes `text` to `path` with the mode `mode`; false on failure.
 bool write_text_file(const std::string& path, const std::string& text, int mode = 0644);
+
+// A plain TCP connection to 127.0.0.1:`port` from the loopback address
+// `from` (any of 127.0.0.0/8, so one test can play many clients); -1 when it
+// cannot connect. A connect or send blocked for a second fails.
+int connect_from(const char* from, int port);
+
+// Sends all of `bytes`; false once the peer has closed or reset.
+bool send_all(int fd, const std::string& bytes);
+
+// Reads until the peer closes, `limit_ms` passes or `max_bytes` are in.
+std::string read_reply(int fd, int limit_ms, size_t max_bytes = 1 << 20);
+
+// The status of an HTTP reply's first line, or 0 when there is none.
+int reply_status(const std::string& reply);
+
+// Milliseconds on a steady clock.
+long long steady_ms();
