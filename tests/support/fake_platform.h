@@ -115,6 +115,9 @@ public:
     // program did with it.
     bool pad_support = true;
     bool pad_plugged = false;
+    // Pulled out, the pad reads at rest (sdl12-compat) or, with this set,
+    // goes on reading the state it had (classic SDL 1.2).
+    bool pad_keeps_state_when_pulled = false;
     int pad_axes[8] = {};
     uint8_t pad_buttons[16] = {};
     bool pad_is_open = false;
@@ -122,5 +125,9 @@ public:
     int pad_updates = 0;
 
 private:
+    // How many queued events come before the next pause or signal: those
+    // the program could see pending now.
+    int pending_before_pause() const;
+
     unsigned lcg_ = 12345;
 };
