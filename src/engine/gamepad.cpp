@@ -171,8 +171,7 @@ void gamepad::press(pad_button button, int now_held) {
 void gamepad::queue(const SDL_Event& event) {
     // A full queue drops the newest: the menus take one event a pass, the
     // pad makes a few at most between two.
-    const int capacity = static_cast<int>(sizeof queue_ / sizeof queue_[0]);
-    if (queued_ == capacity)
+    if (queued_ == queue_size)
         return;
     queue_[queued_] = event;
     // The window's events pending now happened before this one.

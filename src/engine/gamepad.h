@@ -145,10 +145,11 @@ private:
     uint8_t buttons_[pad_button_count] = {};
     // What the menus saw of the buttons that make events.
     uint8_t was_held_[pad_button_count] = {};
-    SDL_Event queue_[16];
+    enum { queue_size = 16 };
+    SDL_Event queue_[queue_size];
     // For each queued event, how many events of the window's queue happened
     // before it and have not been served yet.
-    int behind_[16] = {};
+    int behind_[queue_size] = {};
     int queued_ = 0;
     // The window's events pending at the look in progress.
     int older_ = 0;

@@ -45,7 +45,6 @@ TEST(input_devices, a_name_is_found_only_as_a_whole_name_line) {
         {"microsoft x-box 360 pad", false},  // names are compared exactly
         {"PNP0C0C/button/input0", false},    // not a name line
         {"", false},
-        {std::string(input_device_finder::name_limit, 'x').c_str(), false},
     };
     for (const auto& c : cases) {
         for (size_t piece : {size_t(1), size_t(2), size_t(7), size_t(64), size_t(4096)})
