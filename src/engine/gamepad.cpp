@@ -38,6 +38,7 @@ void gamepad::start(platform_seam& seam, uint32_t now) {
     last_scan_ = now;
     last_look_ = now;
     last_presence_ = now;
+    last_active_ = now;
     if (started_ && seam.pad_count() > 0)
         open_ = seam.pad_open(0) != 0;
 }
@@ -63,6 +64,17 @@ void gamepad::look(platform_seam& seam, uint32_t now, int mouse_x, int mouse_y, 
         if (seam.pad_count() < 1)
             lose(now);
     }
+    // Where the seam cannot tell (sdl12-compat names a pad otherwise than
+    // the kernel does), a pulled-out pad reads at rest: one left at rest for
+    // pad_rescan_interval is opened afresh, which finds it gone or there
+    // still, and costs a player who holds nothing on it nothing.
+    if (open_ && now - last_active_ >= pad_rescan_interval &&
+        now - last_scan_ >= pad_rescan_interval) {
+        last_scan_ = now;
+        last_active_ = now;
+        if (!seam.pad_rescan() || seam.pad_count() < 1 || !seam.pad_open(0))
+            lose(now);
+    }
     if (!open_) {
         if (now - last_scan_ < pad_rescan_interval)
             return;
@@ -72,9 +84,12 @@ void gamepad::look(platform_seam& seam, uint32_t now, int mouse_x, int mouse_y, 
         if (!open_)
             return;
         last_presence_ = now;
+        last_active_ = now;
         memset(was_held_, 0, sizeof was_held_);
     }
     read_state(seam);
+    if (!at_rest())
+        last_active_ = now;
     move_pointer(now, since, mouse_x, mouse_y);
     // A click before any move of the stick is where the mouse points.
     if (!pointer_ && (buttons_[pad_a] || buttons_[pad_start])) {
@@ -93,6 +108,22 @@ void gamepad::read_state(platform_seam& seam) {
         axes_[a] = seam.pad_axis(a);
     for (int b = 0; b < pad_button_count; ++b)
         buttons_[b] = seam.pad_button(b) ? 1 : 0;
+}
+
+bool gamepad::at_rest() const {
+    const pad_axis sticks[] = {pad_left_x, pad_left_y, pad_right_x, pad_right_y};
+    for (pad_axis axis : sticks) {
+        if (stick(axis) != 0.0f)
+            return false;
+    }
+    if (axes_[pad_left_trigger] > pad_trigger_pulled ||
+        axes_[pad_right_trigger] > pad_trigger_pulled)
+        return false;
+    for (uint8_t button : buttons_) {
+        if (button)
+            return false;
+    }
+    return true;
 }
 
 void gamepad::lose(uint32_t now) {

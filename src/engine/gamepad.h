@@ -73,7 +73,8 @@ public:
     // Reads the pad at `now` (ms) when pad_look_interval has passed: moves the
     // pointer with the left stick and queues the events of its buttons. While
     // no pad is open, looks for one every pad_rescan_interval; an open pad
-    // that the seam no longer counts is closed, its state dropped at once.
+    // that the seam no longer counts is closed, its state dropped at once,
+    // and one left at rest that long is opened afresh (found gone or not).
     // (mouse_x, mouse_y) is where the mouse points, where the pad's pointer
     // starts. `older_events` is how many events of the window's queue (keys,
     // mouse) are pending now: they happened before anything this look makes.
@@ -128,6 +129,7 @@ private:
     void queue(const SDL_Event& event);
     void press(pad_button button, int now_held);
     void read_state(platform_seam& seam);
+    bool at_rest() const;
     void lose(uint32_t now);
     void move_pointer(uint32_t now, uint32_t since, int mouse_x, int mouse_y);
 
@@ -139,6 +141,7 @@ private:
     uint32_t last_look_ = 0;
     uint32_t last_scan_ = 0;
     uint32_t last_presence_ = 0;
+    uint32_t last_active_ = 0;  // when the open pad last read other than at rest
     uint32_t last_walk_ = 0;
     bool walked_ = false;
     int axes_[pad_axis_count] = {};

@@ -237,11 +237,25 @@ TEST(gamepad, the_window_events_and_the_pad_events_come_in_the_order_they_happen
 }
 
 TEST(gamepad, a_pad_pulled_out_is_closed_its_state_dropped_and_found_again_when_back) {
-    // Classic SDL 1.2 keeps a pulled-out pad's last state; sdl12-compat
-    // reads it at rest. Either way the pad is closed and nothing stays held.
-    for (bool keeps_state : {true, false}) {
+    // Classic SDL 1.2 keeps a pulled-out pad's last state, and the kernel's
+    // list tells that it left; sdl12-compat reads it at rest, and it may
+    // stay counted (its name is not the kernel's). Either way the pad is
+    // closed and nothing stays held.
+    const struct {
+        const char* runtime;
+        bool keeps_state;
+        bool gone_unseen;
+        uint32_t noticed_within;  // ms after the unplug
+    } cases[] = {
+        {"classic", true, false, pad_presence_interval + pad_look_interval},
+        {"compat, listed", false, false, pad_presence_interval + pad_look_interval},
+        {"compat, unseen", false, true, pad_rescan_interval + 2 * pad_look_interval},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.runtime);
         fake_platform fake;
-        fake.pad_keeps_state_when_pulled = keeps_state;
+        fake.pad_keeps_state_when_pulled = c.keeps_state;
+        fake.pad_gone_unseen = c.gone_unseen;
         fake.mouse_x = 100;
         fake.mouse_y = 100;
         fake.start_pad();
@@ -250,22 +264,20 @@ TEST(gamepad, a_pad_pulled_out_is_closed_its_state_dropped_and_found_again_when_
         fake.pad_axes[pad_left_x] = 32767;
         fake.pad_buttons[pad_b] = 1;
         const std::vector<SDL_Event> held = poll_for(fake, 100);
-        ASSERT_EQ(game_pad.fire_buttons(), SDL_BUTTON_LMASK) << keeps_state;
-        ASSERT_EQ(game_pad.has_pointer(), 1) << keeps_state;
-        ASSERT_EQ(count_of(held, SDL_KEYDOWN), 1) << keeps_state;
+        ASSERT_EQ(game_pad.fire_buttons(), SDL_BUTTON_LMASK);
+        ASSERT_EQ(game_pad.has_pointer(), 1);
+        ASSERT_EQ(count_of(held, SDL_KEYDOWN), 1);
 
         fake.pad_plugged = false;
-        const std::vector<SDL_Event> pulled =
-            poll_for(fake, pad_presence_interval + pad_look_interval);
-        EXPECT_EQ(game_pad.is_open(), 0) << keeps_state;
-        EXPECT_EQ(game_pad.fire_buttons(), 0) << keeps_state;
-        EXPECT_EQ(game_pad.held(pad_b), 0) << keeps_state;
-        EXPECT_EQ(game_pad.stick(pad_left_x), 0.0f) << keeps_state;
-        EXPECT_EQ(game_pad.has_pointer(), 0) << keeps_state << ": the mouse has it again";
-        EXPECT_EQ(count_of(pulled, SDL_KEYUP), 1) << keeps_state << ": the menus see B let go";
+        const std::vector<SDL_Event> pulled = poll_for(fake, c.noticed_within);
+        EXPECT_EQ(game_pad.is_open(), 0);
+        EXPECT_EQ(game_pad.fire_buttons(), 0);
+        EXPECT_EQ(game_pad.held(pad_b), 0);
+        EXPECT_EQ(game_pad.stick(pad_left_x), 0.0f);
+        EXPECT_EQ(game_pad.has_pointer(), 0) << "the mouse has it again";
+        EXPECT_EQ(count_of(pulled, SDL_KEYUP), 1) << "the menus see B let go";
         const int rescans = fake.pad_rescans;
-        EXPECT_TRUE(poll_for(fake, pad_rescan_interval - 2 * pad_presence_interval).empty())
-            << keeps_state;
+        EXPECT_TRUE(poll_for(fake, pad_rescan_interval - 2 * pad_presence_interval).empty());
 
         // Plugged back in with B pressed: found at the next look for pads.
         fake.pad_plugged = true;
@@ -273,15 +285,33 @@ TEST(gamepad, a_pad_pulled_out_is_closed_its_state_dropped_and_found_again_when_
             axis = 0;
         fake.pad_buttons[pad_b] = 1;
         const std::vector<SDL_Event> back = poll_for(fake, 3 * pad_presence_interval);
-        EXPECT_EQ(fake.pad_rescans, rescans + 1) << keeps_state;
-        EXPECT_EQ(game_pad.is_open(), 1) << keeps_state;
-        ASSERT_EQ(back.size(), 1u) << keeps_state;
+        EXPECT_EQ(fake.pad_rescans, rescans + 1);
+        EXPECT_EQ(game_pad.is_open(), 1);
+        ASSERT_EQ(back.size(), 1u);
         EXPECT_EQ(back[0].type, SDL_KEYDOWN);
         EXPECT_EQ(back[0].key.keysym.sym, SDLK_ESCAPE);
         fake.pad_axes[pad_right_trigger] = 32767;
         poll_for(fake, pad_look_interval);
-        EXPECT_EQ(game_pad.fire_buttons(), SDL_BUTTON_LMASK) << keeps_state;
+        EXPECT_EQ(game_pad.fire_buttons(), SDL_BUTTON_LMASK);
     }
+}
+
+TEST(gamepad, a_pad_left_at_rest_is_opened_afresh_and_answers_at_once) {
+    fake_platform fake;
+    fake.start_pad();
+    // In use (the stick pushed) it is never reopened.
+    fake.pad_axes[pad_left_y] = 32767;
+    poll_for(fake, 3 * pad_rescan_interval);
+    EXPECT_EQ(fake.pad_rescans, 0);
+    // At rest, every pad_rescan_interval, without a break in its service.
+    fake.pad_axes[pad_left_y] = 0;
+    EXPECT_TRUE(poll_for(fake, 2 * pad_rescan_interval + 2 * pad_look_interval).empty());
+    EXPECT_EQ(fake.pad_rescans, 2);
+    EXPECT_EQ(game_pad.is_open(), 1);
+    fake.pad_buttons[pad_b] = 1;
+    const std::vector<SDL_Event> pressed = poll_for(fake, pad_look_interval);
+    ASSERT_EQ(pressed.size(), 1u);
+    EXPECT_EQ(pressed[0].key.keysym.sym, SDLK_ESCAPE);
 }
 
 TEST(gamepad, without_joystick_support_there_is_no_pad_and_no_search) {

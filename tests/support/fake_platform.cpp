@@ -273,7 +273,7 @@ int fake_platform::pad_rescan() {
 }
 
 int fake_platform::pad_count() {
-    return pad_support && pad_plugged ? 1 : 0;
+    return pad_support && (pad_plugged || (pad_gone_unseen && pad_is_open)) ? 1 : 0;
 }
 
 int fake_platform::pad_open(int index) {
