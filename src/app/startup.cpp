@@ -5,6 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "app/globals.h"
 #include "app/score_table.h"
 #include "app/screens.h"
@@ -14,11 +16,20 @@
 #include "engine/game_window.h"
 #include "engine/platform.h"
 #include "gui/gui_manager.h"
+#include "gui/log_folder.h"
+#include "gui/script_loader.h"
 #include "replay/replay_cli.h"
 
 namespace {
 
 const unsigned splash_duration = 8000;  // milliseconds per billboard
+const char* const main_script = "gui/main.gui";
+
+// The folder that holds the load log of `script`.
+std::string log_folder_of(const char* script) {
+    const std::string log = script_log_path(script);
+    return log.substr(0, log.rfind('/'));
+}
 
 }  // namespace
 
@@ -27,7 +38,15 @@ void load_scores_and_gui() {
     high_scores.load_scores("scores");
     // 4.-6. The GUI: its table, the menu script, the application's functions.
     gui.gui_init();
-    gui.load_script("gui/main.gui");
+    // The loader makes no folders, and a copy of the data may come without
+    // its LOGs: the script's log folder is made here. When it cannot be, the
+    // menus load without their log.
+    std::string reason;
+    if (!make_log_folder(main_script, &reason)) {
+        fprintf(stderr, "WARNING: I can't make the folder [%s] for the load log of %s (%s)\n",
+                log_folder_of(main_script).c_str(), main_script, reason.c_str());
+    }
+    gui.load_script(main_script);
     bind_application_functions();
 }
 

@@ -12,7 +12,9 @@ void read_window_settings();
 
 // Start-up steps 3 to 6, after the platform and the catalogue are up: the
 // high-score file "scores", the GUI table, the script "gui/main.gui" and the
-// application's bound functions.
+// application's bound functions. The script's log folder LOGs/load-gui is
+// made first when it is missing; when it cannot be, one WARNING line says so
+// and the menus load without their log.
 void load_scores_and_gui();
 
 // Start-up step 8: the engine splash "gfx/Tolmen.bmp", then the studio splash

@@ -1,5 +1,6 @@
 #include "engine/file_replace.h"
 
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -28,6 +29,22 @@ void set_usual_mode(int fd) {
     fchmod(fd, 0666 & ~mask);
 }
 
+// Syncs the folder that holds `path`, so that the rename itself outlives a
+// crash or a power cut: until then the folder may still name the old file, or
+// none. A file system that cannot sync a folder leaves the file replaced all
+// the same.
+void sync_folder_of(const char* path) {
+    const char* slash = strrchr(path, '/');
+    std::string folder = slash ? std::string(path, static_cast<size_t>(slash - path)) : ".";
+    if (folder.empty())
+        folder = "/";
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    fsync(fd);
+    close(fd);
+}
+
 }  // namespace
 
 int replace_file(const char* path, const void* data, size_t size) {
@@ -45,6 +62,8 @@ int replace_file(const char* path, const void* data, size_t size) {
         ok = fill(file, data, size);
         ok = fclose(file) == 0 && ok;
         ok = ok && rename(temp.c_str(), path) == 0;
+        if (ok)
+            sync_folder_of(path);
     }
     if (!ok) {
         if (fd >= 0)

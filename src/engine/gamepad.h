@@ -2,7 +2,8 @@
 // its left stick moves the game's pointer, A or Start clicks where it points
 // and B is Escape, all as ordinary mouse and key events; the game reads the
 // sticks, triggers and shoulders itself. The mouse and the keys keep working
-// beside it: the first input of either kind takes over the pointer.
+// beside it: the first input of either kind takes over the pointer, and the
+// events of both are served in the order they happened.
 //
 // The layout is that of SDL's game controllers, which sdl12-compat hands to
 // SDL 1.2 programs when SDL12COMPAT_USE_GAME_CONTROLLERS is 1 (the launcher
@@ -50,6 +51,10 @@ const float pad_pointer_speed = 500.0f;
 // With no pad open, how often the pads are looked for again (SDL 1.2 tells
 // of no pad plugged in later): milliseconds.
 const uint32_t pad_rescan_interval = 2000;
+// With a pad open, how often the seam is asked whether it is still plugged
+// in, milliseconds. Classic SDL 1.2 keeps a pulled-out pad's last state, so a
+// trigger held at the unplug would go on firing until this notices.
+const uint32_t pad_presence_interval = 100;
 // In a game the right stick puts the pointer this far from the figure, in
 // pixels: beyond the 70 within which the spray does not fire.
 const float pad_aim_distance = 120.0f;
@@ -67,15 +72,24 @@ public:
 
     // Reads the pad at `now` (ms) when pad_look_interval has passed: moves the
     // pointer with the left stick and queues the events of its buttons. While
-    // no pad is open, looks for one every pad_rescan_interval. (mouse_x,
-    // mouse_y) is where the mouse points, where the pad's pointer starts.
-    void look(platform_seam& seam, uint32_t now, int mouse_x, int mouse_y);
+    // no pad is open, looks for one every pad_rescan_interval; an open pad
+    // that the seam no longer counts is closed, its state dropped at once,
+    // and one left at rest that long is opened afresh (found gone or not).
+    // (mouse_x, mouse_y) is where the mouse points, where the pad's pointer
+    // starts. `older_events` is how many events of the window's queue (keys,
+    // mouse) are pending now: they happened before anything this look makes.
+    void look(platform_seam& seam, uint32_t now, int mouse_x, int mouse_y, int older_events);
 
-    // Takes the oldest queued event of the pad into `event`; 0 when none.
+    // Takes the oldest queued event of the pad into `event` when no pending
+    // event of the window's queue is older; 0 when none is due.
     int take_event(SDL_Event* event);
 
-    // The mouse moved: it has the pointer again.
-    void mouse_moved();
+    // The seam served `event` from the window's queue: the pad's events move
+    // up behind it, and a mouse motion or button takes the pointer back.
+    void other_event_served(const SDL_Event& event);
+
+    // The window's queue turned out empty: every queued pad event is due.
+    void others_drained();
 
     // 1 while the pad has the pointer; (x, y) then is where it points, in
     // picture pixels, and `buttons` the mouse buttons it holds.
@@ -114,6 +128,10 @@ public:
 private:
     void queue(const SDL_Event& event);
     void press(pad_button button, int now_held);
+    void read_state(platform_seam& seam);
+    bool at_rest() const;
+    void lose(uint32_t now);
+    void move_pointer(uint32_t now, uint32_t since, int mouse_x, int mouse_y);
 
     bool started_ = false;
     bool open_ = false;
@@ -122,14 +140,22 @@ private:
     float y_ = 0;
     uint32_t last_look_ = 0;
     uint32_t last_scan_ = 0;
+    uint32_t last_presence_ = 0;
+    uint32_t last_active_ = 0;  // when the open pad last read other than at rest
     uint32_t last_walk_ = 0;
     bool walked_ = false;
     int axes_[pad_axis_count] = {};
     uint8_t buttons_[pad_button_count] = {};
     // What the menus saw of the buttons that make events.
     uint8_t was_held_[pad_button_count] = {};
-    SDL_Event queue_[16];
+    enum { queue_size = 16 };
+    SDL_Event queue_[queue_size];
+    // For each queued event, how many events of the window's queue happened
+    // before it and have not been served yet.
+    int behind_[queue_size] = {};
     int queued_ = 0;
+    // The window's events pending at the look in progress.
+    int older_ = 0;
 };
 
 // The program's pad.

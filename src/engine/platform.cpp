@@ -1,12 +1,14 @@
 #include "engine/platform.h"
 
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "engine/game_random.h"
 #include "engine/game_window.h"
 #include "engine/gamepad.h"
+#include "engine/input_devices.h"
 #include "gfx/picture_window.h"
 #include "gfx/text_io.h"
 
@@ -172,24 +174,55 @@ void sdl_mouse(int* x, int* y) {
 
 // An event from SDL's queue (pumped by the caller), with the window's keys
 // taken out and positions mapped: 1 when `event` holds one, 0 when the queue
-// is empty, -1 when SDL cannot give events.
+// is empty, -1 when SDL cannot give events. The pad hears of every event
+// taken, so that its own come in their turn.
 int take_sdl_event(SDL_Event* event) {
     for (;;) {
         const int got = SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_ALLEVENTS);
         if (got <= 0)
             return got < 0 ? -1 : 0;
+        game_pad.other_event_served(*event);
         if (take_window_key(*event))
             continue;
         map_pointer(event);
-        // The mouse moved: it has the pointer again.
-        if (event->type == SDL_MOUSEMOTION)
-            game_pad.mouse_moved();
         return 1;
     }
 }
 
-int platform_seam::pad_event(SDL_Event* event, uint32_t now, int mouse_x, int mouse_y) {
-    game_pad.look(*this, now, mouse_x, mouse_y);
+namespace {
+
+// How many events wait in SDL's queue (pumped by the caller); SDL 1.2 keeps
+// at most 128.
+int sdl_pending() {
+    SDL_Event ahead[128];
+    const int seen = SDL_PeepEvents(ahead, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    return seen > 0 ? seen : 0;
+}
+
+// The oldest event of the pad and of SDL's queue together: 1 when `event`
+// holds one, 0 when there is none, -1 when SDL cannot give events (the pad's
+// may still come).
+int take_oldest_event(platform_seam& seam, SDL_Event* event) {
+    int mx = 0;
+    int my = 0;
+    sdl_mouse(&mx, &my);
+    // Pumped before the pad is read: what SDL holds now happened first.
+    SDL_PumpEvents();
+    game_pad.look(seam, SDL_GetTicks(), mx, my, sdl_pending());
+    if (game_pad.take_event(event))
+        return 1;
+    const int got = take_sdl_event(event);
+    if (got > 0)
+        return 1;
+    game_pad.others_drained();
+    return game_pad.take_event(event) ? 1 : got;
+}
+
+}  // namespace
+
+int platform_seam::pad_event(SDL_Event* event, uint32_t now, int mouse_x, int mouse_y,
+                             int older_events) {
+    game_pad.look(*this, now, mouse_x, mouse_y, older_events);
     return game_pad.take_event(event);
 }
 
@@ -199,13 +232,7 @@ int platform_seam::poll_event(SDL_Event* event) {
     // A null event only asks whether one is pending.
     if (!event)
         return SDL_PollEvent(nullptr);
-    int mx = 0;
-    int my = 0;
-    sdl_mouse(&mx, &my);
-    if (pad_event(event, SDL_GetTicks(), mx, my))
-        return 1;
-    SDL_PumpEvents();
-    return take_sdl_event(event) > 0 ? 1 : 0;
+    return take_oldest_event(*this, event) > 0 ? 1 : 0;
 }
 
 int platform_seam::peek_events(SDL_Event* events, int count) {
@@ -226,13 +253,7 @@ int platform_seam::wait_event(SDL_Event* event) {
     for (;;) {
         if (give_quit_event(*this, event))
             return 1;
-        int mx = 0;
-        int my = 0;
-        sdl_mouse(&mx, &my);
-        if (pad_event(event, SDL_GetTicks(), mx, my))
-            return 1;
-        SDL_PumpEvents();
-        const int got = take_sdl_event(event);
+        const int got = take_oldest_event(*this, event);
         if (got != 0)
             return got > 0 ? 1 : 0;
         SDL_Delay(10);
@@ -289,6 +310,16 @@ namespace {
 
 // The one open pad of the SDL seam.
 SDL_Joystick* open_pad = nullptr;
+// Its name, when the kernel's list of input devices showed that name as it
+// was opened: the name leaving the list is how a pulled-out pad shows. Empty
+// when that cannot be told (no list, or a name of the runtime's own, as
+// sdl12-compat gives its game controllers); the pad then counts as present.
+char open_pad_name[input_device_finder::name_limit] = "";
+
+// Whether the open pad has left the system.
+bool open_pad_gone() {
+    return open_pad && open_pad_name[0] != '\0' && input_device_listed(open_pad_name) == 0;
+}
 
 }  // namespace
 
@@ -311,16 +342,23 @@ int platform_seam::pad_rescan() {
     if (open_pad)
         SDL_JoystickClose(open_pad);
     open_pad = nullptr;
+    open_pad_name[0] = '\0';
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     return pad_start();
 }
 int platform_seam::pad_count() {
-    return SDL_WasInit(SDL_INIT_JOYSTICK) ? SDL_NumJoysticks() : 0;
+    if (!SDL_WasInit(SDL_INIT_JOYSTICK) || open_pad_gone())
+        return 0;
+    return SDL_NumJoysticks();
 }
 int platform_seam::pad_open(int index) {
     if (open_pad)
         SDL_JoystickClose(open_pad);
     open_pad = SDL_JoystickOpen(index);
+    open_pad_name[0] = '\0';
+    const char* name = open_pad ? SDL_JoystickName(index) : nullptr;
+    if (name && strlen(name) < sizeof open_pad_name && input_device_listed(name) == 1)
+        snprintf(open_pad_name, sizeof open_pad_name, "%s", name);
     return open_pad ? 1 : 0;
 }
 void platform_seam::pad_update() {

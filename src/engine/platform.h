@@ -53,9 +53,11 @@ public:
 
     // The joystick side, for the gamepad (engine/gamepad.h). At most one pad
     // is open at a time; without one the reads give 0.
-    virtual int pad_start();             // SDL_InitSubSystem(SDL_INIT_JOYSTICK): 1 when up
-    virtual int pad_rescan();            // restarts it to see pads plugged in since: 1 when up
-    virtual int pad_count();             // SDL_NumJoysticks
+    virtual int pad_start();   // SDL_InitSubSystem(SDL_INIT_JOYSTICK): 1 when up
+    virtual int pad_rescan();  // restarts it to see pads plugged in since: 1 when up
+    // SDL_NumJoysticks; 0 once the open pad has left the system (classic
+    // SDL 1.2 keeps its last state and never says so).
+    virtual int pad_count();
     virtual int pad_open(int index);     // SDL_JoystickOpen: 1 when open
     virtual void pad_update();           // SDL_JoystickUpdate
     virtual int pad_axis(int axis);      // SDL_JoystickGetAxis of the open pad
@@ -68,9 +70,13 @@ public:
 
 protected:
     // The gamepad's share of a poll: reads the pad at `now` and hands out its
-    // next event (a motion, click or Escape it makes); 0 when it has none.
-    // Every seam's poll and wait ask it first.
-    int pad_event(SDL_Event* event, uint32_t now, int mouse_x, int mouse_y);
+    // next event (a motion, click or Escape it makes) when none of the
+    // `older_events` pending in the seam's own queue happened before it; 0
+    // when it has none due. Every seam's poll and wait ask it first, tell the
+    // pad of each event they serve from their own queue
+    // (gamepad::other_event_served) and, when that queue is empty, let the
+    // pad's events through (gamepad::others_drained).
+    int pad_event(SDL_Event* event, uint32_t now, int mouse_x, int mouse_y, int older_events);
 };
 
 // The seam in force.

@@ -108,7 +108,8 @@ public:
     void process_frame();
 
     // Loads a GUI script (see script_loader.h): 0 when read to its end, 1 when
-    // the script or its log cannot be opened or a menu cannot be made.
+    // the script cannot be opened or a menu cannot be made. A log that cannot
+    // be created is reported in one line and the script loads without it.
     int load_script(const char* path);
 
 private:

@@ -27,10 +27,13 @@ int pass_rate_from_setting(const char* value) {
 void pass_pacer::set_rate(int passes_per_second) {
     if (passes_per_second < lowest_pass_rate || passes_per_second > highest_pass_rate)
         passes_per_second = default_pass_rate;
-    rate_ = passes_per_second;
+    // Taken at the next start: changing the rate of a run in progress would
+    // put the passes already counted at the new rate's times.
+    asked_rate_ = passes_per_second;
 }
 
 void pass_pacer::start() {
+    rate_ = asked_rate_;
     origin_ = platform().ticks();
     count_ = 0;
 }
@@ -50,7 +53,7 @@ void pass_pacer::wait_for_next_pass() {
         platform().delay(static_cast<uint32_t>(ahead));
     // A second's passes are due: the next second counts from its end, which
     // keeps count_ small.
-    if (count_ == rate_) {
+    if (count_ >= rate_) {
         origin_ += 1000;
         count_ = 0;
     }

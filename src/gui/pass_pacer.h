@@ -19,11 +19,12 @@ int pass_rate_from_setting(const char* value);
 class pass_pacer {
 public:
     // Passes a second from the next start on; a rate outside 30 to 90 sets
-    // the default.
+    // the default. A run in progress keeps the rate it started with.
     void set_rate(int passes_per_second);
-    int rate() const { return rate_; }
+    // The rate asked for: the one the next start takes.
+    int rate() const { return asked_rate_; }
 
-    // The first pass is due now (the seam's clock).
+    // The first pass is due now (the seam's clock), at the rate asked for.
     void start();
 
     // Called after each pass: sleeps until the next pass is due. Pass n is
@@ -34,7 +35,8 @@ public:
     void wait_for_next_pass();
 
 private:
-    int rate_ = default_pass_rate;
-    uint32_t origin_ = 0;  // when pass 0 of the current second was due
-    int count_ = 0;        // passes due since origin_, 0 to rate_
+    int asked_rate_ = default_pass_rate;
+    int rate_ = default_pass_rate;  // the rate of the run in progress
+    uint32_t origin_ = 0;           // when pass 0 of the current second was due
+    int count_ = 0;                 // passes due since origin_, 0 to rate_
 };

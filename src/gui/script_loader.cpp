@@ -475,6 +475,18 @@ const script_keyword* find_keyword(const char* token) {
     return nullptr;
 }
 
+// A stream that takes the log's lines and keeps none of them.
+ssize_t discard_log_line(void*, const char*, size_t size) {
+    return static_cast<ssize_t>(size);
+}
+
+FILE* open_discarding_log() {
+    cookie_io_functions_t io;
+    memset(&io, 0, sizeof io);
+    io.write = discard_log_line;
+    return fopencookie(nullptr, "w", io);
+}
+
 }  // namespace
 
 std::string script_log_path(const char* script_path) {
@@ -490,10 +502,15 @@ int gui_manager::load_script(const char* path) {
         return 1;
     }
     // The loader makes no directories: LOGs/load-gui has to exist already.
+    // Without the log the script loads all the same, its lines going
+    // nowhere: a missing log must not cost the player the menus.
     const std::string log_path = script_log_path(path);
     FILE* log = fopen(log_path.c_str(), "w");
     if (!log) {
         fprintf(stderr, "ERROR: I can't create log-file [%s]\n", log_path.c_str());
+        log = open_discarding_log();
+    }
+    if (!log) {
         fclose(script);
         return 1;
     }

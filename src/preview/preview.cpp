@@ -13,6 +13,18 @@
 #include "preview/menu_steps.h"
 #include "preview/script_log.h"
 
+namespace {
+
+// Once the window is open, every end goes the game's way: the catalogue
+// freed, then SDL shut down on the way out (engine_exit), which a plain
+// return from main would skip.
+[[noreturn]] void end_preview(int status) {
+    free_catalogue();
+    engine_exit(status);
+}
+
+}  // namespace
+
 int run_preview(int argc, char** argv) {
     if (argc < 2 || argc > 3) {
         fprintf(stderr, "usage: vexalon-gui-preview <script> [menu]\n");
@@ -36,17 +48,15 @@ int run_preview(int argc, char** argv) {
     if (start < 0) {
         if (menu_name) {
             fprintf(stderr, "vexalon-gui-preview: %s has no menu [%s]\n", script, menu_name);
-            return preview_usage;
+            end_preview(preview_usage);
         }
         fprintf(stderr, "vexalon-gui-preview: %s has no menu to show\n", script);
-        return preview_no_menu;
+        end_preview(preview_no_menu);
     }
     bind_reporters();
     take_over_menu_loops(script);
     set_cursor_sprite(images[img_cursor]);
     show_menu_slot(start);
     gui.run_event_loop();
-
-    free_catalogue();
-    return 0;
+    end_preview(0);
 }

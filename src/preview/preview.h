@@ -7,7 +7,9 @@
 enum preview_status { preview_no_menu = 1, preview_usage = 2 };
 
 // Runs the preview for the command line "<script> [menu]" in the current
-// folder, the game's data folder. Returns the exit status: 0 once the window
-// is closed, 1 when the script gives no menu to show, 2 for a usage error or a
-// menu the script does not have (a line on standard error says which).
+// folder, the game's data folder. The exit status: 0 once the window is
+// closed, 1 when the script gives no menu to show, 2 for a usage error or a
+// menu the script does not have (a line on standard error says which). Only
+// a wrong number of arguments returns it; once the window is open the
+// preview ends the process itself, shutting SDL down as the game does.
 int run_preview(int argc, char** argv);

@@ -2,13 +2,7 @@
 
 #include <string.h>
 
-#include <filesystem>
 #include <string>
-#include <system_error>
-
-#include "gui/script_loader.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -29,18 +23,6 @@ bool is_problem(const std::string& line) {
 }
 
 }  // namespace
-
-bool make_log_folder(const char* script_path) {
-    // The normal form starts with LOGs unless the path climbs out of it. The
-    // folders are made as the path stands, since the loader opens it so: in
-    // "LOGs/load-a/../b" the folder load-a has to exist too.
-    const fs::path log = script_log_path(script_path);
-    if (*log.lexically_normal().begin() != "LOGs")
-        return false;
-    std::error_code error;
-    fs::create_directories(log.parent_path(), error);
-    return !error;
-}
 
 int report_log_problems(const char* log_path, FILE* out) {
     FILE* log = fopen(log_path, "r");

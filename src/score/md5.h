@@ -2,6 +2,9 @@
 // submission. The digest itself comes from nettle.
 #pragma once
 
+#include <string>
+
 // The digest of `text`'s bytes up to its terminator as 32 lower-case hex
-// digits. Returns one static 33-byte buffer that every call overwrites.
-const char* md5_hex(const char* text);
+// digits. Each call answers in a string of its own, so callers on several
+// threads (the score server's workers) need no lock.
+std::string md5_hex(const char* text);

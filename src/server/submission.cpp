@@ -1,7 +1,5 @@
 #include "server/submission.h"
 
-#include <mutex>
-
 #include "score/md5.h"
 
 namespace {
@@ -164,11 +162,7 @@ bool percent_decode(const std::string& text, std::string& out) {
 
 std::string submission_check(const std::string& player, int score, const std::string& secret,
                              int rand) {
-    // md5_hex answers in one static buffer: the server's worker threads take
-    // turns and copy it out.
-    static std::mutex md5_mutex;
     const std::string input = "76" + player + std::to_string(score) + secret + std::to_string(rand);
-    std::lock_guard<std::mutex> lock(md5_mutex);
     return md5_hex(input.c_str());
 }
 

@@ -7,7 +7,9 @@
 #
 # Cases: sprite (a chaser image), sound (the enemy death sound), texts
 # ("english.txt"), splashes (both splash images), scores (the high-score
-# file), cursor (the cursor image), unwritable (the working directory).
+# file), cursor (the cursor image), logs (the folder LOGs: the game makes it),
+# logs_blocked (a file named LOGs: the folder cannot be made, and the menus
+# come up without their load log), unwritable (the working directory).
 source "$(dirname "$0")/e2e_lib.sh"
 binary=$1 data=$2 work=$3 case=$4
 dir=$work/missing_$case
@@ -43,6 +45,12 @@ scores)
 cursor)
     remove=(gfx/cursor.bmp) row=none
     expected=("Couldn't load image gfx/cursor.bmp") ;;
+logs)
+    remove=(LOGs) row=none ;;
+logs_blocked)
+    remove=(LOGs) row=none
+    expected=("WARNING: I can't make the folder [LOGs/load-gui] for the load log of gui/main.gui (Not a directory)"
+        "ERROR: I can't create log-file [LOGs/load-gui/main.gui.log]") ;;
 unwritable)
     remove=() table=("${zero_table[@]}") row=0
     # The game's replay is written when it ends, before the ranking; the
@@ -79,7 +87,10 @@ unwritable)
 esac
 
 prepare() {
-    rm -f "${remove[@]}"
+    rm -rf "${remove[@]}"
+    if [ "$case" = logs_blocked ]; then
+        echo "not a folder" >LOGs
+    fi
     [ ${#table[@]} = 0 ] || e2e_write_scores scores "${table[@]}"
     if [ "$case" = unwritable ]; then
         if [ -n "$E2E_RUNNER" ]; then
@@ -169,6 +180,13 @@ none)
         grep -q '&player=Max&score=20&email=max%40example.net&rand=' "$dir/The Best Players.url" ||
             e2e_fail "no shortcut for the new best score"
     fi ;;
+esac
+
+case $case in
+logs)
+    [ -s "$dir/LOGs/load-gui/main.gui.log" ] || e2e_fail "no load log was written" ;;
+logs_blocked)
+    [ "$(cat "$dir/LOGs")" = "not a folder" ] || e2e_fail "the file LOGs was changed" ;;
 esac
 
 # Standard error holds exactly the documented lines.

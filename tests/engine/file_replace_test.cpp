@@ -4,15 +4,42 @@
 
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "sdl_fixture.h"
+
+namespace {
+
+// While set, every fsync of this test binary notes what it synced.
+bool noting_syncs = false;
+std::vector<std::string> synced;
+
+}  // namespace
+
+// Stands in for the C library's fsync in this whole test binary (the game's
+// libraries link against it first) and passes every call on to the kernel,
+// so a test can see which files and folders were synced, in order.
+extern "C" int fsync(int fd) {
+    if (noting_syncs) {
+        char link[64];
+        snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+        char target[PATH_MAX];
+        const ssize_t length = readlink(link, target, sizeof target - 1);
+        synced.push_back(length > 0 ? std::string(target, static_cast<size_t>(length)) : "?");
+    }
+    return static_cast<int>(syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -62,6 +89,32 @@ TEST_F(file_replace_test, creates_and_replaces_whole_files_with_nothing_left_ove
     const mode_t mask = umask(0);
     umask(mask);
     EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "the usual permissions, not the temporary's";
+}
+
+TEST_F(file_replace_test, the_folder_is_synced_after_the_rename) {
+    ASSERT_EQ(mkdir("sub", 0755), 0);
+    char here[PATH_MAX];
+    ASSERT_NE(realpath(".", here), nullptr);
+    const struct {
+        const char* path;
+        std::string folder;  // the one synced last
+    } cases[] = {
+        {"scores", here},
+        {"sub/scores", std::string(here) + "/sub"},
+        {"./sub/../scores", here},
+    };
+    for (const auto& c : cases) {
+        synced.clear();
+        noting_syncs = true;
+        const int result = replace_file(c.path, "abc", 3);
+        noting_syncs = false;
+        EXPECT_EQ(result, 1) << c.path;
+        // The temporary file first (its bytes), then the folder (its name).
+        ASSERT_EQ(synced.size(), 2u) << c.path;
+        EXPECT_EQ(synced[0].find(std::string(c.folder) + "/scores."), 0u) << synced[0];
+        EXPECT_EQ(synced[1], c.folder) << c.path;
+        EXPECT_EQ(read_file(c.path), "abc");
+    }
 }
 
 TEST_F(file_replace_test, a_target_that_cannot_be_replaced_stays_and_is_reported) {

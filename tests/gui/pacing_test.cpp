@@ -113,6 +113,69 @@ TEST_F(pacing_test, the_schedule_holds_across_the_wrap_of_the_tick_counter) {
     EXPECT_EQ(seen[60].start, UINT32_MAX - 40 + 1000);
 }
 
+// The clock at the start of each of `passes` passes of `pacer`, whose run
+// has started; before pass `change_at` the rate 30 is asked for.
+std::vector<uint32_t> pass_starts(fake_platform& fake, pass_pacer& pacer, int passes,
+                                  int change_at = -1) {
+    std::vector<uint32_t> starts;
+    for (int pass = 0; pass < passes; ++pass) {
+        if (pass == change_at)
+            pacer.set_rate(30);
+        starts.push_back(fake.clock);
+        pacer.wait_for_next_pass();
+    }
+    return starts;
+}
+
+TEST(pass_pacer, a_rate_asked_for_during_a_run_waits_for_the_next_start) {
+    fake_platform fake;
+    pass_pacer pacer;
+    fake.clock = 1000;
+    pacer.start();
+    // Asked in the last pass of the first second: the run keeps 60 a second.
+    const std::vector<uint32_t> first = pass_starts(fake, pacer, 3 * 60, 59);
+    for (size_t k = 0; k + 1 < first.size(); ++k) {
+        const uint32_t step = first[k + 1] - first[k];
+        ASSERT_TRUE(step == 16 || step == 17) << "pass " << k << ": " << step;
+    }
+    EXPECT_EQ(first[60], 2000u);
+    EXPECT_EQ(first[120], 3000u);
+    EXPECT_EQ(pacer.rate(), 30) << "the rate the next start takes";
+
+    // The next run goes at 30 a second.
+    pacer.start();
+    const uint32_t origin = fake.clock;
+    const std::vector<uint32_t> second = pass_starts(fake, pacer, 61);
+    for (size_t k = 0; k + 1 < second.size(); ++k) {
+        const uint32_t step = second[k + 1] - second[k];
+        ASSERT_TRUE(step == 33 || step == 34) << "pass " << k << ": " << step;
+    }
+    EXPECT_EQ(second[30], origin + 1000);
+    EXPECT_EQ(second[60], origin + 2000);
+}
+
+TEST(pass_pacer, a_long_run_keeps_its_count_small_and_its_schedule_exact) {
+    // 90 a second for seven hours, with 30 asked for after the start: 2.27
+    // million passes, more than a count of passes since the start could
+    // take (times 1000) without overflowing, so the count has to start
+    // afresh every second.
+    fake_platform fake;
+    pass_pacer pacer;
+    pacer.set_rate(90);
+    fake.clock = 0;
+    pacer.start();
+    pacer.set_rate(30);
+    const int seconds = 7 * 3600;
+    uint32_t last = fake.clock;
+    for (int pass = 0; pass < seconds * 90; ++pass) {
+        pacer.wait_for_next_pass();
+        const uint32_t step = fake.clock - last;
+        ASSERT_TRUE(step == 11 || step == 12) << "pass " << pass << ": " << step;
+        last = fake.clock;
+    }
+    EXPECT_EQ(fake.clock, static_cast<uint32_t>(seconds) * 1000u);
+}
+
 // --- the setting ---------------------------------------------------------------
 
 struct setting_case {

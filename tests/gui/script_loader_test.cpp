@@ -290,14 +290,24 @@ TEST_F(loader_test, every_colour_key_sets_its_entry_with_its_log_line) {
     }
 }
 
-TEST_F(loader_test, the_log_goes_under_LOGs_and_its_directory_must_exist) {
+TEST_F(loader_test, the_log_goes_under_LOGs_and_without_its_folder_the_script_loads_unlogged) {
     write_file("gui/main.gui", sample_script);
     int result = -1;
     err = stderr_of([&] { result = gui.load_script("gui/main.gui"); });
-    EXPECT_EQ(result, 1);
+    EXPECT_EQ(result, 0);
     EXPECT_EQ(err, "ERROR: I can't create log-file [LOGs/load-gui/main.gui.log]\n");
-    EXPECT_EQ(gui.find_slot(lowest_used_slot), -1) << "nothing may be loaded without a log";
+    struct stat st;
+    EXPECT_NE(stat("LOGs/load-gui", &st), 0) << "the loader makes no folders";
+    // The menus and widgets are all there: a missing log costs no menu.
+    const menu* loaded = gui.get_menu(0);
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_STREQ(loaded->name, "[main_menu]");
+    EXPECT_EQ(gui.find_slot(lowest_used_slot), 0);
+    EXPECT_EQ(gui.find_slot(highest_used_slot), 1);
+    ASSERT_NE(gui.get_button(1), nullptr);
+    EXPECT_STREQ(gui.get_button(1)->function_name, "bt_quit");
 
+    gui.gui_clear();
     mkdir("LOGs/load-gui", 0755);
     err = stderr_of([&] { result = gui.load_script("gui/main.gui"); });
     EXPECT_EQ(result, 0);

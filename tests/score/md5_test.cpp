@@ -27,14 +27,16 @@ const md5_case rfc1321_suite[] = {
 
 TEST(md5_hex, matches_the_rfc_1321_suite) {
     for (const md5_case& c : rfc1321_suite)
-        EXPECT_STREQ(md5_hex(c.text), c.digest) << c.text;
+        EXPECT_EQ(std::string(md5_hex(c.text)), c.digest) << c.text;
 }
 
-TEST(md5_hex, hashes_the_bytes_up_to_the_terminator_into_one_static_buffer) {
-    const char* first = md5_hex("abc");
-    const char* second = md5_hex(std::string("a\0bc", 4).c_str());
-    EXPECT_EQ(first, second) << "one buffer, overwritten by each call";
-    EXPECT_STREQ(second, "0cc175b9c0f1b6a831c399e269772661") << "only \"a\" counts";
+TEST(md5_hex, hashes_the_bytes_up_to_the_terminator_into_a_string_of_its_own) {
+    // Kept as each call answers: a later call must not change an earlier
+    // answer (the score server's threads each hold their own).
+    const auto first = md5_hex("abc");
+    const auto second = md5_hex(std::string("a\0bc", 4).c_str());
+    EXPECT_EQ(std::string(first), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(std::string(second), "0cc175b9c0f1b6a831c399e269772661") << "only \"a\" counts";
     EXPECT_EQ(std::string(md5_hex("\xe8\xff")).size(), 32u);
 }
 

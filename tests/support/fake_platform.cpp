@@ -53,17 +53,30 @@ int fake_platform::poll_event(SDL_Event* event) {
         }
         return 1;
     }
-    // The pad's events come first, as the SDL seam has them.
-    if (event && pad_event(event, clock, mouse_x, mouse_y))
+    // The pad's events and the queue's in the order they happened, as the
+    // SDL seam serves them: what is queued up to the next pause is older
+    // than anything the pad makes now.
+    if (event && pad_event(event, clock, mouse_x, mouse_y, pending_before_pause()))
         return 1;
-    if (queue.empty())
-        return 0;
+    if (queue.empty() || queue.front().type == pause_marker) {
+        game_pad.others_drained();
+        return event && game_pad.take_event(event) ? 1 : 0;
+    }
     if (event)
         *event = queue.front();
-    if (queue.front().type == SDL_MOUSEMOTION)
-        game_pad.mouse_moved();
+    game_pad.other_event_served(queue.front());
     queue.pop_front();
     return 1;
+}
+
+int fake_platform::pending_before_pause() const {
+    int pending = 0;
+    for (const SDL_Event& queued : queue) {
+        if (queued.type == pause_marker || queued.type == quit_signal_marker)
+            break;
+        ++pending;
+    }
+    return pending;
 }
 
 int fake_platform::peek_events(SDL_Event* events, int count) {
@@ -260,7 +273,7 @@ int fake_platform::pad_rescan() {
 }
 
 int fake_platform::pad_count() {
-    return pad_support && pad_plugged ? 1 : 0;
+    return pad_support && (pad_plugged || (pad_gone_unseen && pad_is_open)) ? 1 : 0;
 }
 
 int fake_platform::pad_open(int index) {
@@ -270,8 +283,9 @@ int fake_platform::pad_open(int index) {
 
 void fake_platform::pad_update() {
     ++pad_updates;
-    // A pad pulled out reads as one at rest, as SDL's does.
-    if (!pad_plugged) {
+    // A pad pulled out reads as one at rest, as sdl12-compat's does, or
+    // keeps its last state, as classic SDL 1.2's does.
+    if (!pad_plugged && !pad_keeps_state_when_pulled) {
         memset(pad_axes, 0, sizeof pad_axes);
         memset(pad_buttons, 0, sizeof pad_buttons);
     }

@@ -46,7 +46,7 @@ public:
 
     int pad_start() override;  // pad_support
     int pad_rescan() override;
-    int pad_count() override;  // 1 while pad_plugged
+    int pad_count() override;  // 1 while pad_plugged (or open, with pad_gone_unseen)
     int pad_open(int index) override;
     void pad_update() override;
     int pad_axis(int axis) override;
@@ -115,6 +115,12 @@ public:
     // program did with it.
     bool pad_support = true;
     bool pad_plugged = false;
+    // Pulled out, the pad reads at rest (sdl12-compat) or, with this set,
+    // goes on reading the state it had (classic SDL 1.2).
+    bool pad_keeps_state_when_pulled = false;
+    // Pulled out, the pad stays counted while it is open: a runtime that
+    // cannot tell (sdl12-compat, whose pad names differ from the kernel's).
+    bool pad_gone_unseen = false;
     int pad_axes[8] = {};
     uint8_t pad_buttons[16] = {};
     bool pad_is_open = false;
@@ -122,5 +128,9 @@ public:
     int pad_updates = 0;
 
 private:
+    // How many queued events come before the next pause or signal: those
+    // the program could see pending now.
+    int pending_before_pause() const;
+
     unsigned lcg_ = 12345;
 };
