@@ -40,8 +40,17 @@ protected:
         game.enemy_count = 1000;  // no chaser comes unless a test places one
         game.start_frame_clock();
     }
-    // One pass of the game screen `ms` after the previous one.
+    // One pass of the game screen `ms` after the previous one. Longer than
+    // the clock's longest step, it comes as passes of that step without an
+    // event and a last one with `taken`: the screen goes on passing while a
+    // game is paused, and a single pass's stall would count as one step.
     int pass(uint32_t ms = 20, const SDL_Event& taken = no_event()) {
+        while (ms > longest_clock_step_ms) {
+            fake.clock += longest_clock_step_ms;
+            ms -= longest_clock_step_ms;
+            if (game.play_frame(no_event()))
+                return 1;
+        }
         fake.clock += ms;
         return game.play_frame(taken);
     }
