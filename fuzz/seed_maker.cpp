@@ -14,6 +14,8 @@
 //   score_query_fuzz submission queries as the game's shortcut writes them
 //                    (its percent-encoding and MD5), every typeable character
 //                    in a name
+//   vxr_fuzz         replay files written by the game's own encoder: every
+//                    kind of record, a score submission, a steady game
 // The build runs it after the data forge; see fuzz/CMakeLists.txt.
 #include <SDL.h>
 #include <stdio.h>
@@ -23,6 +25,8 @@
 #include <string>
 
 #include "app/score_table.h"
+#include "replay/record_coding.h"
+#include "replay/vxr_file.h"
 #include "score/md5.h"
 #include "score/score_shortcut.h"
 
@@ -176,6 +180,66 @@ bool score_seeds(const std::string& dir) {
     return ok;
 }
 
+bool write_vxr(const std::string& path, const vxr_header& header, const record_encoder& records) {
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!vxr_file_bytes(header, records, bytes, why)) {
+        fprintf(stderr, "fuzz_seed_maker: %s: %s\n", path.c_str(), why.c_str());
+        return false;
+    }
+    return write_file(path, std::string(bytes.begin(), bytes.end()));
+}
+
+// Replay files: a minute of a steady game (the clock's 16 and 17 ms steps,
+// the pointer now and then), a game in which every field changes in every
+// pass with every event and step code, and that game's start with the score
+// submission of a first row.
+bool vxr_seeds(const std::string& dir) {
+    vxr_header header;
+    header.rules_version = 1;
+    header.data_hash = 0x5eed5eed5eed5eedull;
+    header.build_version = "1.0.0";
+    header.seed = 1234567;
+    header.score = 4560;
+    header.state_hash = 42;
+    frame_input input;
+    input.clock = 81234;
+    record_encoder steady;
+    for (int pass = 0; pass < 3600; ++pass) {
+        input.clock += pass == 0 ? 0 : (pass % 3 == 0 ? 17 : 16);
+        if (pass % 40 == 0)
+            input.pointer_x = static_cast<int16_t>((input.pointer_x + 37) % 640);
+        input.walk_keys = (pass / 120) % 2 ? walk_up | walk_left : 0;
+        steady.put(input);
+    }
+    bool ok = write_vxr(dir + "/steady_minute.vxr", header, steady);
+
+    record_encoder busy;
+    const uint32_t steps[] = {0, 100, 16, 17, 16, 16, 99, 100, 1, 0};
+    for (int pass = 0; pass < 200; ++pass) {
+        input.clock += pass == 0 ? 0 : steps[pass % 10];
+        input.event = static_cast<uint8_t>(pass % frame_event_kind_count);
+        input.walk_keys = static_cast<uint8_t>(pass % (walk_all + 1));
+        input.pointer_x = static_cast<int16_t>(pass % 2 ? 639 - pass : pass);
+        input.pointer_y = static_cast<int16_t>((pass * 7) % 480);
+        input.mouse_buttons = static_cast<uint8_t>(pass);
+        input.pad_walk_x = pass % 2 ? -1.0f : 1.0f / static_cast<float>(pass + 1);
+        input.pad_walk_y = pass % 3 ? 0.25f * static_cast<float>(pass % 5) - 0.5f : -0.0f;
+        input.pad_buttons = static_cast<uint8_t>(255 - pass);
+        busy.put(input);
+    }
+    ok = write_vxr(dir + "/every_field.vxr", header, busy) && ok;
+
+    header.has_submission = true;
+    header.submission.name = "Dorvanek ~\x7f";
+    header.submission.score = header.score;
+    header.submission.rand = 999999;
+    header.submission.check = md5_hex("a check value of the seeds");
+    record_encoder first;
+    first.put(input);
+    return write_vxr(dir + "/submitted.vxr", header, first) && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -189,7 +253,7 @@ int main(int argc, char** argv) {
     // are committed (tests/replay/golden).
     const char* targets[] = {"gui_script_fuzz",  "catalogue_fuzz", "credits_fuzz",
                              "font_fuzz",        "scores_fuzz",    "media_check_fuzz",
-                             "score_query_fuzz", "replay_fuzz"};
+                             "score_query_fuzz", "replay_fuzz",    "vxr_fuzz"};
     mkdir(seeds.c_str(), 0755);
     for (const char* t : targets)
         mkdir((seeds + "/" + t).c_str(), 0755);
@@ -212,6 +276,7 @@ int main(int argc, char** argv) {
 
     ok = score_seeds(seeds + "/scores_fuzz") && ok;
     ok = query_seeds(seeds + "/score_query_fuzz") && ok;
+    ok = vxr_seeds(seeds + "/vxr_fuzz") && ok;
 
     const char* media[] = {"gui/check.bmp", "arrow.bmp", "gfx/shot.bmp", "gfx/cursor.bmp",
                            "sfx/click.wav"};

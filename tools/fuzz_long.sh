@@ -14,17 +14,24 @@
 #   cmake -S . -B build-fuzz -DVEXALON_FUZZ=ON -DVEXALON_TESTS=OFF -DVEXALON_BENCH=OFF \
 #         -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
 #   cmake --build build-fuzz -j2 --target gui_script_fuzz catalogue_fuzz scores_fuzz font_fuzz credits_fuzz \
-#         score_query_fuzz replay_fuzz
+#         score_query_fuzz replay_fuzz vxr_fuzz
 # Logs go to $FUZZ_LOG_DIR (default <build folder>/fuzz-long). With
 # FUZZ_MAX_SECONDS set, a target also stops after that many seconds (the
 # table then shows how many executions it reached).
+#
+# Sanitizer reports fail the run: the fuzz build has no recovery, so the
+# first report ends the target as a crash with its input kept (libFuzzer
+# gives standard error back for the report, which lands in the log though the
+# readers' own messages are dropped with -close_fd_mask=2). A log holding a
+# sanitizer report counts as a finding even when the target exited 0 (a
+# build made with recovery on).
 set -u
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build-fuzz}" && pwd) || exit 2
 runs=${2:-1000000}
 [ $# -gt 2 ] && shift 2 || set --
-targets=${*:-"scores_fuzz credits_fuzz catalogue_fuzz font_fuzz gui_script_fuzz score_query_fuzz replay_fuzz"}
+targets=${*:-"scores_fuzz credits_fuzz catalogue_fuzz font_fuzz gui_script_fuzz score_query_fuzz replay_fuzz vxr_fuzz"}
 logs=${FUZZ_LOG_DIR:-$build/fuzz-long}
 mkdir -p "$logs"
 
@@ -47,6 +54,8 @@ for target in $targets; do
         cp "$root/tests/replay/golden/"*.vxr "$work/"
         limit="-max_len=4096"
     fi
+    # Replay files of format 3 up to the largest a replay may be (1 MiB).
+    [ "$target" = vxr_fuzz ] && limit="-max_len=1048576"
     [ -n "${FUZZ_MAX_SECONDS:-}" ] && limit="$limit -max_total_time=$FUZZ_MAX_SECONDS"
     dict=""
     [ -f "$root/fuzz/$target.dict" ] && dict="-dict=$root/fuzz/$target.dict"
@@ -54,7 +63,8 @@ for target in $targets; do
     echo "fuzz_long: $target, $runs executions, log in $log" >&2
     # The readers' own messages are expected: -close_fd_mask=2 keeps only
     # libFuzzer's lines in the log.
-    (cd "$logs" && nice -n 10 "$binary" "$work" $dict $limit -runs="$runs" \
+    (cd "$logs" && UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}" \
+        nice -n 10 "$binary" "$work" $dict $limit -runs="$runs" \
         -close_fd_mask=2 -print_final_stats=1 -artifact_prefix="$logs/$target-") >"$log" 2>&1
     code=$?
     final=$(grep -E '^#[0-9]+' "$log" | tail -n 1)
@@ -63,7 +73,10 @@ for target in $targets; do
     cov=$(echo "$final" | grep -o 'cov: [0-9]*' | grep -o '[0-9]*')
     ft=$(echo "$final" | grep -o 'ft: [0-9]*' | grep -o '[0-9]*')
     corp=$(echo "$final" | grep -o 'corp: [0-9]*/[0-9A-Za-z]*' | cut -d' ' -f2)
-    if [ "$code" -eq 0 ]; then
+    if grep -qE 'runtime error:|ERROR: (Address|Leak|UndefinedBehavior)Sanitizer' "$log"; then
+        found="sanitizer report (exit $code), see $log"
+        status=1
+    elif [ "$code" -eq 0 ]; then
         found="nothing"
     else
         found="exit $code, see $log"
