@@ -4,22 +4,19 @@
 
 #include "game/game_scene.h"
 #include "game/state_hash.h"
-#include "replay/byte_io.h"
 #include "replay/record_coding.h"
 
 int parse_replay(const uint8_t* data, size_t size, replay_file& out, std::string& why) {
     out = replay_file();
+    if (!open_vxr(data, size, out.header, out.records_offset, why))
+        return 0;
     // Refused before its records are read: a pass count over the limit is
     // too long to verify, whatever the records hold.
-    byte_reader head(data, size, 0);
-    if (!read_vxr_header(head, out.header, why))
-        return 0;
     if (out.header.passes > replay_most_passes) {
         why = "a game of " + std::to_string(out.header.passes) + " passes, over the limit of " +
               std::to_string(static_cast<int>(replay_most_passes));
         return 0;
     }
-    out.records_offset = head.offset();
     if (!check_vxr(data, size, out.header, why))
         return 0;
     out.bytes.assign(data, data + size);
