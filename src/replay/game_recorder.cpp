@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include "engine/file_replace.h"
@@ -44,6 +45,10 @@ int game_recorder::frame(game_scene& game, const SDL_Event& taken) {
     // A record the encoder refuses ends the file, not the game: finish
     // reports it.
     encoder_.put(in);
+    if (getenv("FRDEBUG"))
+        fprintf(stderr, "clk %u ptr %d,%d mb %d pb %d walk %f,%f player %f,%f ev %d\n", in.clock,
+                in.pointer_x, in.pointer_y, in.mouse_buttons, in.pad_buttons, in.pad_walk_x,
+                in.pad_walk_y, game.player.x, game.player.y, in.event);
     return game.play_frame(in);
 }
 
