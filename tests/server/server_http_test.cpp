@@ -394,8 +394,8 @@ TEST_F(server_http_test, the_games_own_verifier_marks_the_entry_its_replay_repro
                          "\"verified\":false"))
         << json;
 
-    // Byte 6 is in the data hash (see docs/replays.md).
-    replay[6] = static_cast<char>(replay[6] ^ 0xff);
+    // Byte 10 is in the data hash (see docs/replays.md).
+    replay[10] = static_cast<char>(replay[10] ^ 0xff);
     result = post_replay("Ann", replay);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 400) << result->body;
