@@ -41,7 +41,7 @@ public:
     // rand and srand, as the game's own generator (engine/game_random.h).
     virtual int random();
     virtual void seed(unsigned seed);
-    virtual time_t now();                         // time(nullptr)
+    virtual time_t now();  // time(nullptr)
 
     // Mixer calls; the engine only makes them when audio_ok is 1.
     virtual int play_channel(int channel, Mix_Chunk* chunk,

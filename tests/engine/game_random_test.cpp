@@ -10,9 +10,9 @@ namespace {
 
 // Seeds at the edges of the seeding arithmetic: 0 (taken as 1), the largest
 // signed value, values that read as negative, and ordinary ones.
-const uint32_t seeds[] = {0u,          1u,          2u,          42u,         16807u,
-                          127773u,     123456789u,  2147483646u, 2147483647u, 2147483648u,
-                          2836u * 7u,  4000000000u, 4294967295u};
+const uint32_t seeds[] = {0u,         1u,          2u,          42u,         16807u,
+                          127773u,    123456789u,  2147483646u, 2147483647u, 2147483648u,
+                          2836u * 7u, 4000000000u, 4294967295u};
 
 TEST(game_random_test, gives_the_c_library_sequence_for_every_seed) {
 #ifdef __GLIBC__
