@@ -1,8 +1,10 @@
 // Fuzzes the score server's reading of a submission: arbitrary bytes as the
 // query of GET /score.php, decoded and checked. Whatever it accepts must be
 // within the game's rules, carry the right check value, and read the same
-// again once written back the way the game writes it. The escapes of the
-// pages are fed the same bytes and must leave no markup in them.
+// again once written back the way the game writes it. The same bytes go
+// through the reading of the submission line a replay carries (the same
+// rules) and of the verifier's answer around it. The escapes of the pages are
+// fed the same bytes and must leave no markup in them.
 #include <stdint.h>
 #include <stdlib.h>
 
@@ -10,6 +12,7 @@
 
 #include "score/score_shortcut.h"
 #include "server/pages.h"
+#include "server/replay_check.h"
 #include "server/submission.h"
 
 namespace {
@@ -52,6 +55,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 reread.value.score == s.score && reread.value.rand == s.rand);
     } else {
         require(result.field != submission_field::none && !result.reason.empty());
+    }
+
+    // The line a replay carries: the game's rules and check value too, and
+    // what it takes reads the same once written back as the game writes it.
+    const submission_result line = read_replay_submission(query, secret);
+    if (line.ok) {
+        const submission& s = line.value;
+        require(!s.player.empty() && s.player.size() <= 19 && typed(s.player) && s.email.empty());
+        require(s.score > 0 && s.score % 10 == 0 && s.rand >= 0 && s.rand <= 999999);
+        require(s.check == submission_check(s.player, s.score, secret, s.rand));
+        const std::string again = "player=" + percent_encode(s.player) +
+                                  "&score=" + std::to_string(s.score) +
+                                  "&rand=" + std::to_string(s.rand) + "&check=" + s.check;
+        const submission_result reread = read_replay_submission(again, secret);
+        require(reread.ok && reread.value.player == s.player && reread.value.score == s.score &&
+                reread.value.rand == s.rand);
+    } else {
+        require(line.field != submission_field::none && !line.reason.empty());
+    }
+    // The verifier's answer: a submission it takes is one line, never empty.
+    for (int status = 0; status <= 1; ++status) {
+        verify_outcome outcome;
+        if (read_verifier_line(query, status, outcome)) {
+            require(outcome.score >= 0 && outcome.passes >= 0);
+            require(outcome.submission.find('\n') == std::string::npos);
+            require(outcome.submission.empty() ||
+                    query.find("\nsubmission " + outcome.submission) != std::string::npos);
+        }
     }
 
     // The game's encoding and the server's decoding are inverses.

@@ -237,7 +237,7 @@ bool vxr_seeds(const std::string& dir) {
     header.submission.check = md5_hex("a check value of the seeds");
     record_encoder first;
     first.put(input);
-    return write_vxr(dir + "/submitted.vxr", header, first) && ok;
+    return write_vxr(dir + "/first_row_submitted.vxr", header, first) && ok;
 }
 
 }  // namespace

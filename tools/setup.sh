@@ -9,11 +9,12 @@ build-essential cmake pkg-config
 libsdl1.2-dev libsdl-mixer1.2-dev libsdl1.2-compat
 libfreetype-dev libpng-dev fonts-dejavu-core
 nettle-dev
-libcpp-httplib-dev libsqlite3-dev sqlite3 libpqxx-dev postgresql chromium curl
+libcpp-httplib-dev libsqlite3-dev sqlite3 libpqxx-dev postgresql chromium curl jq
 googletest libgtest-dev libbenchmark-dev
 clang clang-format libclang-rt-14-dev valgrind
 xvfb xdotool x11-utils libx11-dev libxtst-dev imagemagick stress-ng
 desktop-file-utils appstream dpkg-dev lintian fakeroot
+shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin
 "
 
 missing=""

@@ -2,8 +2,10 @@
 
 #include <errno.h>
 #include <stdio.h>
-#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
 
 #include "engine/file_replace.h"
 #include "engine/frame_input.h"
@@ -45,10 +47,6 @@ int game_recorder::frame(game_scene& game, const SDL_Event& taken) {
     // A record the encoder refuses ends the file, not the game: finish
     // reports it.
     encoder_.put(in);
-    if (getenv("FRDEBUG"))
-        fprintf(stderr, "clk %u ptr %d,%d mb %d pb %d walk %f,%f player %f,%f ev %d\n", in.clock,
-                in.pointer_x, in.pointer_y, in.mouse_buttons, in.pad_buttons, in.pad_walk_x,
-                in.pad_walk_y, game.player.x, game.player.y, in.event);
     return game.play_frame(in);
 }
 
@@ -90,8 +88,11 @@ int game_recorder::add_submission(const vxr_submission& submission) {
 int game_recorder::write(const char* path) const {
     if (finished_.empty())
         return 0;
-    if (mkdir(replay_folder, 0777) != 0 && errno != EEXIST) {
-        fprintf(stderr, "Error-%s wasn't found\n", path);
+    // The folder must be there (made now if missing) and take new files; the
+    // trailing "/." refuses a file or a dangling link that holds the name.
+    const std::string inside = std::string(replay_folder) + "/.";
+    if ((mkdir(replay_folder, 0777) != 0 && errno != EEXIST) || access(inside.c_str(), W_OK) != 0) {
+        fprintf(stderr, "Error-%s cannot be written\n", path);
         return 0;
     }
     // replace_file prints its own line when it fails.

@@ -23,13 +23,18 @@ const char* const page_head =
     "a{color:#ffff9e}\n.mark{color:#ffff9e;font-weight:bold}\n"
     "nav{margin:1em 0;display:flex;justify-content:space-between}\n"
     ".box{border:2px solid #8ce6bf;background:#0a1a17;padding:1em}\n"
+    "form.send{margin:1em 0;border:2px solid #8ce6bf;background:#0a1a17;padding:.5em 1em}\n"
+    "form.send label{display:block;margin:.3em 0}\n"
+    "input,button{font:inherit;color:#dbffe6;background:#174538;border:1px solid #8ce6bf;"
+    "padding:.2em .5em;max-width:100%%}\n"
+    "button{color:#0a1a17;background:#ffff9e;font-weight:bold;cursor:pointer}\n"
     "@media (max-width:30em){body{font-size:14px}.date{display:none}}\n"
     "</style></head><body><main>\n";
 
 const char* const page_tail = "</main></body></html>\n";
 
 std::string head(const std::string& title) {
-    char text[2048];
+    char text[4096];
     snprintf(text, sizeof text, page_head, title.c_str());
     return text;
 }
@@ -97,7 +102,28 @@ std::string utc_date(int64_t time) {
     return text;
 }
 
-std::string hall_page(const std::vector<hall_entry>& entries, int64_t offset, int64_t total) {
+std::string upload_form() {
+    return "<form class=\"send\" method=\"post\" action=\"/replay\" "
+           "enctype=\"multipart/form-data\">\n"
+           "<label for=\"replay\">Confirm a best score with its replay: the game keeps "
+           "<b>replays/best.vxr</b> beside its scores.</label>\n"
+           "<input type=\"file\" id=\"replay\" name=\"replay\" accept=\".vxr\" required>\n"
+           "<button type=\"submit\">Send the replay</button>\n</form>\n";
+}
+
+std::string replay_file_name(const confirmed_replay& entry) {
+    std::string name = entry.name;
+    for (char& c : name) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                           (c >= '0' && c <= '9') || c == '-' || c == '_';
+        if (!plain)
+            c = '_';
+    }
+    return "vexalon-" + name + "-" + number(entry.score) + ".vxr";
+}
+
+std::string hall_page(const std::vector<hall_entry>& entries, int64_t offset, int64_t total,
+                      bool uploads) {
     std::string page = head("Vexalon - The Best Players");
     page += "<h1>The Best Players</h1>\n";
     if (entries.empty()) {
@@ -112,7 +138,10 @@ std::string hall_page(const std::vector<hall_entry>& entries, int64_t offset, in
             page += "<tr><td class=\"n\">" + number(entry.rank) + "</td><td class=\"name\">" +
                     html_escape(entry.name);
             if (entry.verified)
-                page += " <span class=\"mark\" title=\"verified by its replay\">&#10003;</span>";
+                page +=
+                    " <span class=\"mark\" title=\"verified by its replay\">&#10003;</span>"
+                    " <a class=\"replay\" href=\"/replay/" +
+                    number(entry.id) + "\" title=\"download the replay\">replay</a>";
             page += "</td><td class=\"n\">" + number(entry.score) + "</td><td class=\"date\">" +
                     utc_date(entry.time) + "</td></tr>\n";
         }
@@ -130,18 +159,34 @@ std::string hall_page(const std::vector<hall_entry>& entries, int64_t offset, in
     page += "</span></nav>\n";
     if (total > 0)
         page += "<p>" + number(total) + (total == 1 ? " score" : " scores") +
-                " in all. &#10003; marks a score its replay has confirmed.</p>\n";
+                " in all. &#10003; marks a score its replay has confirmed; its replay link "
+                "downloads the game to watch with <b>vexalon --replay</b>.</p>\n";
+    if (uploads)
+        page += upload_form();
     return page + page_tail;
 }
 
-std::string accepted_page(const std::string& name, int score, int64_t rank, bool again) {
+std::string accepted_page(const std::string& name, int score, int64_t rank, bool again,
+                          bool uploads) {
     std::string page = head("Vexalon - score recorded");
     page += "<h1>" + std::string(again ? "Already recorded" : "Score recorded") + "</h1>\n";
     page += "<p class=\"box\"><b class=\"name\">" + html_escape(name) + "</b>: " + number(score) +
             " points, rank " + number(rank) + " in the hall of fame.";
     if (again)
         page += " This submission had been recorded before; it is stored once.";
-    page += "</p>\n<p><a href=\"/\">The hall of fame</a></p>\n";
+    page += "</p>\n";
+    if (uploads)
+        page += upload_form();
+    page += "<p><a href=\"/\">The hall of fame</a></p>\n";
+    return page + page_tail;
+}
+
+std::string confirmed_page(const std::string& name, int score, int64_t id) {
+    std::string page = head("Vexalon - replay verified");
+    page += "<h1>Replay verified</h1>\n<p class=\"box\"><b class=\"name\">" + html_escape(name) +
+            "</b>&#39;s " + number(score) +
+            " points are confirmed by the replay.</p>\n<p><a href=\"/replay/" + number(id) +
+            "\">Download the replay</a> &middot; <a href=\"/\">The hall of fame</a></p>\n";
     return page + page_tail;
 }
 
@@ -162,7 +207,10 @@ std::string scores_json(const std::vector<hall_entry>& entries, int64_t offset, 
             out += ",";
         out += "{\"rank\":" + number(entry.rank) + ",\"name\":\"" + json_escape(entry.name) +
                "\",\"score\":" + number(entry.score) + ",\"date\":\"" + utc_date(entry.time) +
-               "\",\"verified\":" + (entry.verified ? "true" : "false") + "}";
+               "\",\"verified\":" + (entry.verified ? "true" : "false");
+        if (entry.verified)
+            out += ",\"replay\":\"/replay/" + number(entry.id) + "\"";
+        out += "}";
     }
     return out + "]}\n";
 }

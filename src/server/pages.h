@@ -24,19 +24,37 @@ std::string json_escape(const std::string& text);
 std::string utc_date(int64_t time);
 
 // One page of the hall of fame: `entries` start at place offset + 1, `total`
-// entries in all; links to the previous and next pages where there are any.
-std::string hall_page(const std::vector<hall_entry>& entries, int64_t offset, int64_t total);
+// entries in all; links to the previous and next pages where there are any,
+// a download link beside every confirmed entry, and with `uploads` the form
+// that sends a replay.
+std::string hall_page(const std::vector<hall_entry>& entries, int64_t offset, int64_t total,
+                      bool uploads);
 
 // The answer to a stored submission: the name, the score, its rank and a link
-// to the hall of fame. `again` says it had been recorded before.
-std::string accepted_page(const std::string& name, int score, int64_t rank, bool again);
+// to the hall of fame. `again` says it had been recorded before; `uploads`
+// adds the form that sends the game's replay.
+std::string accepted_page(const std::string& name, int score, int64_t rank, bool again,
+                          bool uploads);
+
+// The answer to a replay that confirmed the entry `id`: whose points, and the
+// link that downloads the replay.
+std::string confirmed_page(const std::string& name, int score, int64_t id);
+
+// The form that uploads a replay file to POST /replay (multipart, no script).
+std::string upload_form();
+
+// The file name a confirmed entry's replay is saved under:
+// "vexalon-<name>-<score>.vxr", the name's bytes other than letters, digits,
+// "-" and "_" as "_".
+std::string replay_file_name(const confirmed_replay& entry);
 
 // A short page: a heading and one message in plain words (a refusal, a
 // confirmation).
 std::string message_page(const std::string& heading, const std::string& reason);
 
 // The list as JSON: {"total":..,"offset":..,"limit":..,"scores":[{"rank",
-// "name","score","date","verified"}...]}.
+// "name","score","date","verified"}...]}; a confirmed entry also has
+// "replay", the path that downloads its replay.
 std::string scores_json(const std::vector<hall_entry>& entries, int64_t offset, int limit,
                         int64_t total);
 

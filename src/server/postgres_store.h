@@ -19,7 +19,12 @@ public:
     add_status add(const stored_submission& entry, int64_t& rank, std::string& error) override;
     bool page(int64_t offset, int limit, std::vector<hall_entry>& entries, int64_t& total,
               std::string& error) override;
-    int64_t mark_verified(const std::string& name, int score, std::string& error) override;
+    confirm_status confirm(const replay_claim& claim, const std::string& replay_hash,
+                           const std::string& replay, confirmed_replay& entry,
+                           std::string& error) override;
+    lookup_status replay_of(int64_t id, confirmed_replay& entry, std::string& error) override;
+    lookup_status replay_by_hash(const std::string& replay_hash, confirmed_replay& entry,
+                                 std::string& error) override;
     bool email_of(const std::string& name, int score, int rand, std::string& email,
                   std::string& error) override;
     void close() override;
@@ -28,6 +33,9 @@ private:
     // Opens the connection again when the server dropped it (a restart of
     // PostgreSQL); false when there is none.
     bool connected(std::string& error);
+    // replay_by_hash with the lock already held.
+    lookup_status find_by_hash(const std::string& replay_hash, confirmed_replay& entry,
+                               std::string& error);
 
     std::string uri_;
     // The libpqxx connection, kept out of this header.

@@ -12,6 +12,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <nettle/sha2.h>
+
 #include <vector>
 
 extern char** environ;
@@ -92,7 +94,16 @@ bool read_verifier_line(const std::string& output, int status, verify_outcome& o
     if (sscanf(output.c_str(), "score %lld, passes %lld, state hash %15[a-z]%n", &score, &passes,
                verdict, &used) != 3)
         return false;
-    const std::string rest = output.substr(static_cast<size_t>(used));
+    std::string rest = output.substr(static_cast<size_t>(used));
+    std::string submission;
+    static const char prefix[] = "\nsubmission ";
+    if (rest.compare(0, sizeof prefix - 1, prefix) == 0) {
+        const size_t end = rest.find('\n', sizeof prefix - 1);
+        submission = rest.substr(sizeof prefix - 1, end - (sizeof prefix - 1));
+        rest = end == std::string::npos ? std::string() : rest.substr(end);
+        if (submission.empty())
+            return false;
+    }
     if (rest != "\n" && !rest.empty())
         return false;
     const std::string expected = status == 0 ? "matches" : "differs";
@@ -101,11 +112,33 @@ bool read_verifier_line(const std::string& output, int status, verify_outcome& o
     outcome.kind = status == 0 ? verify_kind::matches : verify_kind::differs;
     outcome.score = score;
     outcome.passes = passes;
+    outcome.submission = submission;
     return true;
 }
 
+std::string hide_path(const std::string& text, const std::string& path, const std::string& shown) {
+    // One pass, the whole path before its last part, so that a shown name
+    // which contains either is never replaced again.
+    const std::string base = path.substr(path.rfind('/') + 1);
+    std::string out;
+    size_t at = 0;
+    while (at < text.size()) {
+        if (!path.empty() && text.compare(at, path.size(), path) == 0) {
+            out += shown;
+            at += path.size();
+        } else if (!base.empty() && text.compare(at, base.size(), base) == 0) {
+            out += shown;
+            at += base.size();
+        } else {
+            out += text[at++];
+        }
+    }
+    return out;
+}
+
 verify_outcome run_verifier(const std::string& verifier, const std::string& data_dir,
-                            const std::string& replay, int time_limit_seconds) {
+                            const std::string& replay, const std::string& shown_name,
+                            int time_limit_seconds) {
     const char* tmp = getenv("TMPDIR");
     std::string path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vexalon-replay-XXXXXX";
     std::vector<char> name(path.begin(), path.end());
@@ -139,6 +172,9 @@ verify_outcome run_verifier(const std::string& verifier, const std::string& data
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
     posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    // Nothing else of the server's reaches the verifier: not the clients'
+    // sockets (accepted without close-on-exec), not the store's files.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
     if (!data_dir.empty())
         posix_spawn_file_actions_addchdir_np(&actions, data_dir.c_str());
     // The child starts with default signal handling, whatever the server
@@ -237,7 +273,7 @@ verify_outcome run_verifier(const std::string& verifier, const std::string& data
     const int code = WEXITSTATUS(status);
     if (code == 2) {
         outcome.kind = verify_kind::unusable;
-        outcome.message = first_line(err);
+        outcome.message = first_line(hide_path(err, path, shown_name));
         if (outcome.message.empty())
             outcome.message = "the verifier cannot use this file";
         return outcome;
@@ -246,4 +282,19 @@ verify_outcome run_verifier(const std::string& verifier, const std::string& data
         return outcome;
     return failure("the replay verifier answered outside its contract (exit status " +
                    std::to_string(code) + ")");
+}
+
+std::string sha256_hex(const std::string& bytes) {
+    struct sha256_ctx context;
+    sha256_init(&context);
+    sha256_update(&context, bytes.size(), reinterpret_cast<const uint8_t*>(bytes.data()));
+    uint8_t digest[SHA256_DIGEST_SIZE];
+    sha256_digest(&context, SHA256_DIGEST_SIZE, digest);
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (uint8_t byte : digest) {
+        out += hex[byte >> 4];
+        out += hex[byte & 15];
+    }
+    return out;
 }

@@ -98,14 +98,172 @@ std::string printable(const std::string& text) {
     return out;
 }
 
-bool typed_name(const std::string& name) {
-    if (name.empty() || name.size() > max_player_bytes)
-        return false;
-    for (unsigned char c : name) {
-        if (c < 32 || c > 127)
+// The uploaded file's own name for messages: its last component, printable,
+// short; "the replay" when it has none. The server's temporary path never
+// appears in an answer.
+std::string shown_file_name(const std::string& filename) {
+    std::string name = filename.substr(filename.find_last_of("/\\") + 1);
+    if (name.size() > 80)
+        name.resize(80);
+    name = printable(name);
+    return name.empty() ? "the replay" : name;
+}
+
+void refuse_replay(httplib::Response& response, const std::string& reason) {
+    send_page(response, 400, message_page("Replay not accepted", reason));
+}
+
+std::string points_of(const std::string& name, int64_t score) {
+    return name + "'s " + std::to_string(score) + " points";
+}
+
+// The verifier's verdict as a refusal; false when the replay reproduces its
+// game and the answer is still to be given.
+bool refused_by_verifier(const verify_outcome& outcome, httplib::Response& response) {
+    switch (outcome.kind) {
+        case verify_kind::matches:
             return false;
+        case verify_kind::differs:
+            refuse_replay(response, "The replay does not reproduce the game it records (score " +
+                                        std::to_string(outcome.score) + ").");
+            return true;
+        case verify_kind::unusable:
+            refuse_replay(response, "The file is not a usable replay: " + outcome.message);
+            return true;
+        case verify_kind::too_slow:
+            refuse_replay(response, "The replay took too long to verify: " + outcome.message + ".");
+            return true;
+        case verify_kind::failed:
+            break;
     }
+    fprintf(stderr, "vexalon-scores: %s\n", outcome.message.c_str());
+    send_page(response, 500,
+              message_page("Not verified", "The replay could not be verified here."));
     return true;
+}
+
+// The entry a verified replay names: refused unless the replay carries a
+// submission made with this server's secret whose score is the one the
+// replay reaches.
+bool claim_of(const verify_outcome& outcome, const std::string& secret, replay_claim& claim,
+              httplib::Response& response) {
+    if (outcome.submission.empty()) {
+        refuse_replay(response,
+                      "The replay carries no submission: only the replay of a best game, recorded "
+                      "with the score it sent, confirms an entry.");
+        return false;
+    }
+    const submission_result read = read_replay_submission(outcome.submission, secret);
+    if (!read.ok) {
+        refuse_replay(response, std::string("The replay's submission is not valid: field \"") +
+                                    submission_field_name(read.field) + "\": " + read.reason + ".");
+        return false;
+    }
+    if (read.value.score != outcome.score) {
+        refuse_replay(response, "The replay reaches " + std::to_string(outcome.score) +
+                                    " points, but the submission it carries says " +
+                                    std::to_string(read.value.score) + ".");
+        return false;
+    }
+    claim.name = read.value.player;
+    claim.score = read.value.score;
+    claim.rand = read.value.rand;
+    claim.check = read.value.check;
+    return true;
+}
+
+// The answer to what the store made of a verified claim.
+void answer_confirmation(confirm_status status, const replay_claim& claim,
+                         const confirmed_replay& entry, const std::string& error,
+                         httplib::Response& response) {
+    switch (status) {
+        case confirm_status::confirmed:
+            send_page(response, 200, confirmed_page(entry.name, entry.score, entry.id));
+            return;
+        case confirm_status::no_entry:
+            refuse_replay(response, "The hall of fame has no entry of " +
+                                        points_of(claim.name, claim.score) +
+                                        " from the game this replay records. Submit the score "
+                                        "with the shortcut first, then send the replay.");
+            return;
+        case confirm_status::entry_has_one:
+            refuse_replay(response, points_of(entry.name, entry.score) +
+                                        " were confirmed before, by another replay.");
+            return;
+        case confirm_status::replay_used:
+            refuse_replay(response, "This replay has confirmed " +
+                                        points_of(entry.name, entry.score) +
+                                        " already; a replay confirms one entry, once.");
+            return;
+        case confirm_status::failed:
+            break;
+    }
+    fprintf(stderr, "vexalon-scores: confirming an entry failed: %s\n", error.c_str());
+    send_page(response, 503, message_page("Not stored", "The mark could not be stored just now."));
+}
+
+// POST /replay: the file as the form part "replay". A "name" part of older
+// clients is ignored: the replay names its entry itself.
+void take_replay(const server_settings& settings, score_store& store, std::atomic<int>& verifying,
+                 const httplib::Request& request, httplib::Response& response) {
+    if (!request.has_file("replay") || request.get_file_value("replay").content.empty()) {
+        refuse_replay(response,
+                      "Field \"replay\": send the replay file as the form part \"replay\" "
+                      "(multipart/form-data).");
+        return;
+    }
+    const httplib::MultipartFormData& file = request.get_file_value("replay");
+    const std::string hash = sha256_hex(file.content);
+    confirmed_replay entry;
+    std::string error;
+    const lookup_status used = store.replay_by_hash(hash, entry, error);
+    if (used != lookup_status::missing) {
+        // A replay seen before needs no second run of the verifier.
+        answer_confirmation(
+            used == lookup_status::found ? confirm_status::replay_used : confirm_status::failed,
+            replay_claim(), entry, error, response);
+        return;
+    }
+    if (verifying.fetch_add(1) >= max_parallel_verifications) {
+        verifying.fetch_sub(1);
+        send_page(response, 503,
+                  message_page("Busy", "Other replays are being verified; try again soon."));
+        return;
+    }
+    const verify_outcome outcome =
+        run_verifier(settings.verifier, settings.verifier_data, file.content,
+                     shown_file_name(file.filename), settings.verify_seconds);
+    verifying.fetch_sub(1);
+    replay_claim claim;
+    if (refused_by_verifier(outcome, response) ||
+        !claim_of(outcome, settings.secret, claim, response))
+        return;
+    const confirm_status status = store.confirm(claim, hash, file.content, entry, error);
+    answer_confirmation(status, claim, entry, error, response);
+}
+
+// GET /replay/<id>: a confirmed entry's replay as a file to save.
+void send_replay(score_store& store, int64_t id, httplib::Response& response) {
+    confirmed_replay entry;
+    std::string error;
+    const lookup_status found = store.replay_of(id, entry, error);
+    if (found == lookup_status::failed) {
+        fprintf(stderr, "vexalon-scores: reading a replay failed: %s\n", error.c_str());
+        send_page(response, 503,
+                  message_page("Not available", "The replay cannot be read just now."));
+        return;
+    }
+    if (found == lookup_status::missing) {
+        send_page(response, 404,
+                  message_page("No replay here", "Entry " + std::to_string(id) +
+                                                     " has no replay that confirmed it."));
+        return;
+    }
+    page_headers(response);
+    response.status = 200;
+    response.set_header("Content-Disposition",
+                        "attachment; filename=\"" + replay_file_name(entry) + "\"");
+    response.set_content(entry.replay, "application/x-vexalon-replay");
 }
 
 }  // namespace
@@ -210,6 +368,7 @@ void score_server::install_routes() {
         entry.score = result.value.score;
         entry.email = result.value.email;
         entry.rand = result.value.rand;
+        entry.check = result.value.check;
         entry.address = request.remote_addr;
         entry.time = settings_.wall_clock();
         int64_t rank = 0;
@@ -225,7 +384,8 @@ void score_server::install_routes() {
         }
         send_page(
             response, 200,
-            accepted_page(entry.name, entry.score, rank, status == add_status::already_recorded));
+            accepted_page(entry.name, entry.score, rank, status == add_status::already_recorded,
+                          !settings_.verifier.empty()));
     });
 
     server.Get("/", [this](const httplib::Request& request, httplib::Response& response) {
@@ -244,7 +404,7 @@ void score_server::install_routes() {
                       message_page("Not available", "The hall of fame cannot be read just now."));
             return;
         }
-        send_page(response, 200, hall_page(entries, offset, total));
+        send_page(response, 200, hall_page(entries, offset, total, !settings_.verifier.empty()));
     });
 
     server.Get("/api/scores", [this](const httplib::Request& request, httplib::Response& response) {
@@ -281,84 +441,15 @@ void score_server::install_routes() {
                                    "Too many submissions from your address in the last minute."));
             return;
         }
-        // The name comes as a form field or in the query; the file as the
-        // form's "replay" part.
-        std::string name;
-        if (request.has_file("name"))
-            name = request.get_file_value("name").content;
-        else if (request.has_param("name"))
-            name = request.get_param_value("name");
-        if (!typed_name(name)) {
-            send_page(response, 400,
-                      message_page("Replay not accepted",
-                                   "Field \"name\": the player's name must have 1 to 19 of the "
-                                   "characters the game's name entry accepts."));
-            return;
-        }
-        if (!request.has_file("replay") || request.get_file_value("replay").content.empty()) {
-            send_page(response, 400,
-                      message_page("Replay not accepted",
-                                   "Field \"replay\": send the replay file as the form part "
-                                   "\"replay\" (multipart/form-data)."));
-            return;
-        }
-        if (http_->verifying.fetch_add(1) >= max_parallel_verifications) {
-            http_->verifying.fetch_sub(1);
-            send_page(response, 503,
-                      message_page("Busy", "Other replays are being verified; try again soon."));
-            return;
-        }
-        const verify_outcome outcome =
-            run_verifier(settings_.verifier, settings_.verifier_data,
-                         request.get_file_value("replay").content, settings_.verify_seconds);
-        http_->verifying.fetch_sub(1);
-        switch (outcome.kind) {
-            case verify_kind::matches:
-                break;
-            case verify_kind::differs:
-                send_page(response, 400,
-                          message_page("Replay not accepted",
-                                       "The replay does not reproduce the game it records (score " +
-                                           std::to_string(outcome.score) + ")."));
-                return;
-            case verify_kind::unusable:
-                send_page(response, 400,
-                          message_page("Replay not accepted",
-                                       "The file is not a usable replay: " + outcome.message));
-                return;
-            case verify_kind::too_slow:
-                send_page(
-                    response, 400,
-                    message_page("Replay not accepted",
-                                 "The replay took too long to verify: " + outcome.message + "."));
-                return;
-            case verify_kind::failed:
-                fprintf(stderr, "vexalon-scores: %s\n", outcome.message.c_str());
-                send_page(response, 500,
-                          message_page("Not verified", "The replay could not be verified here."));
-                return;
-        }
-        std::string error;
-        const int64_t marked =
-            outcome.score > 2147483647
-                ? 0
-                : store_.mark_verified(name, static_cast<int>(outcome.score), error);
-        if (marked < 0) {
-            fprintf(stderr, "vexalon-scores: marking a verified entry failed: %s\n", error.c_str());
-            send_page(response, 503,
-                      message_page("Not stored", "The mark could not be stored just now."));
-            return;
-        }
-        if (marked == 0) {
-            send_page(response, 400,
-                      message_page("Replay not accepted",
-                                   "The replay reaches " + std::to_string(outcome.score) +
-                                       " points, and the hall of fame has no entry of " + name +
-                                       " with that score. Submit the score first."));
-            return;
-        }
-        send_page(response, 200,
-                  message_page("Replay verified", name + "'s " + std::to_string(outcome.score) +
-                                                      " points are confirmed by the replay."));
+        take_replay(settings_, store_, http_->verifying, request, response);
     });
+
+    server.Get(R"(/replay/(\d{1,15}))",
+               [this](const httplib::Request& request, httplib::Response& response) {
+                   // At most 15 digits (the route's pattern): no overflow.
+                   int64_t id = 0;
+                   for (char c : request.matches[1].str())
+                       id = id * 10 + (c - '0');
+                   send_replay(store_, id, response);
+               });
 }

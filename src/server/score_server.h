@@ -1,6 +1,7 @@
 // The hall of fame's HTTP side on cpp-httplib: GET /score.php takes the
 // game's submissions, GET / shows the hall of fame, GET /api/scores gives it
-// as JSON, POST /replay marks an entry its replay confirms. The store and the
+// as JSON, POST /replay marks the entry a replay belongs to once the game's
+// verifier has reproduced it, GET /replay/<id> gives that replay back. The store and the
 // settings are handed in; the caller owns the store and closes it after run()
 // has returned.
 #pragma once

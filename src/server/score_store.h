@@ -19,18 +19,47 @@ struct stored_submission {
     int rand = 0;
     std::string address;  // the client's address
     int64_t time = 0;     // seconds since 1970 (UTC)
+    std::string check;    // the check value it came with, 32 lower-case hex digits
 };
 
 // One row of the hall of fame as it is shown: never the e-mail address.
 struct hall_entry {
+    int64_t id = 0;  // the entry's key: its replay is /replay/<id>
     int64_t rank = 0;
     std::string name;
     int score = 0;
     int64_t time = 0;
-    bool verified = false;
+    bool verified = false;  // its own replay confirmed it; the replay is stored
 };
 
 enum class add_status { added, already_recorded, failed };
+
+// The submission a replay names as its own, as the game's shortcut sent it.
+struct replay_claim {
+    std::string name;
+    int score = 0;
+    int rand = 0;
+    std::string check;
+};
+
+// An entry that a replay confirmed: `replay` holds the verified file's bytes
+// where the call says so.
+struct confirmed_replay {
+    int64_t id = 0;
+    std::string name;
+    int score = 0;
+    std::string replay;
+};
+
+enum class confirm_status {
+    confirmed,      // the entry is marked and holds the replay
+    no_entry,       // no entry has this name, score, rand and check value
+    entry_has_one,  // the entry was confirmed before, by another replay
+    replay_used,    // this replay (by its hash) confirmed an entry before
+    failed
+};
+
+enum class lookup_status { found, missing, failed };
 
 class score_store {
 public:
@@ -46,9 +75,23 @@ public:
     // score, then the earlier submission), and the number of entries in all.
     virtual bool page(int64_t offset, int limit, std::vector<hall_entry>& entries, int64_t& total,
                       std::string& error) = 0;
-    // Marks every entry with this name and score as verified by a replay;
-    // the number of entries marked, or -1 on failure.
-    virtual int64_t mark_verified(const std::string& name, int score, std::string& error) = 0;
+    // Marks the one entry whose name, score, rand and check value are the
+    // claim's as confirmed, and keeps `replay` (whose SHA-256 is
+    // `replay_hash`, 64 hex digits) with it. The caller has already checked
+    // the claim's check value against the secret: an entry stored before the
+    // store kept check values (an empty one) matches on the other three and
+    // takes the claim's. A replay confirms one entry, and an entry takes one
+    // replay. `entry` is the entry confirmed (confirmed, entry_has_one) or the
+    // one the replay confirmed before (replay_used), without the bytes.
+    virtual confirm_status confirm(const replay_claim& claim, const std::string& replay_hash,
+                                   const std::string& replay, confirmed_replay& entry,
+                                   std::string& error) = 0;
+    // The confirmed entry `id` with its replay's bytes; missing when there is
+    // no such entry or it is not confirmed.
+    virtual lookup_status replay_of(int64_t id, confirmed_replay& entry, std::string& error) = 0;
+    // The entry the replay with this SHA-256 confirmed, without the bytes.
+    virtual lookup_status replay_by_hash(const std::string& replay_hash, confirmed_replay& entry,
+                                         std::string& error) = 0;
     // Every stored entry's e-mail, for tests and checks of the store itself
     // (the server never shows it).
     virtual bool email_of(const std::string& name, int score, int rand, std::string& email,
@@ -62,4 +105,4 @@ public:
 std::unique_ptr<score_store> make_score_store(const std::string& db, std::string& error);
 
 // The schema version this program writes; an older store is upgraded at open.
-enum { score_schema_version = 2 };
+enum { score_schema_version = 3 };

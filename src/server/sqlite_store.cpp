@@ -22,12 +22,22 @@ public:
                           SQLITE_TRANSIENT);
     }
     void bind(int index, int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
+    void bind_blob(int index, const std::string& bytes) {
+        sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
+                          SQLITE_TRANSIENT);
+    }
     // SQLITE_ROW, SQLITE_DONE or an error code.
     int step() { return sqlite3_step(stmt_); }
     int64_t integer(int column) { return sqlite3_column_int64(stmt_, column); }
     std::string text(int column) {
         const unsigned char* value = sqlite3_column_text(stmt_, column);
         return value ? std::string(reinterpret_cast<const char*>(value),
+                                   static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
+                     : std::string();
+    }
+    std::string blob(int column) {
+        const void* value = sqlite3_column_blob(stmt_, column);
+        return value ? std::string(static_cast<const char*>(value),
                                    static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
                      : std::string();
     }
@@ -39,7 +49,10 @@ private:
 };
 
 // Version 1 had no replay mark; version 2 adds it and the index that keeps
-// the ranking queries quick.
+// the ranking queries quick; version 3 keeps each entry's check value and the
+// replay that confirmed it. A version 2 mark went on every entry with the
+// replay's score and the name the uploader typed, so it proved nothing about
+// the entry: those marks are taken off, the entries stay.
 const char* const create_v1 =
     "CREATE TABLE IF NOT EXISTS scores ("
     " id INTEGER PRIMARY KEY,"
@@ -53,6 +66,13 @@ const char* const create_v1 =
 const char* const upgrade_v2[] = {
     "ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0",
     "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (score DESC, id)",
+};
+const char* const upgrade_v3[] = {
+    "ALTER TABLE scores ADD COLUMN check_value TEXT NOT NULL DEFAULT ''",
+    "ALTER TABLE scores ADD COLUMN replay BLOB",
+    "ALTER TABLE scores ADD COLUMN replay_hash TEXT",
+    "CREATE UNIQUE INDEX IF NOT EXISTS scores_by_replay ON scores (replay_hash)",
+    "UPDATE scores SET verified = 0 WHERE replay IS NULL",
 };
 
 }  // namespace
@@ -99,8 +119,12 @@ bool sqlite_store::upgrade(std::string& error) {
         for (const char* sql : upgrade_v2)
             ok = ok && run(sql, error);
     }
+    if (ok && version < 3) {
+        for (const char* sql : upgrade_v3)
+            ok = ok && run(sql, error);
+    }
     if (ok && version < score_schema_version)
-        ok = run("PRAGMA user_version = 2", error);
+        ok = run("PRAGMA user_version = 3", error);
     if (ok)
         return run("COMMIT", error);
     std::string ignored;
@@ -166,8 +190,9 @@ add_status sqlite_store::add(const stored_submission& entry, int64_t& rank, std:
         return add_status::failed;
     }
     statement insert(db_,
-                     "INSERT OR IGNORE INTO scores (name, score, email, rand, address, submitted)"
-                     " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+                     "INSERT OR IGNORE INTO scores"
+                     " (name, score, email, rand, address, submitted, check_value)"
+                     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
     if (!insert.ready()) {
         error = insert.message();
         return add_status::failed;
@@ -178,6 +203,7 @@ add_status sqlite_store::add(const stored_submission& entry, int64_t& rank, std:
     insert.bind(4, static_cast<int64_t>(entry.rand));
     insert.bind(5, entry.address);
     insert.bind(6, entry.time);
+    insert.bind(7, entry.check);
     if (insert.step() != SQLITE_DONE) {
         error = insert.message();
         return add_status::failed;
@@ -215,7 +241,7 @@ bool sqlite_store::page(int64_t offset, int limit, std::vector<hall_entry>& entr
     }
     total = count.integer(0);
     statement query(db_,
-                    "SELECT name, score, submitted, verified FROM scores"
+                    "SELECT name, score, submitted, verified, id FROM scores"
                     " ORDER BY score DESC, id LIMIT ?1 OFFSET ?2");
     if (!query.ready()) {
         error = query.message();
@@ -231,6 +257,7 @@ bool sqlite_store::page(int64_t offset, int limit, std::vector<hall_entry>& entr
         entry.score = static_cast<int>(query.integer(1));
         entry.time = query.integer(2);
         entry.verified = query.integer(3) != 0;
+        entry.id = query.integer(4);
         entries.push_back(entry);
     }
     if (result != SQLITE_DONE) {
@@ -240,24 +267,143 @@ bool sqlite_store::page(int64_t offset, int limit, std::vector<hall_entry>& entr
     return true;
 }
 
-int64_t sqlite_store::mark_verified(const std::string& name, int score, std::string& error) {
+lookup_status sqlite_store::find_by_hash(const std::string& replay_hash, confirmed_replay& entry,
+                                         std::string& error) {
+    statement find(db_, "SELECT id, name, score FROM scores WHERE replay_hash = ?1");
+    if (!find.ready()) {
+        error = find.message();
+        return lookup_status::failed;
+    }
+    find.bind(1, replay_hash);
+    const int result = find.step();
+    if (result == SQLITE_DONE)
+        return lookup_status::missing;
+    if (result != SQLITE_ROW) {
+        error = find.message();
+        return lookup_status::failed;
+    }
+    entry.id = find.integer(0);
+    entry.name = find.text(1);
+    entry.score = static_cast<int>(find.integer(2));
+    entry.replay.clear();
+    return lookup_status::found;
+}
+
+confirm_status sqlite_store::confirm_in_transaction(const replay_claim& claim,
+                                                    const std::string& replay_hash,
+                                                    const std::string& replay,
+                                                    confirmed_replay& entry, std::string& error) {
+    switch (find_by_hash(replay_hash, entry, error)) {
+        case lookup_status::found:
+            return confirm_status::replay_used;
+        case lookup_status::failed:
+            return confirm_status::failed;
+        case lookup_status::missing:
+            break;
+    }
+    statement find(db_,
+                   "SELECT id, replay_hash IS NOT NULL FROM scores WHERE name = ?1 AND score = ?2"
+                   " AND rand = ?3 AND (check_value = ?4 OR check_value = '')");
+    if (!find.ready()) {
+        error = find.message();
+        return confirm_status::failed;
+    }
+    find.bind(1, claim.name);
+    find.bind(2, static_cast<int64_t>(claim.score));
+    find.bind(3, static_cast<int64_t>(claim.rand));
+    find.bind(4, claim.check);
+    const int result = find.step();
+    if (result == SQLITE_DONE)
+        return confirm_status::no_entry;
+    if (result != SQLITE_ROW) {
+        error = find.message();
+        return confirm_status::failed;
+    }
+    entry.id = find.integer(0);
+    entry.name = claim.name;
+    entry.score = claim.score;
+    entry.replay.clear();
+    if (find.integer(1) != 0)
+        return confirm_status::entry_has_one;
+    statement update(db_,
+                     "UPDATE scores SET verified = 1, check_value = ?1, replay = ?2,"
+                     " replay_hash = ?3 WHERE id = ?4");
+    if (!update.ready()) {
+        error = update.message();
+        return confirm_status::failed;
+    }
+    update.bind(1, claim.check);
+    update.bind_blob(2, replay);
+    update.bind(3, replay_hash);
+    update.bind(4, entry.id);
+    if (update.step() != SQLITE_DONE) {
+        error = update.message();
+        return confirm_status::failed;
+    }
+    return confirm_status::confirmed;
+}
+
+confirm_status sqlite_store::confirm(const replay_claim& claim, const std::string& replay_hash,
+                                     const std::string& replay, confirmed_replay& entry,
+                                     std::string& error) {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!db_) {
         error = "the store is closed";
-        return -1;
+        return confirm_status::failed;
     }
-    statement update(db_, "UPDATE scores SET verified = 1 WHERE name = ?1 AND score = ?2");
-    if (!update.ready()) {
-        error = update.message();
-        return -1;
+    // One write transaction: a second server process on the same file sees
+    // the whole confirmation or none of it.
+    if (!run("BEGIN IMMEDIATE", error))
+        return confirm_status::failed;
+    const confirm_status status = confirm_in_transaction(claim, replay_hash, replay, entry, error);
+    std::string ignored;
+    if (status != confirm_status::confirmed) {
+        run("ROLLBACK", ignored);
+        return status;
     }
-    update.bind(1, name);
-    update.bind(2, static_cast<int64_t>(score));
-    if (update.step() != SQLITE_DONE) {
-        error = update.message();
-        return -1;
+    if (!run("COMMIT", error)) {
+        run("ROLLBACK", ignored);
+        return confirm_status::failed;
     }
-    return sqlite3_changes(db_);
+    return status;
+}
+
+lookup_status sqlite_store::replay_of(int64_t id, confirmed_replay& entry, std::string& error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!db_) {
+        error = "the store is closed";
+        return lookup_status::failed;
+    }
+    statement find(db_,
+                   "SELECT name, score, replay FROM scores WHERE id = ?1 AND verified = 1"
+                   " AND replay IS NOT NULL");
+    if (!find.ready()) {
+        error = find.message();
+        return lookup_status::failed;
+    }
+    find.bind(1, id);
+    const int result = find.step();
+    if (result == SQLITE_DONE)
+        return lookup_status::missing;
+    if (result != SQLITE_ROW) {
+        error = find.message();
+        return lookup_status::failed;
+    }
+    entry.id = id;
+    entry.name = find.text(0);
+    entry.score = static_cast<int>(find.integer(1));
+    entry.replay = find.blob(2);
+    return lookup_status::found;
+}
+
+lookup_status sqlite_store::replay_by_hash(const std::string& replay_hash, confirmed_replay& entry,
+                                           std::string& error) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!db_) {
+        error = "the store is closed";
+        return lookup_status::failed;
+    }
+    return find_by_hash(replay_hash, entry, error);
 }
 
 bool sqlite_store::email_of(const std::string& name, int score, int rand, std::string& email,

@@ -18,7 +18,12 @@ public:
     add_status add(const stored_submission& entry, int64_t& rank, std::string& error) override;
     bool page(int64_t offset, int limit, std::vector<hall_entry>& entries, int64_t& total,
               std::string& error) override;
-    int64_t mark_verified(const std::string& name, int score, std::string& error) override;
+    confirm_status confirm(const replay_claim& claim, const std::string& replay_hash,
+                           const std::string& replay, confirmed_replay& entry,
+                           std::string& error) override;
+    lookup_status replay_of(int64_t id, confirmed_replay& entry, std::string& error) override;
+    lookup_status replay_by_hash(const std::string& replay_hash, confirmed_replay& entry,
+                                 std::string& error) override;
     bool email_of(const std::string& name, int score, int rand, std::string& email,
                   std::string& error) override;
     void close() override;
@@ -27,6 +32,11 @@ private:
     bool run(const char* sql, std::string& error);
     bool upgrade(std::string& error);
     bool rank_of(int64_t id, int score, int64_t& rank, std::string& error);
+    lookup_status find_by_hash(const std::string& replay_hash, confirmed_replay& entry,
+                               std::string& error);
+    confirm_status confirm_in_transaction(const replay_claim& claim, const std::string& replay_hash,
+                                          const std::string& replay, confirmed_replay& entry,
+                                          std::string& error);
 
     std::string path_;
     sqlite3* db_ = nullptr;

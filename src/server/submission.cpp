@@ -83,6 +83,61 @@ submission_result refuse(submission_field field, const std::string& reason) {
     return result;
 }
 
+// The checks the shortcut's submission and a replay's own submission share,
+// in the query's order: first name and score, then (after the e-mail of a
+// shortcut) rand and the check value with `secret`. Each fills `result`;
+// false with its field and reason for the first value that is wrong.
+bool check_name_score(const std::string& player, const std::string& score,
+                      submission_result& result) {
+    submission& s = result.value;
+    s.player = player;
+    if (s.player.empty() || s.player.size() > max_player_bytes) {
+        result = refuse(submission_field::player, "the name must have 1 to 19 characters");
+        return false;
+    }
+    if (!typed_text(s.player)) {
+        result = refuse(submission_field::player,
+                        "the name may hold only characters the game's name entry accepts");
+        return false;
+    }
+    long long number = 0;
+    if (!plain_number(score, 2147483647LL, number)) {
+        result = refuse(submission_field::score,
+                        "the score must be a whole number from 10 to 2147483647, digits only");
+        return false;
+    }
+    if (number == 0 || number % 10 != 0) {
+        result = refuse(submission_field::score, "the score must be a positive multiple of 10");
+        return false;
+    }
+    s.score = static_cast<int>(number);
+    return true;
+}
+
+bool check_rand_check(const std::string& rand, const std::string& check, const std::string& secret,
+                      submission_result& result) {
+    submission& s = result.value;
+    long long number = 0;
+    if (!plain_number(rand, max_rand, number)) {
+        result = refuse(submission_field::rand, "rand must be a whole number from 0 to 999999");
+        return false;
+    }
+    s.rand = static_cast<int>(number);
+    s.check = check;
+    if (!lower_hex(s.check, 32)) {
+        result =
+            refuse(submission_field::check, "the check value must be 32 lower-case hex digits");
+        return false;
+    }
+    if (s.check != submission_check(s.player, s.score, secret, s.rand)) {
+        result = refuse(submission_field::check,
+                        "the check value does not match: this submission was not made by the "
+                        "game with this server's secret, or it was changed on the way");
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 bool percent_decode(const std::string& text, std::string& out) {
@@ -168,21 +223,8 @@ submission_result read_submission(const std::string& raw_query, const std::strin
     if (values[slot_gid] != "76")
         return refuse(submission_field::gid, "the game id must be 76");
 
-    s.player = values[slot_player];
-    if (s.player.empty() || s.player.size() > max_player_bytes)
-        return refuse(submission_field::player, "the name must have 1 to 19 characters");
-    if (!typed_text(s.player))
-        return refuse(submission_field::player,
-                      "the name may hold only characters the game's name entry accepts");
-
-    long long number = 0;
-    if (!plain_number(values[slot_score], 2147483647LL, number))
-        return refuse(submission_field::score,
-                      "the score must be a whole number from 10 to 2147483647, digits only");
-    if (number == 0 || number % 10 != 0)
-        return refuse(submission_field::score, "the score must be a positive multiple of 10");
-    s.score = static_cast<int>(number);
-
+    if (!check_name_score(values[slot_player], values[slot_score], result))
+        return result;
     s.email = values[slot_email];
     if (s.email.size() > max_email_bytes)
         return refuse(submission_field::email,
@@ -190,18 +232,43 @@ submission_result read_submission(const std::string& raw_query, const std::strin
     if (!typed_text(s.email))
         return refuse(submission_field::email,
                       "the e-mail address may hold only characters the game's entry accepts");
-
-    if (!plain_number(values[slot_rand], max_rand, number))
-        return refuse(submission_field::rand, "rand must be a whole number from 0 to 999999");
-    s.rand = static_cast<int>(number);
-
-    s.check = values[slot_check];
-    if (!lower_hex(s.check, 32))
-        return refuse(submission_field::check, "the check value must be 32 lower-case hex digits");
-    if (s.check != submission_check(s.player, s.score, secret, s.rand))
-        return refuse(submission_field::check,
-                      "the check value does not match: this submission was not made by the game "
-                      "with this server's secret, or it was changed on the way");
+    if (!check_rand_check(values[slot_rand], values[slot_check], secret, result))
+        return result;
     result.ok = true;
+    return result;
+}
+
+submission_result read_replay_submission(const std::string& line, const std::string& secret) {
+    static const char* const keys[] = {"player", "score", "rand", "check"};
+    static const submission_field fields[] = {submission_field::player, submission_field::score,
+                                              submission_field::rand, submission_field::check};
+    if (line.size() > max_query_bytes)
+        return refuse(submission_field::query, "the submission line is too long");
+    std::string values[4];
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const std::string key = std::string(keys[i]) + "=";
+        if (line.compare(start, key.size(), key) != 0)
+            return refuse(fields[i],
+                          std::string("the field ") + keys[i] + " is missing or out of its place");
+        start += key.size();
+        size_t end = line.find('&', start);
+        if (i == 3) {
+            if (end != std::string::npos)
+                return refuse(submission_field::query, "the submission line goes on past check");
+            end = line.size();
+        } else if (end == std::string::npos) {
+            return refuse(fields[i + 1], std::string("the field ") + keys[i + 1] +
+                                             " is missing or out of its place");
+        }
+        if (!percent_decode(line.substr(start, end - start), values[i]))
+            return refuse(fields[i],
+                          std::string("the field ") + keys[i] + " has a broken %-escape");
+        start = end + 1;
+    }
+    submission_result result;
+    if (check_name_score(values[0], values[1], result) &&
+        check_rand_check(values[2], values[3], secret, result))
+        result.ok = true;
     return result;
 }

@@ -44,5 +44,11 @@ std::string submission_check(const std::string& player, int score, const std::st
 // Keys it does not know are ignored; a known key given twice is refused.
 submission_result read_submission(const std::string& raw_query, const std::string& secret);
 
+// Reads the submission line a verified replay carries, "player=<name>&score=
+// <S>&rand=<R>&check=<hex>" (those four keys in that order, the name
+// percent-encoded), with the same checks as read_submission, the check value
+// with `secret`. The e-mail is not part of it and stays empty.
+submission_result read_replay_submission(const std::string& line, const std::string& secret);
+
 // The field's name as in the query ("player"), or "query".
 const char* submission_field_name(submission_field field);

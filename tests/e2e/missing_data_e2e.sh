@@ -47,8 +47,8 @@ unwritable)
     remove=() table=("${zero_table[@]}") row=0
     # The game's replay is written when it ends, before the ranking; the
     # best one after it.
-    expected=("Error-replays/last.vxr wasn't found" "Error-scores wasn't found"
-        "Error-The Best Players.url wasn't found" "Error-replays/best.vxr wasn't found")
+    expected=("Error-replays/last.vxr cannot be written" "Error-scores wasn't found"
+        "Error-The Best Players.url wasn't found" "Error-replays/best.vxr cannot be written")
     if [ "$(id -u)" = 0 ]; then
         # Root writes anyway: the game runs as the unprivileged user nobody,
         # who may write the script's load log but not the folder itself.

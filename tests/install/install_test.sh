@@ -1,12 +1,17 @@
 #!/bin/sh
-# install_test.sh <build dir> <scratch dir>
-# Installs the game with DESTDIR into a scratch prefix and checks the layout,
-# runs the installed launcher headless as two players, checks that nothing
-# under the prefix changes, that a new data version is picked up while the
-# scores stay, and that each bad case gets one message and a non-zero status.
+# install_test.sh <build dir> <scratch dir> <forge program>
+# Installs the game with DESTDIR into a scratch prefix, from a copy of the
+# build's data that a game has left its files in, and checks the layout: the
+# data is exactly what the forge makes. Runs the installed launcher headless
+# as two players, checks that nothing under the prefix changes, that a new
+# data version is picked up while the scores stay, that no written entry is
+# ever linked, that file arguments survive the change of folder, and that
+# each bad case gets one message and a non-zero status. Then the replay file
+# type and the desktop entries, and the .deb.
 set -u
 build=$1
 work=$2
+forge=$3
 prefix=/opt/vexalon-test
 failures=0
 
@@ -25,8 +30,44 @@ mkdir -p "$work"
 stage=$work/stage
 root=$stage$prefix
 
-DESTDIR=$stage cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
-    { cat "$work/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
+# The build's data as a game played in it leaves it (the README's first
+# command plays there): the table, the shortcut, the load log, both replays
+# and the temporary files of writes cut short. A copy, since other tests read
+# the build's data meanwhile; the install rules take it in place of the
+# build's own data.
+played=$work/played-data
+mkdir -p "$played"
+cp -R "$build/data/." "$played/"
+mkdir -p "$played/replays" "$played/LOGs/load-gui"
+for file in scores scores.Ab12Cd "The Best Players.url" "The Best Players.url.Xy34Zw" \
+    replays/last.vxr replays/best.vxr replays/last.vxr.Qw56Er LOGs/load-gui/main.gui.log; do
+    printf 'written by a game\n' >"$played/$file"
+done
+rules=$work/cmake_install.cmake
+sed "s|\"$build/data/|\"$played/|g" "$build/packaging/cmake_install.cmake" >"$rules"
+if ! grep -q "\"$played/" "$rules" || grep -q "$build/data" "$rules"; then
+    echo "FAIL: the install rules do not name the data as expected" >&2
+    exit 1
+fi
+DESTDIR=$stage cmake -DCMAKE_INSTALL_PREFIX="$prefix" -P "$rules" >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log" >&2; echo "FAIL: installing from the played data" >&2; exit 1; }
+# The install command itself, from the build's own data: the same tree.
+DESTDIR=$work/stage-plain cmake --install "$build" --prefix "$prefix" >"$work/install-plain.log" 2>&1 ||
+    { cat "$work/install-plain.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
+check "cmake --install gives the same tree" \
+    test "$(cd "$root" && find . | sort)" = "$(cd "$work/stage-plain$prefix" && find . | sort)"
+# Installed straight into a prefix (no DESTDIR), the install brings the
+# prefix's MIME and desktop caches up to date itself.
+direct=$work/direct
+env -u DESTDIR cmake --install "$build" --prefix "$direct" >"$work/install-direct.log" 2>&1 ||
+    { cat "$work/install-direct.log" >&2; echo "FAIL: cmake --install into a prefix" >&2; exit 1; }
+check "direct install: MIME cache knows replays" \
+    grep -qx 'application/x-vexalon-replay' "$direct/share/mime/types"
+check "direct install: desktop cache opens them with the replay entry" \
+    grep -qx 'application/x-vexalon-replay=vexalon-replay.desktop;' "$direct/share/applications/mimeinfo.cache"
+for cache in share/mime/types share/mime/mime.cache share/applications/mimeinfo.cache; do
+    check "staged install leaves $cache to whoever installs the stage" test ! -e "$root/$cache"
+done
 
 # --- layout ----------------------------------------------------------------
 for file in bin/vexalon libexec/vexalon/vexalon share/vexalon/datalist \
@@ -40,10 +81,17 @@ check "score server's unit runs the installed server" \
     "$root/lib/systemd/system/vexalon-scores.service"
 check "launcher is executable" test -x "$root/bin/vexalon"
 check "program is executable" test -x "$root/libexec/vexalon/vexalon"
-for absent in share/vexalon/.forged share/vexalon/LOGs share/vexalon/scores \
-    bin/vexalon-gui-preview libexec/vexalon/vexalon-gui-preview; do
+for absent in share/vexalon/.forged share/vexalon/LOGs share/vexalon/scores share/vexalon/replays \
+    "share/vexalon/The Best Players.url" bin/vexalon-gui-preview libexec/vexalon/vexalon-gui-preview; do
     check "not installed: $absent" test ! -e "$root/$absent"
 done
+# The installed data is what the forge makes, all of it and nothing else
+# (its stamp and the empty folder for the load log aside).
+"$forge" "$work/forged" >"$work/forge.log" 2>&1 || fail "the forge failed: $(cat "$work/forge.log")"
+(cd "$work/forged" && find . ! -path './LOGs*' | sort) >"$work/forged.list"
+(cd "$root/share/vexalon" && find . | sort) >"$work/installed.list"
+check "installed data is exactly the forged data ($(diff "$work/forged.list" "$work/installed.list" | tr '\n' ' '))" \
+    cmp -s "$work/forged.list" "$work/installed.list"
 if (cd "$root" && find . -name '*test*' -o -name '*bench*' -o -name '*preview*') | grep -q .; then
     fail "tests or benchmarks installed"
 fi
@@ -63,6 +111,51 @@ for size in 32 48 64 128 256; do
     check "icon $size: decodes to $size x $size" \
         test "$(identify -format '%w %h' "$icon" 2>/dev/null)" = "$size $size"
 done
+
+# Replay files: the type by name and by content, in the staged install's MIME
+# database, as the desktop's own lookup (gio, GNOME) and xdg-utils' generic one
+# (File::MimeInfo) see it; the hidden entry that opens one.
+replay_desktop=$root/share/applications/vexalon-replay.desktop
+check "replay entry is valid" desktop-file-validate "$replay_desktop"
+check "replay entry watches the file" grep -qx 'Exec=vexalon --replay %f' "$replay_desktop"
+check "replay entry takes the replay type" grep -qx 'MimeType=application/x-vexalon-replay;' "$replay_desktop"
+check "replay entry kept out of the menu" grep -qx 'NoDisplay=true' "$replay_desktop"
+xdg=$work/xdg
+mkdir -p "$xdg/share" "$xdg/home" "$xdg/config"
+cp -R "$root/share/mime" "$root/share/applications" "$xdg/share/"
+XDG_DATA_DIRS=$xdg/share update-mime-database "$xdg/share/mime" >"$work/mime.log" 2>&1
+check "MIME database built without complaint ($(cat "$work/mime.log"))" test ! -s "$work/mime.log"
+update-desktop-database "$xdg/share/applications" >"$work/desktop-db.log" 2>&1
+check "desktop database built without complaint ($(cat "$work/desktop-db.log"))" test ! -s "$work/desktop-db.log"
+golden=$(dirname "$0")/../replay/golden
+mkdir -p "$work/files"
+cp "$golden/short.vxr" "$work/files/game.vxr"
+cp "$golden/short.vxr" "$work/files/downloaded_game"
+printf 'not a replay\n' >"$work/files/notes.txt"
+# query_type <desktop> <data dirs> <file>: the type xdg-mime gives the file.
+query_type() {
+    env -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID -u DESKTOP_SESSION \
+        XDG_CURRENT_DESKTOP="$1" XDG_DATA_DIRS="$2" XDG_DATA_HOME="$xdg/home" \
+        XDG_CONFIG_HOME="$xdg/config" xdg-mime query filetype "$3" 2>/dev/null
+}
+while read -r desktop file expected; do
+    [ "$desktop" = generic ] && desktop=
+    got=$(query_type "$desktop" "$xdg/share:/usr/share" "$work/files/$file")
+    check "${desktop:-generic} lookup: $file is $expected ($got)" test "$got" = "$expected"
+done <<ROWS
+generic game.vxr application/x-vexalon-replay
+generic downloaded_game application/x-vexalon-replay
+generic notes.txt text/plain
+GNOME game.vxr application/x-vexalon-replay
+GNOME downloaded_game application/x-vexalon-replay
+GNOME notes.txt text/plain
+ROWS
+got=$(query_type "" /usr/share "$work/files/downloaded_game")
+check "without the installed type the content is unknown ($got)" test "$got" != application/x-vexalon-replay
+got=$(env -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID -u DESKTOP_SESSION -u XDG_CURRENT_DESKTOP \
+    XDG_DATA_DIRS="$xdg/share" XDG_DATA_HOME="$xdg/home" XDG_CONFIG_HOME="$xdg/config" \
+    xdg-mime query default application/x-vexalon-replay 2>/dev/null)
+check "replays open with the replay entry ($got)" test "$got" = vexalon-replay.desktop
 
 sums() { (cd "$root" && find . -type f -exec md5sum {} + | sort -k2) ; (cd "$root" && find . | sort); }
 sums >"$work/before.sums"
@@ -181,6 +274,67 @@ check "dropped entry's link removed" test ! -e "$dir1/dropped.txt" -a ! -L "$dir
 check "relative XDG_DATA_HOME falls back to HOME ($out)" \
     test "$out" = "0|$work/home/.local/share/vexalon|"
 
+# --- written entries stay the player's ---------------------------------------
+# An older install that shipped what a game wrote in the build folder, and a
+# player whose older launcher linked those entries into it: the launcher
+# links none of them and replaces those links with the player's own folder
+# and files; the install's copies stay as they were. A link the player made
+# to a folder of their own elsewhere stays.
+old_data=$root/share/vexalon
+mkdir -p "$old_data/replays"
+printf 'the packager game\n' >"$old_data/replays/last.vxr"
+printf 'packager scores\n' >"$old_data/scores"
+printf 'packager shortcut\n' >"$old_data/The Best Players.url"
+printf 'half written\n' >"$old_data/scores.Ab12Cd"
+old_player=$work/oldplayer/vexalon
+mkdir -p "$old_player"
+ln -s "$old_data/replays" "$old_player/replays"
+ln -s "$old_data/scores" "$old_player/scores"
+HOME=$work/home XDG_DATA_HOME=$work/oldplayer "$fake/bin/vexalon" >/dev/null
+check "old replays link replaced by a real folder" test -d "$old_player/replays" -a ! -L "$old_player/replays"
+for name in scores "The Best Players.url" scores.Ab12Cd LOGs; do
+    check "written entry $name not linked" test ! -L "$old_player/$name"
+done
+check "datalist still linked beside the written entries" test -L "$old_player/datalist"
+check "the install's old replay untouched" grep -qx 'the packager game' "$old_data/replays/last.vxr"
+own_player=$work/ownplayer/vexalon
+mkdir -p "$own_player" "$work/own-replays"
+ln -s "$work/own-replays" "$own_player/replays"
+HOME=$work/home XDG_DATA_HOME=$work/ownplayer "$fake/bin/vexalon" >/dev/null
+check "the player's own replays link kept" \
+    test "$(readlink "$own_player/replays")" = "$work/own-replays"
+rm -rf "$old_data/replays" "$old_data/scores" "$old_data/The Best Players.url" "$old_data/scores.Ab12Cd"
+
+# --- file arguments ---------------------------------------------------------
+# The launcher changes into the player's folder: a replay named relative to
+# where the player stands is made absolute first; one that is only in the
+# player's folder is taken there; an absolute one and other arguments pass
+# as they are. Rows: arguments (| between them), what the program gets.
+args_player=$work/argsplayer/vexalon
+here=$work/standing
+mkdir -p "$here/sub" "$args_player/replays"
+: >"$here/my game.vxr"
+: >"$here/sub/x.vxr"
+: >"$args_player/replays/last.vxr"
+while IFS='|' read -r first second third expected; do
+    if [ -n "$third" ]; then
+        set -- "$first" "$second" "$third"
+    else
+        set -- "$first" "$second"
+    fi
+    out=$(cd "$here" && HOME=$work/home XDG_DATA_HOME=$work/argsplayer "$fake/bin/vexalon" "$@")
+    check "arguments $* reach the program as $expected ($out)" test "$out" = "0|$args_player|$expected"
+done <<ROWS
+--replay|my game.vxr||--replay $here/my game.vxr
+--verify|sub/x.vxr||--verify $here/sub/x.vxr
+--replay|./sub/../my game.vxr||--replay $here/./sub/../my game.vxr
+--replay|/elsewhere/y.vxr||--replay /elsewhere/y.vxr
+--verify|replays/last.vxr||--verify replays/last.vxr
+--replay|missing.vxr||--replay $here/missing.vxr
+--replay|my game.vxr|extra|--replay my game.vxr extra
+--other|my game.vxr||--other my game.vxr
+ROWS
+
 # --- bad cases: one line on stderr, non-zero status, the program not run -----
 # bad_case <description> <expected words> <env assignments...>
 bad_case() {
@@ -250,8 +404,21 @@ if (cd "$build" && cpack -G DEB -B "$deb_dir") >"$work/cpack.log" 2>&1; then
     for file in ./usr/bin/vexalon ./usr/libexec/vexalon/vexalon ./usr/share/vexalon/datalist \
         ./usr/share/doc/vexalon/copyright ./usr/share/doc/vexalon/changelog.Debian.gz \
         ./usr/share/man/man6/vexalon.6.gz ./usr/share/applications/vexalon.desktop \
-        ./usr/share/icons/hicolor/256x256/apps/vexalon.png; do
+        ./usr/share/icons/hicolor/256x256/apps/vexalon.png ./usr/share/mime/packages/vexalon.xml \
+        ./usr/share/applications/vexalon-replay.desktop; do
         check "deb: holds $file" grep -qx "$file" "$work/deb.files"
+    done
+    # Nothing a game writes, whatever ran in the build's data before.
+    dpkg-deb -c "$deb" >"$work/deb.listing"
+    if grep -E '/(replays|scores[^/]*|LOGs|\.forged)(/|$)|The Best Players' "$work/deb.listing" >&2; then
+        fail "deb: holds what a game writes"
+    fi
+    # The MIME and desktop caches are brought up to date by the triggers of
+    # the packages that own them, which watch the folders the .deb fills.
+    for trigger in "shared-mime-info /usr/share/mime/packages" \
+        "desktop-file-utils /usr/share/applications"; do
+        check "dpkg trigger of ${trigger% *} on ${trigger#* }" \
+            grep -q "^interest[-a-z]* ${trigger#* }\$" "/var/lib/dpkg/info/${trigger% *}.triggers"
     done
     check "deb: nothing under /usr/local" sh -c "! grep -q '^./usr/local' '$work/deb.files'"
     lintian "$deb" >"$work/lintian.log" 2>&1

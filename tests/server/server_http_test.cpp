@@ -25,9 +25,12 @@ int64_t steady_clock() {
     return fake_steady;
 }
 
-// A verifier that follows the game's contract, driven by the replay's text:
-// "match:S", "differ:S", "slow", "chatter"; anything else is unusable. It
-// notes the file it was given and that file's mode beside itself.
+// A verifier that follows the game's contract, driven by the replay's first
+// line: "match:S", "differ:S", "slow", "chatter"; anything else is unusable,
+// with the game's message that names the file by the path it was given. The
+// replay's second line, when there is one, is the verifier's second line
+// (the submission the replay carries). It notes the file it was given and
+// that file's mode beside itself.
 const char* const fake_verifier =
     "#!/bin/sh\n"
     "[ \"$1\" = --verify ] || exit 3\n"
@@ -35,14 +38,25 @@ const char* const fake_verifier =
     "echo \"$2\" >\"$here/last_path\"\n"
     "pwd >\"$here/last_folder\"\n"
     "stat -c %a \"$2\" >\"$here/last_mode\"\n"
-    "content=$(cat \"$2\")\n"
+    "content=$(head -n 1 \"$2\")\n"
+    "line=$(sed -n 2p \"$2\")\n"
+    "say() { echo \"$1\"; [ -z \"$line\" ] || echo \"$line\"; }\n"
     "case \"$content\" in\n"
-    "match:*) echo \"score ${content#match:}, passes 4242, state hash matches\"; exit 0;;\n"
-    "differ:*) echo \"score ${content#differ:}, passes 17, state hash differs\"; exit 1;;\n"
+    "match:*) say \"score ${content#match:}, passes 4242, state hash matches\"; exit 0;;\n"
+    "differ:*) say \"score ${content#differ:}, passes 17, state hash differs\"; exit 1;;\n"
     "slow) exec sleep 30;;\n"
     "chatter) echo \"all fine\"; exit 0;;\n"
-    "*) echo \"not a replay file: bad header\" >&2; exit 2;;\n"
+    "*) echo \"replay: $2: not a Vexalon replay\" >&2; exit 2;;\n"
     "esac\n";
+
+// What the stand-in makes of a best game's replay: it reproduces `reaches`
+// points and carries the submission of `name`, `score` and `rand` made with
+// `with_secret`.
+std::string best_game(const std::string& name, int score, int rand,
+                      const std::string& with_secret = secret, int reaches = -1) {
+    return "match:" + std::to_string(reaches < 0 ? score : reaches) + "\nsubmission " +
+           replay_submission(name, score, rand, with_secret) + "\n";
+}
 
 class server_http_test : public ::testing::Test {
 protected:
@@ -90,12 +104,30 @@ protected:
         return client_->Get(
             ("/score.php?" + game_query(name, score, email, rand, with_secret)).c_str());
     }
-    httplib::Result post_replay(const std::string& name, const std::string& content) {
+    // An upload as the page's form sends it; `name` is the field older
+    // clients sent, which the server ignores.
+    httplib::Result post_replay(const std::string& name, const std::string& content,
+                                const std::string& filename = "best.vxr") {
         httplib::MultipartFormDataItems items = {
-            {"name", name, "", ""},
-            {"replay", content, "best.vxr", "application/octet-stream"},
+            {"replay", content, filename, "application/octet-stream"},
         };
+        if (!name.empty())
+            items.push_back({"name", name, "", ""});
         return client_->Post("/replay", items);
+    }
+    std::string scores_json() { return client_->Get("/api/scores?limit=100")->body; }
+    // The text of `path` beside the verifier, without its line end.
+    std::string noted(const char* name) {
+        std::string text;
+        FILE* file = fopen((dir_ + "/" + name).c_str(), "r");
+        char line[512] = "";
+        if (file && fgets(line, sizeof line, file))
+            text = line;
+        if (file)
+            fclose(file);
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        return text;
     }
 
     std::string dir_;
@@ -278,46 +310,93 @@ TEST_F(server_http_test, oversized_requests_are_refused) {
     EXPECT_EQ(client_->Get("/nothing")->status, 404);
 }
 
-TEST_F(server_http_test, a_replay_that_reproduces_a_stored_score_marks_it) {
+bool verified_in(const std::string& json, const std::string& name, int score, bool verified) {
+    return contains(json,
+                    "\"name\":\"" + name + "\",\"score\":" + std::to_string(score) +
+                        ",\"date\":\"2026-06-17\",\"verified\":" + (verified ? "true" : "false"));
+}
+
+size_t count_of(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+TEST_F(server_http_test, a_replay_confirms_the_one_entry_it_carries_and_only_once) {
     start();
     ASSERT_EQ(submit("Ann", 1230, "", 1)->status, 200);
+    ASSERT_EQ(submit("Ann", 1230, "", 3)->status, 200);  // another game, same name and score
     ASSERT_EQ(submit("Bob", 1230, "", 2)->status, 200);
-    httplib::Result result = post_replay("Ann", "match:1230");
+    const std::string replay = best_game("Ann", 1230, 3);
+    httplib::Result result = post_replay("", replay);
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 200) << result->body;
     EXPECT_TRUE(contains(result->body, "Replay verified")) << result->body;
-    httplib::Result json = client_->Get("/api/scores");
-    EXPECT_TRUE(contains(json->body,
-                         "\"name\":\"Ann\",\"score\":1230,\"date\":\"2026-06-17\","
-                         "\"verified\":true"))
-        << json->body;
-    EXPECT_TRUE(contains(json->body,
-                         "\"name\":\"Bob\",\"score\":1230,\"date\":\"2026-06-17\","
-                         "\"verified\":false"))
-        << json->body;
-    EXPECT_TRUE(contains(client_->Get("/")->body, "Ann <span class=\"mark\""));
+    EXPECT_TRUE(contains(result->body, "<b class=\"name\">Ann</b>&#39;s 1230 points are confirmed"))
+        << result->body;
+    std::string json = scores_json();
+    EXPECT_EQ(count_of(json, "\"verified\":true"), 1u) << json;
+    // Entries of equal score rank by arrival: Ann (rand 1), Ann (rand 3), Bob.
+    EXPECT_TRUE(contains(json,
+                         "{\"rank\":2,\"name\":\"Ann\",\"score\":1230,\"date\":\"2026-06-17\","
+                         "\"verified\":true,\"replay\":\"/replay/2\"}"))
+        << json;
+    EXPECT_TRUE(contains(client_->Get("/")->body,
+                         "Ann <span class=\"mark\" title=\"verified by its replay\">&#10003;</span>"
+                         " <a class=\"replay\" href=\"/replay/2\""));
 
-    // The file went to a private temporary file that is gone afterwards.
-    std::string path;
-    std::string mode;
-    FILE* noted = fopen((dir_ + "/last_path").c_str(), "r");
-    ASSERT_TRUE(noted);
-    char line[512] = "";
-    ASSERT_TRUE(fgets(line, sizeof line, noted));
-    fclose(noted);
-    path = line;
-    path.pop_back();
+    // The same file again, even under another file name: refused, nothing new
+    // marked.
+    result = post_replay("Bob", replay, "copy.vxr");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 400) << result->body;
+    EXPECT_TRUE(contains(result->body,
+                         "This replay has confirmed Ann&#39;s 1230 points already; a "
+                         "replay confirms one entry, once."))
+        << result->body;
+    // Another replay of the same entry (another recording of the same
+    // submission): the entry keeps the replay it has.
+    result = post_replay("", replay + "another recording\n");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 400) << result->body;
+    EXPECT_TRUE(contains(result->body, "were confirmed before, by another replay")) << result->body;
+    EXPECT_EQ(scores_json(), json);
+
+    // The file went to a private temporary file that is gone afterwards, and
+    // the verifier ran in the game's data folder.
     struct stat info;
-    EXPECT_NE(stat(path.c_str(), &info), 0) << path << " was left behind";
-    noted = fopen((dir_ + "/last_mode").c_str(), "r");
-    ASSERT_TRUE(noted && fgets(line, sizeof line, noted));
-    fclose(noted);
-    EXPECT_STREQ(line, "600\n");
-    // It ran in the game's data folder, which it checks the replay against.
-    noted = fopen((dir_ + "/last_folder").c_str(), "r");
-    ASSERT_TRUE(noted && fgets(line, sizeof line, noted));
-    fclose(noted);
-    EXPECT_EQ(std::string(line), dir_ + "/data\n");
+    EXPECT_NE(stat(noted("last_path").c_str(), &info), 0) << noted("last_path") << " was left";
+    EXPECT_EQ(noted("last_mode"), "600");
+    EXPECT_EQ(noted("last_folder"), dir_ + "/data");
+}
+
+// The reported attack: a forged submission (the default secret is public),
+// then someone else's replay uploaded under the forger's name.
+TEST_F(server_http_test, a_forged_score_is_not_confirmed_by_anyone_elses_replay) {
+    start();
+    ASSERT_EQ(submit("mallory", 820, "", 4711)->status, 200);
+    ASSERT_EQ(submit("Bob", 820, "", 5)->status, 200);
+    // Bob's replay confirms Bob's entry whatever name the upload gives.
+    httplib::Result result = post_replay("mallory", best_game("Bob", 820, 5));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200) << result->body;
+    EXPECT_TRUE(contains(result->body, "Bob</b>&#39;s 820 points")) << result->body;
+    EXPECT_FALSE(contains(result->body, "mallory")) << result->body;
+    // A public game whose submission is not in the table, and a game with no
+    // submission at all, confirm nothing.
+    result = post_replay("mallory", best_game("Golden", 820, 77));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 400) << result->body;
+    EXPECT_TRUE(contains(result->body, "no entry of Golden&#39;s 820 points")) << result->body;
+    result = post_replay("mallory", "match:820\n");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 400) << result->body;
+    EXPECT_TRUE(contains(result->body, "carries no submission")) << result->body;
+    const std::string json = scores_json();
+    EXPECT_TRUE(verified_in(json, "mallory", 820, false)) << json;
+    EXPECT_TRUE(verified_in(json, "Bob", 820, true)) << json;
+    EXPECT_FALSE(contains(client_->Get("/")->body, "mallory <span class=\"mark\""));
 }
 
 TEST_F(server_http_test, replays_that_prove_nothing_are_refused_with_their_reason) {
@@ -325,81 +404,190 @@ TEST_F(server_http_test, replays_that_prove_nothing_are_refused_with_their_reaso
     start();
     ASSERT_EQ(submit("Ann", 1230, "", 1)->status, 200);
     struct row {
-        std::string name;
         std::string content;
         int status;
         const char* words;
     };
+    const std::string ann = "\nsubmission " + replay_submission("Ann", 1230, 1, secret);
     const row rows[] = {
-        {"Ann", "differ:1230", 400, "does not reproduce"},
-        {"Ann", "match:1240", 400, "no entry of Ann with that score"},
-        {"Bob", "match:1230", 400, "no entry of Bob"},
-        {"Ann", "junk", 400, "not a usable replay: not a replay file: bad header"},
-        {"Ann", "slow", 400, "did not finish within 1 seconds"},
-        {"Ann", "chatter", 500, "could not be verified"},
-        {"", "match:1230", 400, "Field &quot;name&quot;"},
-        {std::string(20, 'A'), "match:1230", 400, "Field &quot;name&quot;"},
-        {"Ann", "", 400, "Field &quot;replay&quot;"},
+        {"differ:1230" + ann, 400, "does not reproduce the game it records (score 1230)"},
+        {best_game("Ann", 1230, 1, secret, 1240), 400,
+         "reaches 1240 points, but the submission it carries says 1230"},
+        {best_game("Ann", 1230, 1, "Wrong12345"), 400,
+         "field &quot;check&quot;: the check value does not match"},
+        {best_game("Ann", 1230, 2), 400, "no entry of Ann&#39;s 1230 points"},
+        {best_game("Ann", 1240, 1), 400, "no entry of Ann&#39;s 1240 points"},
+        {"match:1230\n", 400, "carries no submission"},
+        {"match:1230\nsubmission score=1230&player=Ann&rand=1&check=0", 400,
+         "field &quot;player&quot;: the field player is missing or out of its place"},
+        {"match:1230\nsubmission player=Ann&score=1230&rand=1", 400,
+         "field &quot;check&quot;: the field check is missing"},
+        {"match:1230\nsubmission player=%ZZ&score=1230&rand=1&check=0", 400, "broken %-escape"},
+        {"match:1230\nnot a submission", 500, "could not be verified"},
+        {"junk", 400, "not a usable replay: replay: best.vxr: not a Vexalon replay"},
+        {"slow", 400, "did not finish within 1 seconds"},
+        {"chatter", 500, "could not be verified"},
+        {"", 400, "Field &quot;replay&quot;"},
     };
     for (const row& r : rows) {
-        httplib::Result result = post_replay(r.name, r.content);
+        httplib::Result result = post_replay("Ann", r.content);
         ASSERT_TRUE(result) << r.content;
         EXPECT_EQ(result->status, r.status) << r.content << "\n" << result->body;
         EXPECT_TRUE(contains(result->body, r.words)) << r.content << "\n" << result->body;
     }
-    EXPECT_TRUE(contains(client_->Get("/api/scores")->body, "\"verified\":false"));
+    EXPECT_TRUE(verified_in(scores_json(), "Ann", 1230, false));
+    // The name field is not needed: the replay names its entry.
+    httplib::Result result = post_replay("", best_game("Ann", 1230, 1));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200) << result->body;
+}
+
+// The verifier's message names the file as the player sent it, never by the
+// server's temporary path.
+TEST_F(server_http_test, no_answer_shows_the_servers_temporary_path) {
+    start();
+    struct row {
+        const char* filename;
+        const char* shown;
+    };
+    const row rows[] = {
+        {"best.vxr", "replay: best.vxr: not a Vexalon replay"},
+        {"C:\\games\\my best.vxr", "replay: my best.vxr: not a Vexalon replay"},
+        {"../../<b>x.vxr", "replay: &lt;b&gt;x.vxr: not a Vexalon replay"},
+        {"", "replay: the replay: not a Vexalon replay"},
+    };
+    for (const row& r : rows) {
+        httplib::Result result = post_replay("", "junk", r.filename);
+        ASSERT_TRUE(result) << r.filename;
+        EXPECT_EQ(result->status, 400) << result->body;
+        EXPECT_TRUE(contains(result->body, r.shown)) << r.filename << "\n" << result->body;
+        const std::string path = noted("last_path");
+        ASSERT_FALSE(path.empty());
+        EXPECT_FALSE(contains(result->body, path)) << result->body;
+        EXPECT_FALSE(contains(result->body, path.substr(path.rfind('/') + 1))) << result->body;
+    }
+}
+
+TEST_F(server_http_test, the_verifier_inherits_no_descriptor_of_the_servers) {
+    settings_.verifier = VEXALON_FD_LIST_VERIFIER;
+    start();
+    ASSERT_EQ(submit("Ann", 10, "", 1)->status, 200);
+    // The answer is a refusal (the stand-in's replay carries no submission);
+    // what counts is what the verifier saw while this client's socket, the
+    // listening socket and the store's file were open in the server.
+    httplib::Result result = post_replay("", "anything");
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(contains(result->body, "carries no submission")) << result->body;
+    FILE* file = fopen((settings_.verifier_data + "/inherited_fds").c_str(), "r");
+    ASSERT_TRUE(file) << "the stand-in did not run";
+    char line[256] = "";
+    ASSERT_TRUE(fgets(line, sizeof line, file));
+    fclose(file);
+    EXPECT_STREQ(line, "0 1 2\n");
+}
+
+TEST_F(server_http_test, a_confirmed_entry_gives_its_replay_back_byte_for_byte) {
+    start();
+    ASSERT_EQ(submit("Kim & \"Jo\"", 4560, "", 7)->status, 200);
+    ASSERT_EQ(submit("Ann", 90, "", 8)->status, 200);
+    // Any bytes after the stand-in's two lines: zero bytes, high bytes.
+    std::string replay = best_game("Kim & \"Jo\"", 4560, 7);
+    for (int i = 0; i < 256; ++i)
+        replay += static_cast<char>(i);
+    ASSERT_EQ(post_replay("", replay)->status, 200);
+    httplib::Result page = client_->Get("/");
+    ASSERT_TRUE(contains(page->body, "<a class=\"replay\" href=\"/replay/1\"")) << page->body;
+    httplib::Result result = client_->Get("/replay/1");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    EXPECT_EQ(result->body, replay);
+    EXPECT_EQ(result->get_header_value("Content-Type"), "application/x-vexalon-replay");
+    EXPECT_EQ(result->get_header_value("Content-Disposition"),
+              "attachment; filename=\"vexalon-Kim____Jo_-4560.vxr\"");
+    // An entry no replay confirmed, one that does not exist, and paths that
+    // are no entry have nothing to download.
+    for (const char* path : {"/replay/2", "/replay/3", "/replay/0", "/replay/x", "/replay/1x",
+                             "/replay/99999999999999999999"}) {
+        httplib::Result none = client_->Get(path);
+        ASSERT_TRUE(none) << path;
+        EXPECT_EQ(none->status, 404) << path;
+        EXPECT_NE(none->get_header_value("Content-Type"), "application/x-vexalon-replay") << path;
+    }
+    EXPECT_TRUE(contains(client_->Get("/replay/2")->body, "Entry 2 has no replay"));
+    EXPECT_FALSE(contains(page->body, "href=\"/replay/2\""));
+}
+
+TEST_F(server_http_test, the_pages_carry_the_upload_form_when_replays_are_taken) {
+    start();
+    const std::string form =
+        "<form class=\"send\" method=\"post\" action=\"/replay\" enctype=\"multipart/form-data\">";
+    httplib::Result answer = submit("Ann", 100, "", 1);
+    EXPECT_TRUE(contains(answer->body, form)) << answer->body;
+    EXPECT_TRUE(contains(answer->body, "<input type=\"file\" id=\"replay\" name=\"replay\""));
+    EXPECT_TRUE(contains(client_->Get("/")->body, form));
+    EXPECT_FALSE(contains(client_->Get("/")->body, "<script"));
 }
 
 TEST_F(server_http_test, without_a_verifier_replays_are_not_taken) {
     settings_.verifier = dir_ + "/missing-verifier";
     start();
     ASSERT_EQ(submit("Ann", 1230, "", 1)->status, 200);
-    httplib::Result result = post_replay("Ann", "match:1230");
+    httplib::Result result = post_replay("Ann", best_game("Ann", 1230, 1));
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 500);
     EXPECT_TRUE(contains(result->body, "could not be verified")) << result->body;
+    EXPECT_TRUE(verified_in(scores_json(), "Ann", 1230, false));
+}
+
+TEST_F(server_http_test, a_server_that_verifies_nothing_offers_no_form) {
+    settings_.verifier.clear();
+    start();
+    EXPECT_FALSE(contains(submit("Ann", 100, "", 1)->body, "<form"));
+    EXPECT_FALSE(contains(client_->Get("/")->body, "<form"));
+    EXPECT_EQ(post_replay("", best_game("Ann", 100, 1))->status, 404);
+}
+
+std::string read_whole(const char* path) {
+    std::string bytes;
+    FILE* file = fopen(path, "rb");
+    if (!file)
+        return bytes;
+    char buffer[4096];
+    size_t got;
+    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, got);
+    fclose(file);
+    return bytes;
 }
 
 // The game's own verifier on a real recorded game (the golden game that
-// reaches the crossers, 820 points): the entry with that name and score is
-// marked, another score of the same name is not; the same file with one byte
-// of its data hash flipped is refused with the game's own reason.
-TEST_F(server_http_test, the_games_own_verifier_marks_the_entry_its_replay_reproduces) {
+// reaches the crossers, 820 points). It was recorded before replays carried
+// their submission, so it reproduces its game and still confirms nothing:
+// not even an entry of that score. The same file with one byte of its data
+// hash flipped is refused with the game's own reason.
+TEST_F(server_http_test, the_games_own_verifier_runs_a_real_recorded_game) {
     settings_.verifier = VEXALON_GAME_BINARY;
     settings_.verifier_data = VEXALON_GAME_DATA;
     settings_.verify_seconds = 60;
     start();
     ASSERT_EQ(submit("Ann", 820, "", 1)->status, 200);
-    ASSERT_EQ(submit("Ann", 300, "", 2)->status, 200);
-    std::string replay;
-    FILE* file = fopen(VEXALON_GOLDEN_DIR "/crossers.vxr", "rb");
-    ASSERT_TRUE(file);
-    char buffer[4096];
-    size_t got;
-    while ((got = fread(buffer, 1, sizeof buffer, file)) > 0)
-        replay.append(buffer, got);
-    fclose(file);
+    std::string replay = read_whole(VEXALON_GOLDEN_DIR "/crossers.vxr");
+    ASSERT_FALSE(replay.empty());
 
-    httplib::Result result = post_replay("Ann", replay);
+    httplib::Result result = post_replay("Ann", replay, "crossers.vxr");
     ASSERT_TRUE(result);
-    EXPECT_EQ(result->status, 200) << result->body;
-    EXPECT_TRUE(contains(result->body, "Replay verified")) << result->body;
-    const std::string json = client_->Get("/api/scores")->body;
-    EXPECT_TRUE(contains(json,
-                         "\"name\":\"Ann\",\"score\":820,\"date\":\"2026-06-17\","
-                         "\"verified\":true"))
-        << json;
-    EXPECT_TRUE(contains(json,
-                         "\"name\":\"Ann\",\"score\":300,\"date\":\"2026-06-17\","
-                         "\"verified\":false"))
-        << json;
+    EXPECT_EQ(result->status, 400) << result->body;
+    EXPECT_TRUE(contains(result->body, "carries no submission")) << result->body;
+    EXPECT_TRUE(verified_in(scores_json(), "Ann", 820, false));
 
     // Byte 10 is in the data hash (see docs/replays.md).
     replay[10] = static_cast<char>(replay[10] ^ 0xff);
-    result = post_replay("Ann", replay);
+    result = post_replay("", replay, "crossers.vxr");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 400) << result->body;
-    EXPECT_TRUE(contains(result->body, "recorded on other game data")) << result->body;
+    EXPECT_TRUE(contains(result->body, "replay: crossers.vxr: recorded on other game data"))
+        << result->body;
+    EXPECT_FALSE(contains(result->body, "vexalon-replay-")) << result->body;
 }
 
 }  // namespace

@@ -217,10 +217,13 @@ TEST_F(server_process_test, the_default_secret_is_warned_about_and_no_secret_is_
 }
 
 TEST_F(server_process_test, sigterm_answers_the_request_under_way_and_loses_nothing) {
-    // A verifier that says it has started, then takes its time.
+    // A verifier that says it has started, then takes its time; the replay
+    // carries P29's submission.
     ASSERT_TRUE(write_text_file(dir_ + "/verifier",
                                 "#!/bin/sh\ntouch \"$(dirname \"$0\")/started\"\nsleep 1\n"
-                                "echo \"score 300, passes 9, state hash matches\"\n",
+                                "echo \"score 300, passes 9, state hash matches\"\n"
+                                "echo \"submission " +
+                                    replay_submission("P29", 300, 29, "Term1nate!") + "\"\n",
                                 0755));
     std::vector<std::string> args = base_args();
     args.insert(args.end(), {"--verifier", dir_ + "/verifier", "--rate-limit", "0", "--quiet"});

@@ -16,6 +16,14 @@ std::string game_query(const std::string& name, int score, const std::string& em
            "&email=" + percent_encode(email) + "&rand=" + std::to_string(rand) + "&check=" + check;
 }
 
+std::string replay_submission(const std::string& name, int score, int rand,
+                              const std::string& secret) {
+    const std::string check =
+        md5_hex(("76" + name + std::to_string(score) + secret + std::to_string(rand)).c_str());
+    return "player=" + percent_encode(name) + "&score=" + std::to_string(score) +
+           "&rand=" + std::to_string(rand) + "&check=" + check;
+}
+
 std::string make_scratch_dir(const char* stem) {
     std::string pattern = std::string("/tmp/") + stem + ".XXXXXX";
     if (!mkdtemp(&pattern[0]))

@@ -9,6 +9,11 @@
 std::string game_query(const std::string& name, int score, const std::string& email, int rand,
                        const std::string& secret);
 
+// The submission line a best game's replay carries (after "submission "):
+// player, score, rand and check, encoded as the game's shortcut does.
+std::string replay_submission(const std::string& name, int score, int rand,
+                              const std::string& secret);
+
 // A fresh empty folder under /tmp that the user nobody can enter; removed by
 // remove_tree.
 std::string make_scratch_dir(const char* stem);

@@ -15,6 +15,14 @@ namespace {
 
 enum class store_kind { sqlite, postgres };
 
+// A check value of the entry's own (the store compares it, it does not
+// compute it).
+std::string check_of(const std::string& name, int score, int rand) {
+    std::string check = std::to_string(score) + "c" + std::to_string(rand) + name;
+    check.resize(32, 'a');
+    return check;
+}
+
 stored_submission entry(const std::string& name, int score, int rand, int64_t time = 1000,
                         const std::string& email = "") {
     stored_submission s;
@@ -24,7 +32,28 @@ stored_submission entry(const std::string& name, int score, int rand, int64_t ti
     s.time = time;
     s.email = email;
     s.address = "127.0.0.1";
+    s.check = check_of(name, score, rand);
     return s;
+}
+
+replay_claim claim(const std::string& name, int score, int rand) {
+    replay_claim c;
+    c.name = name;
+    c.score = score;
+    c.rand = rand;
+    c.check = check_of(name, score, rand);
+    return c;
+}
+
+// A replay's bytes with zero and high bytes in them, and a hash of its own.
+std::string replay_bytes(int n) {
+    std::string bytes = "VXR" + std::to_string(n);
+    for (int i = 0; i < 300; ++i)
+        bytes += static_cast<char>((i * 7 + n) & 255);
+    return bytes;
+}
+std::string hash_of(int n) {
+    return std::string(63, 'a') + static_cast<char>('0' + n);
 }
 
 class store_test : public ::testing::TestWithParam<store_kind> {
@@ -157,17 +186,85 @@ TEST_P(store_test, texts_are_stored_as_given_never_read_as_sql) {
     }
 }
 
-TEST_P(store_test, a_verified_mark_goes_on_every_entry_of_that_name_and_score) {
+TEST_P(store_test, a_replay_confirms_only_the_entry_of_its_claim) {
     add(entry("Ann", 100, 1), add_status::added);
     add(entry("Ann", 100, 2), add_status::added);
     add(entry("Ann", 90, 3), add_status::added);
     add(entry("Bob", 100, 4), add_status::added);
     std::string error;
-    EXPECT_EQ(store_->mark_verified("Ann", 100, error), 2) << error;
-    EXPECT_EQ(store_->mark_verified("Nobody", 100, error), 0) << error;
+    confirmed_replay confirmed;
+    // A claim that differs from every entry in one of its four values.
+    replay_claim wrong_check = claim("Ann", 100, 1);
+    wrong_check.check[0] = 'f';
+    const replay_claim misses[] = {claim("Ann", 100, 5), claim("Ann", 110, 1), claim("Bob", 100, 1),
+                                   claim("ann", 100, 1), wrong_check};
+    for (const replay_claim& c : misses)
+        EXPECT_EQ(store_->confirm(c, hash_of(1), replay_bytes(1), confirmed, error),
+                  confirm_status::no_entry)
+            << c.name << " " << c.score << " " << c.rand << " " << error;
+    ASSERT_EQ(store_->confirm(claim("Ann", 100, 2), hash_of(1), replay_bytes(1), confirmed, error),
+              confirm_status::confirmed)
+        << error;
+    EXPECT_EQ(confirmed.name, "Ann");
+    EXPECT_EQ(confirmed.score, 100);
     int64_t total = 0;
-    for (const hall_entry& e : all(total))
-        EXPECT_EQ(e.verified, e.name == "Ann" && e.score == 100) << e.name << " " << e.score;
+    const std::vector<hall_entry> entries = all(total);
+    int64_t ann_2 = 0;
+    for (const hall_entry& e : entries) {
+        // Ranks: Ann 1, Ann 2, Bob 4 (100 each, by arrival), Ann 3 (90).
+        EXPECT_EQ(e.verified, e.rank == 2) << e.name << " " << e.score;
+        if (e.rank == 2)
+            ann_2 = e.id;
+    }
+    EXPECT_EQ(confirmed.id, ann_2);
+    EXPECT_NE(entries[0].id, entries[1].id);
+}
+
+TEST_P(store_test, one_replay_confirms_one_entry_and_an_entry_takes_one_replay) {
+    add(entry("Ann", 100, 1), add_status::added);
+    add(entry("Bob", 200, 2), add_status::added);
+    std::string error;
+    confirmed_replay first;
+    ASSERT_EQ(store_->confirm(claim("Ann", 100, 1), hash_of(1), replay_bytes(1), first, error),
+              confirm_status::confirmed)
+        << error;
+    confirmed_replay again;
+    // The same replay for another entry: refused, naming the entry it holds.
+    EXPECT_EQ(store_->confirm(claim("Bob", 200, 2), hash_of(1), replay_bytes(1), again, error),
+              confirm_status::replay_used);
+    EXPECT_EQ(again.id, first.id);
+    EXPECT_EQ(again.name, "Ann");
+    EXPECT_EQ(again.score, 100);
+    // Another replay for the confirmed entry: it keeps its own.
+    EXPECT_EQ(store_->confirm(claim("Ann", 100, 1), hash_of(2), replay_bytes(2), again, error),
+              confirm_status::entry_has_one);
+    EXPECT_EQ(again.id, first.id);
+    confirmed_replay found;
+    ASSERT_EQ(store_->replay_of(first.id, found, error), lookup_status::found) << error;
+    EXPECT_EQ(found.replay, replay_bytes(1));
+    EXPECT_EQ(found.name, "Ann");
+    ASSERT_EQ(store_->replay_by_hash(hash_of(1), found, error), lookup_status::found) << error;
+    EXPECT_EQ(found.id, first.id);
+    EXPECT_EQ(store_->replay_by_hash(hash_of(2), found, error), lookup_status::missing);
+    int64_t total = 0;
+    for (const hall_entry& e : all(total)) {
+        EXPECT_EQ(e.verified, e.name == "Ann") << e.name;
+        // Bob has no replay to give.
+        if (e.name == "Bob") {
+            EXPECT_EQ(store_->replay_of(e.id, found, error), lookup_status::missing);
+        }
+    }
+    EXPECT_EQ(store_->replay_of(first.id + 1000, found, error), lookup_status::missing);
+    // Bob's own replay still confirms Bob, and both replays outlive a reopen.
+    ASSERT_EQ(store_->confirm(claim("Bob", 200, 2), hash_of(3), replay_bytes(3), again, error),
+              confirm_status::confirmed)
+        << error;
+    store_ = open_store();
+    ASSERT_TRUE(store_ != nullptr);
+    ASSERT_EQ(store_->replay_of(again.id, found, error), lookup_status::found) << error;
+    EXPECT_EQ(found.replay, replay_bytes(3));
+    ASSERT_EQ(store_->replay_of(first.id, found, error), lookup_status::found) << error;
+    EXPECT_EQ(found.replay, replay_bytes(1));
 }
 
 TEST_P(store_test, entries_outlive_closing_and_opening_again) {
@@ -197,30 +294,66 @@ INSTANTIATE_TEST_SUITE_P(both, store_test,
                              return info.param == store_kind::sqlite ? "sqlite" : "postgres";
                          });
 
-// A store written by the first version (no replay mark) is upgraded at open,
-// its entries kept.
-TEST(store_upgrade_test, a_first_version_sqlite_file_gets_the_replay_mark) {
-    const std::string dir = make_scratch_dir("vexalon-store");
-    const std::string path = dir + "/old.db";
-    const std::string sql =
-        "CREATE TABLE scores (id INTEGER PRIMARY KEY, name TEXT NOT NULL, score INTEGER NOT NULL,"
-        " email TEXT NOT NULL, rand INTEGER NOT NULL, address TEXT NOT NULL,"
-        " submitted INTEGER NOT NULL, UNIQUE (name, score, rand));"
-        " INSERT INTO scores VALUES (1, 'Old', 70, 'o@x', 3, '127.0.0.1', 99);"
-        " PRAGMA user_version = 1;";
-    ASSERT_EQ(system(("sqlite3 '" + path + "' \"" + sql + "\"").c_str()), 0);
-    sqlite_store store(path);
-    std::string error;
-    ASSERT_TRUE(store.open(error)) << error;
+// What every older store looks like once opened: its one entry kept, with its
+// e-mail; no mark (a mark of version 2 was given by name and score alone and
+// proved nothing); its check value unknown, so the entry's own replay (whose
+// check the server has checked against its secret) confirms it and fills the
+// check value in.
+void expect_upgraded(score_store& store) {
     std::vector<hall_entry> entries;
     int64_t total = 0;
+    std::string error;
     ASSERT_TRUE(store.page(0, 10, entries, total, error)) << error;
-    ASSERT_EQ(total, 1);
+    ASSERT_EQ(total, 2);
     EXPECT_EQ(entries[0].name, "Old");
-    EXPECT_FALSE(entries[0].verified);
-    EXPECT_EQ(store.mark_verified("Old", 70, error), 1) << error;
-    store.close();
-    remove_tree(dir);
+    EXPECT_EQ(entries[0].time, 99);
+    EXPECT_EQ(entries[1].name, "Older");
+    for (const hall_entry& e : entries)
+        EXPECT_FALSE(e.verified) << e.name;
+    std::string email;
+    ASSERT_TRUE(store.email_of("Old", 70, 3, email, error)) << error;
+    EXPECT_EQ(email, "o@x");
+    confirmed_replay confirmed;
+    EXPECT_EQ(store.confirm(claim("Old", 70, 4), hash_of(1), replay_bytes(1), confirmed, error),
+              confirm_status::no_entry);
+    ASSERT_EQ(store.confirm(claim("Old", 70, 3), hash_of(1), replay_bytes(1), confirmed, error),
+              confirm_status::confirmed)
+        << error;
+    EXPECT_EQ(confirmed.id, entries[0].id);
+    ASSERT_TRUE(store.page(0, 10, entries, total, error)) << error;
+    EXPECT_TRUE(entries[0].verified);
+    // A new entry after the upgrade.
+    int64_t rank = 0;
+    EXPECT_EQ(store.add(entry("New", 80, 1), rank, error), add_status::added) << error;
+    EXPECT_EQ(rank, 1);
+}
+
+// The tables of versions 1 and 2, each with two entries; in version 2 both
+// carry the loose mark of that version.
+const char* const sqlite_v1 =
+    "CREATE TABLE scores (id INTEGER PRIMARY KEY, name TEXT NOT NULL, score INTEGER NOT NULL,"
+    " email TEXT NOT NULL, rand INTEGER NOT NULL, address TEXT NOT NULL,"
+    " submitted INTEGER NOT NULL, UNIQUE (name, score, rand));"
+    " INSERT INTO scores VALUES (1, 'Old', 70, 'o@x', 3, '127.0.0.1', 99);"
+    " INSERT INTO scores VALUES (2, 'Older', 60, 'p@x', 5, '127.0.0.1', 98);";
+const char* const v2_change =
+    " ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0;"
+    " UPDATE scores SET verified = 1;";
+
+TEST(store_upgrade_test, older_sqlite_files_keep_every_entry) {
+    for (int version = 1; version <= 2; ++version) {
+        const std::string dir = make_scratch_dir("vexalon-store");
+        const std::string path = dir + "/old.db";
+        const std::string sql = std::string(sqlite_v1) + (version == 2 ? v2_change : "") +
+                                " PRAGMA user_version = " + std::to_string(version) + ";";
+        ASSERT_EQ(system(("sqlite3 '" + path + "' \"" + sql + "\"").c_str()), 0);
+        sqlite_store store(path);
+        std::string error;
+        ASSERT_TRUE(store.open(error)) << "version " << version << ": " << error;
+        expect_upgraded(store);
+        store.close();
+        remove_tree(dir);
+    }
 }
 
 TEST(store_upgrade_test, a_newer_schema_is_refused_with_its_version) {
@@ -234,28 +367,32 @@ TEST(store_upgrade_test, a_newer_schema_is_refused_with_its_version) {
     remove_tree(dir);
 }
 
-TEST(store_upgrade_test, a_first_version_postgres_table_gets_the_replay_mark) {
+TEST(store_upgrade_test, older_postgres_tables_keep_every_entry) {
     std::string reason;
     postgres_cluster& cluster = shared_postgres(reason);
     if (!cluster.running())
         GTEST_SKIP() << reason;
-    ASSERT_TRUE(cluster.psql("postgres", "DROP DATABASE IF EXISTS old_schema"));
-    ASSERT_TRUE(cluster.psql("postgres", "CREATE DATABASE old_schema"));
-    ASSERT_TRUE(cluster.psql(
-        "old_schema",
+    const std::string v1 =
         "CREATE TABLE scores (id BIGSERIAL PRIMARY KEY, name TEXT NOT NULL, score INTEGER NOT "
         "NULL, email TEXT NOT NULL, rand INTEGER NOT NULL, address TEXT NOT NULL, submitted "
         "BIGINT NOT NULL, UNIQUE (name, score, rand)); INSERT INTO scores (name, score, email, "
-        "rand, address, submitted) VALUES ('Old', 70, 'o@x', 3, '127.0.0.1', 99);"));
-    postgres_store store(cluster.uri("old_schema"));
-    std::string error;
-    ASSERT_TRUE(store.open(error)) << error;
-    std::vector<hall_entry> entries;
-    int64_t total = 0;
-    ASSERT_TRUE(store.page(0, 10, entries, total, error)) << error;
-    ASSERT_EQ(total, 1);
-    EXPECT_EQ(entries[0].name, "Old");
-    EXPECT_EQ(store.mark_verified("Old", 70, error), 1) << error;
+        "rand, address, submitted) VALUES ('Old', 70, 'o@x', 3, '127.0.0.1', 99), "
+        "('Older', 60, 'p@x', 5, '127.0.0.1', 98);";
+    const std::string v2 =
+        v1 +
+        " ALTER TABLE scores ADD COLUMN verified BOOLEAN NOT NULL DEFAULT FALSE;"
+        " UPDATE scores SET verified = TRUE; CREATE TABLE schema_version (version INTEGER NOT "
+        "NULL); INSERT INTO schema_version VALUES (2);";
+    for (const std::string& sql : {v1, v2}) {
+        ASSERT_TRUE(cluster.psql("postgres", "DROP DATABASE IF EXISTS old_schema"));
+        ASSERT_TRUE(cluster.psql("postgres", "CREATE DATABASE old_schema"));
+        ASSERT_TRUE(cluster.psql("old_schema", sql));
+        postgres_store store(cluster.uri("old_schema"));
+        std::string error;
+        ASSERT_TRUE(store.open(error)) << error;
+        expect_upgraded(store);
+        store.close();
+    }
 }
 
 TEST(store_choice_test, db_values_name_their_store_or_are_refused) {

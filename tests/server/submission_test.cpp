@@ -1,11 +1,13 @@
 // The submission decoder and checks against what the game's own shortcut
-// writer produces: its percent-encoding and its MD5.
+// writer produces: its percent-encoding and its MD5; the submission line a
+// replay carries, and the verifier's answer around it.
 #include "server/submission.h"
 
 #include <gtest/gtest.h>
 
 #include "score/md5.h"
 #include "score/score_shortcut.h"
+#include "server/replay_check.h"
 #include "server_test_support.h"
 
 namespace {
@@ -169,6 +171,109 @@ TEST(read_submission_test, unknown_keys_and_empty_pairs_are_passed_over) {
     const submission_result result = read_submission(query, secret);
     EXPECT_TRUE(result.ok) << result.reason;
     EXPECT_EQ(result.value.player, "Ann");
+}
+
+TEST(read_replay_submission_test, takes_the_line_the_game_writes_for_every_typeable_name) {
+    for (int first = 32; first <= 127; first += 19) {
+        std::string name;
+        for (int c = first; c < first + 19 && c <= 127; ++c)
+            name += static_cast<char>(c);
+        const submission_result result =
+            read_replay_submission(replay_submission(name, 4560, 999999, secret), secret);
+        ASSERT_TRUE(result.ok) << name << ": " << result.reason;
+        EXPECT_EQ(result.value.player, name);
+        EXPECT_EQ(result.value.score, 4560);
+        EXPECT_EQ(result.value.rand, 999999);
+        EXPECT_EQ(result.value.check, submission_check(name, 4560, secret, 999999));
+        EXPECT_EQ(result.value.email, "");
+    }
+}
+
+TEST(read_replay_submission_test, every_wrong_line_is_refused_with_its_field) {
+    const std::string check = submission_check("Ann", 100, secret, 5);
+    const std::string good = replay_submission("Ann", 100, 5, secret);
+    const refusal_row rows[] = {
+        {"other secret", replay_submission("Ann", 100, 5, "Other12345"), submission_field::check,
+         "does not match"},
+        {"keys out of order", "score=100&player=Ann&rand=5&check=" + check,
+         submission_field::player, "out of its place"},
+        {"no check", "player=Ann&score=100&rand=5", submission_field::check, "missing"},
+        {"more after check", good + "&email=x", submission_field::query, "past check"},
+        {"e-mail inside", "player=Ann&score=100&email=&rand=5&check=" + check,
+         submission_field::rand, "out of its place"},
+        {"empty name", "player=&score=100&rand=5&check=" + check, submission_field::player,
+         "1 to 19"},
+        {"score not a multiple of 10", "player=Ann&score=105&rand=5&check=" + check,
+         submission_field::score, "multiple of 10"},
+        {"signed rand", "player=Ann&score=100&rand=-5&check=" + check, submission_field::rand,
+         "from 0 to 999999"},
+        {"upper-case check", "player=Ann&score=100&rand=5&check=" + std::string(32, 'A'),
+         submission_field::check, "32 lower-case"},
+        {"broken escape", "player=A%4&score=100&rand=5&check=" + check, submission_field::player,
+         "broken %-escape"},
+        {"name past the entry", "player=A%C3%A9&score=100&rand=5&check=" + check,
+         submission_field::player, "characters the game's name entry accepts"},
+        {"empty line", "", submission_field::player, "missing"},
+        {"too long", good + std::string(3000, 'x'), submission_field::query, "too long"},
+    };
+    for (const refusal_row& row : rows) {
+        const submission_result result = read_replay_submission(row.query, secret);
+        EXPECT_FALSE(result.ok) << row.what;
+        EXPECT_EQ(result.field, row.field) << row.what << ": " << result.reason;
+        EXPECT_NE(result.reason.find(row.words), std::string::npos)
+            << row.what << ": " << result.reason;
+    }
+}
+
+TEST(verifier_output_test, the_first_line_and_at_most_a_submission_line) {
+    struct row {
+        const char* output;
+        int status;
+        bool ok;
+        int64_t score;
+        const char* submission;
+    };
+    const row rows[] = {
+        {"score 820, passes 2400, state hash matches\n", 0, true, 820, ""},
+        {"score 820, passes 2400, state hash matches", 0, true, 820, ""},
+        {"score 820, passes 2400, state hash matches\nsubmission player=A&score=820\n", 0, true,
+         820, "player=A&score=820"},
+        {"score 820, passes 2400, state hash matches\nsubmission player=A", 0, true, 820,
+         "player=A"},
+        {"score 30, passes 9, state hash differs\nsubmission x=1\n", 1, true, 30, "x=1"},
+        {"score 820, passes 2400, state hash matches\nsubmission \n", 0, false, 0, ""},
+        {"score 820, passes 2400, state hash matches\nsubmission a\nmore\n", 0, false, 0, ""},
+        {"score 820, passes 2400, state hash matches\nother line\n", 0, false, 0, ""},
+        {"score 820, passes 2400, state hash matches\n\nsubmission a\n", 0, false, 0, ""},
+        {"score 820, passes 2400, state hash differs\n", 0, false, 0, ""},
+        {"all fine\n", 0, false, 0, ""},
+    };
+    for (const row& r : rows) {
+        verify_outcome outcome;
+        EXPECT_EQ(read_verifier_line(r.output, r.status, outcome), r.ok) << r.output;
+        if (r.ok) {
+            EXPECT_EQ(outcome.score, r.score) << r.output;
+            EXPECT_EQ(outcome.submission, r.submission) << r.output;
+        }
+    }
+}
+
+TEST(verifier_output_test, the_temporary_path_is_replaced_by_the_shown_name) {
+    const std::string path = "/tmp/x/vexalon-replay-Ab12Cd";
+    EXPECT_EQ(hide_path("replay: " + path + ": not a Vexalon replay", path, "best.vxr"),
+              "replay: best.vxr: not a Vexalon replay");
+    EXPECT_EQ(hide_path("vexalon-replay-Ab12Cd and " + path + " again", path, "the replay"),
+              "the replay and the replay again");
+    // A shown name that contains the path's last part does not loop.
+    EXPECT_EQ(hide_path(path, path, "vexalon-replay-Ab12Cd.vxr"), "vexalon-replay-Ab12Cd.vxr");
+    EXPECT_EQ(hide_path("nothing to hide", path, "x"), "nothing to hide");
+}
+
+TEST(replay_hash_test, is_the_sha256_of_the_bytes) {
+    EXPECT_EQ(sha256_hex(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    EXPECT_EQ(sha256_hex("abc"),
+              "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_NE(sha256_hex(std::string("a\0b", 3)), sha256_hex(std::string("a\0c", 3)));
 }
 
 }  // namespace
