@@ -12,15 +12,16 @@
 #include "engine/frame_input.h"
 #include "replay/vxr_file.h"
 
-// The most game passes a replay may hold. A file at the upload cap whose
-// every pass is as costly as a pass can be (some 300 shots on the field,
-// hit tests against two dozen chasers) must verify within the score
-// server's time limit for the verifier (60 s) on a slow machine with room
-// to spare: bench/replay_bench.cpp measures the cost of such a pass, and
-// this many of them take well under half that limit. At 60 passes a second
-// it is over 4 hours of play, longer than any file at the cap can record
-// when the pointer moves.
-enum { replay_most_passes = 600000 };
+// The most game passes a replay may hold. A file at the upload cap (1 MiB,
+// up to a million passes where only the clock moves) whose every pass is as
+// costly as a pass can be (a spray every pass, hundreds of shots on the
+// field) must verify within the score server's time limit for the verifier
+// (60 s of wall time) on the 2-core build machine while other builds load
+// it: bench/replay_bench.cpp measures such a pass at some 18 us of CPU (48
+// us of wall time at a load of 8), so this many take some 6.5 s of CPU and
+// 17 s of wall time, with room for passes twice as costly. At 60 passes a
+// second it is 100 minutes of play, longer than a game lasts.
+enum { replay_most_passes = 360000 };
 
 // A replay in memory, checked whole: its header and all its bytes, its
 // records beginning at records_offset.
