@@ -22,6 +22,7 @@
 #include "bench_support.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/frame_input.h"
 #include "engine/platform.h"
 #include "game/bonus.h"
 #include "game/chaser.h"
@@ -90,6 +91,12 @@ void build_heavy_scene() {
     game.clear();
     game.reset_game(nullptr);
     game.frame_time = 0;
+    // The pass's record: the standing clock, the pointer where the still
+    // mouse is, nothing held.
+    game.input = frame_input();
+    game.input.clock = still.ticks();
+    game.input.pointer_x = 600;
+    game.input.pointer_y = 40;
     game.next_bonus_time = 0xffffffffu;  // no new bonus
     game.player.bombs = 5;
 

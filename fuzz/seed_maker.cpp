@@ -249,8 +249,9 @@ int main(int argc, char** argv) {
     }
     const std::string data = argv[1];
     const std::string seeds = argv[2];
-    // replay_fuzz's folder stays empty: its seeds are the golden games, which
-    // are committed (tests/replay/golden).
+    // replay_fuzz plays what it reads: besides the golden games (committed,
+    // tests/replay/golden) it takes the encoder's files of every kind of
+    // record, so every event, key, button and pad field reaches the game.
     const char* targets[] = {"gui_script_fuzz",  "catalogue_fuzz", "credits_fuzz",
                              "font_fuzz",        "scores_fuzz",    "media_check_fuzz",
                              "score_query_fuzz", "replay_fuzz",    "vxr_fuzz"};
@@ -277,6 +278,7 @@ int main(int argc, char** argv) {
     ok = score_seeds(seeds + "/scores_fuzz") && ok;
     ok = query_seeds(seeds + "/score_query_fuzz") && ok;
     ok = vxr_seeds(seeds + "/vxr_fuzz") && ok;
+    ok = vxr_seeds(seeds + "/replay_fuzz") && ok;
 
     const char* media[] = {"gui/check.bmp", "arrow.bmp", "gfx/shot.bmp", "gfx/cursor.bmp",
                            "sfx/click.wav"};

@@ -68,8 +68,10 @@ void draw_entry_line(int row) {
 
 // Back on the main menu the score is ranked; a score that takes a row gets its
 // name typed in where the table shows it, the table is saved, and a new best
-// score is offered to the score server. Returns the row (-1: none).
-int end_of_game() {
+// score is offered to the score server. Returns the row (-1: none); `sent`
+// gets what the shortcut sent, and `shortcut_written` whether it was.
+int end_of_game(score_submission& sent, bool& shortcut_written) {
+    shortcut_written = false;
     gui_object* main_menu = show_only("[main_menu]");
     const int row = high_scores.insert_score(game_screen_scene->score);
     if (row == -1)
@@ -101,7 +103,7 @@ int end_of_game() {
     if (main_menu)
         call_loop_function(main_menu);
     high_scores.save_scores("scores");
-    write_score_shortcut(row, entry.name, sizeof entry.name, entry.score);
+    shortcut_written = write_score_shortcut(row, entry.name, sizeof entry.name, entry.score, &sent);
     if (click_sound)
         play_sound(click_sound, 0);
     return row;
@@ -150,8 +152,21 @@ int loop_game(int32_t, int32_t, int32_t, intptr_t) {
         recorder.write(last_replay_path);
     if (ended) {
         played.clear();
-        if (end_of_game() == 0)
+        score_submission sent;
+        bool shortcut_written = false;
+        if (end_of_game(sent, shortcut_written) == 0) {
+            // The best game's replay carries what its shortcut sent, so the
+            // score server can check the one against the other.
+            if (shortcut_written) {
+                vxr_submission submission;
+                submission.name = sent.name;
+                submission.score = sent.score;
+                submission.rand = static_cast<uint32_t>(sent.rand);
+                submission.check = sent.check;
+                recorder.add_submission(submission);
+            }
             recorder.write(best_replay_path);
+        }
     }
     return 0;
 }

@@ -5,12 +5,11 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
-#include "engine/platform.h"
 #include "engine/scene.h"
 #include "engine/ticks.h"
 #include "gfx/sprite_stamp.h"
 
-entity::entity() : birth_time(platform().ticks()) {}
+entity::entity() = default;
 
 entity::~entity() = default;
 
@@ -130,11 +129,11 @@ int moving_entity::update() {
         return 0;
     }
     // energy is the remaining lifetime in ms, counted from the birth by the
-    // signed difference of the ticks, so a shot born just before the count
+    // signed difference of the clock, so a shot born just before the count
     // wraps lives its time out after it too. Compared in double: float would
     // lose whole milliseconds of long ages.
-    if (static_cast<double>(tick_diff(platform().ticks(), birth_time)) >
-        static_cast<double>(energy)) {
+    const uint32_t now = owner ? owner->input.clock : birth_time;
+    if (static_cast<double>(tick_diff(now, birth_time)) > static_cast<double>(energy)) {
         alive = 0;
         return 0;
     }
@@ -191,7 +190,7 @@ int animation_entity::update() {
     // Signed difference (right across the counter's wrap; a birth time
     // ahead of the clock counts as age 0), multiplied in 64 bits so that long
     // lives and many frames cannot overflow.
-    int32_t age = tick_diff(platform().ticks(), birth_time);
+    int32_t age = owner ? tick_diff(owner->input.clock, birth_time) : 0;
     if (age < 0)
         age = 0;
     const int64_t shown = static_cast<int64_t>(age) * frame_count / duration;

@@ -19,8 +19,8 @@ enum entity_kind {
 
 class entity {
 public:
-    // alive 1, frame 0, depth 0, kind 0, birth_time the current tick count;
-    // the creator fills in the rest before insert.
+    // alive 1, frame 0, depth 0, kind 0, birth_time 0 (insert sets it to
+    // the scene's clock); the creator fills in the rest before insert.
     entity();
     virtual ~entity();
     entity(const entity&) = delete;
@@ -73,9 +73,10 @@ public:
     moving_entity();
 
     // Straight motion over the owner's frame time; dies off screen, at the end
-    // of its lifetime (energy, in ms) or on hitting the first kind-2 entity of
-    // the ring other than itself, which loses frame_time x 20 energy. Without
-    // an owner it stands still; without a screen there are no edges.
+    // of its lifetime (energy, in ms, counted on the owner's clock from its
+    // birth) or on hitting the first kind-2 entity of the ring other than
+    // itself, which loses frame_time x 20 energy. Without an owner it stands
+    // still and ages by nothing; without a screen there are no edges.
     int update() override;
 
     // Sets vx, vy to the unit vector from the centre towards (px, py); 0, 0
@@ -101,9 +102,10 @@ class animation_entity : public entity {
 public:
     animation_entity();
 
-    // Shows frame (ticks since birth) x frame_count / duration; dies once that
-    // reaches frame_count (frame then stays at frame_count, which draws
-    // nothing). No frames or a duration of 0 or less: dies at once. Returns 1.
+    // Shows frame (owner's clock less the birth time) x frame_count /
+    // duration (no owner: age 0); dies once that reaches frame_count (frame
+    // then stays at frame_count, which draws nothing). No frames or a
+    // duration of 0 or less: dies at once. Returns 1.
     int update() override;
 
     int duration = 1;  // milliseconds for the whole strip

@@ -23,10 +23,14 @@ void game_random::seed(uint32_t seed) {
     // The first 310 numbers are thrown away, as the C library does, so that
     // the words are well stirred.
     for (int i = 0; i < 310; ++i)
-        next();
+        step();
 }
 
 int game_random::next() {
+    return step();
+}
+
+int game_random::step() {
     words_[front_] += words_[rear_];
     const int result = static_cast<int>(words_[front_] >> 1);
     if (++front_ >= 31)

@@ -21,6 +21,9 @@ int scene::run_frame() {
 void scene::insert(entity* e) {
     if (!e)
         return;
+    // Nothing reads the birth time before this: the creator only fills in
+    // the place, image and motion.
+    e->birth_time = input.clock;
     if (!ring) {
         e->next = e;
         e->prev = e;
@@ -218,6 +221,7 @@ void scene::draw_all() {
 int scene::run() {
     finished = 0;
     uint32_t start = platform().ticks();
+    input.clock = start;
     while (finished == 0) {
         if (!platform().poll_event(&current_event))
             current_event.type = SDL_NOEVENT;
@@ -227,6 +231,7 @@ int scene::run() {
         // Unsigned difference: right across the tick counter's wrap too.
         frame_time = static_cast<float>((platform().ticks() - start) / 1000.0);
         start = platform().ticks();
+        input.clock = start;
         run_frame();
         draw_cursor_sprite();
         if (screen)

@@ -2,6 +2,8 @@
 // ascending depth order, the frame time, a camera offset and a score.
 #pragma once
 
+#include "engine/frame_input.h"
+#include "engine/game_random.h"
 #include "engine/target_grid.h"
 
 class entity;
@@ -22,7 +24,8 @@ public:
     // Links `e` into the ring by depth: after every entity of a depth not above
     // its own when it is the deepest, else before the first entity whose depth
     // is at least its own. The ring owns it from now on (made with plain new;
-    // remove and clear delete it). Null is ignored.
+    // remove and clear delete it), and it is born now: its birth_time is the
+    // clock of the pass in progress (input.clock). Null is ignored.
     void insert(entity* e);
 
     // Unlinks `e` and destroys it. `e` must be in this ring; null is ignored.
@@ -57,7 +60,8 @@ public:
     moving_entity* first_target_hit(const entity& shot);
 
     // The scene's own loop: polls an event a pass into current_event, times the
-    // frame, runs run_frame, draws the cursor and flips, until `finished`.
+    // frame (input.clock follows the tick count), runs run_frame, draws the
+    // cursor and flips, until `finished`.
     // Returns 1. The game drives its scene from the GUI loop instead.
     int run();
 
@@ -66,12 +70,31 @@ public:
     float camera_x = 0.0f;
     float camera_y = 0.0f;
     int score = 0;
+    // The record of the pass in progress: its clock is the time every
+    // timer, age and birth of the scene reads. Whoever drives the scene sets
+    // it before each frame.
+    frame_input input;
+    // The scene's own random numbers: the game's rules draw from it alone
+    // (next_random), so a game seeded alike plays alike whatever else draws
+    // numbers.
+    game_random random;
+
+    // The next number of the scene's generator (or of the one a test handed
+    // it with use_random).
+    int next_random() { return random_source_->next(); }
+
+    // Draws the numbers from `source` (kept by the caller) instead of the
+    // scene's own generator; null goes back to the own one. For tests that
+    // choose the numbers a rule draws.
+    void use_random(game_random* source) { random_source_ = source ? source : &random; }
     entity* ring = nullptr;  // the last (deepest) entity; its next is the first
     // 0 makes first_target_hit always walk the list: the plain answer that
     // the grid is compared with.
     int use_target_grid = 1;
 
 private:
+    game_random* random_source_ = &random;
+
     // The running update pass: where its walk goes on and how many entities of
     // its start still wait for their visit. remove() keeps both right, so an
     // update may remove other entities (or clear the ring) safely.

@@ -4,7 +4,6 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
-#include "engine/platform.h"
 #include "game/enemy.h"
 #include "game/game_scene.h"
 
@@ -25,7 +24,7 @@ int crosser::update() {
     x += vx * game_of(*this).frame_time;
     if (x < -turn_margin || x > screen->w + turn_margin) {
         // Back the other way at a new height; frame 1 faces right.
-        y = platform().random() % screen->h;
+        y = game_of(*this).next_random() % screen->h;
         vx = -vx;
         frame = vx > 0 ? 1 : 0;
     }

@@ -27,7 +27,7 @@ enemy_outcome die_or_bite(target_entity& enemy, const enemy_rules& rules) {
     if (!enemy.overlaps_circle(player))
         return enemy_free;
     player.energy -= world.frame_time * rules.bite_damage;
-    paint_bite_mark(player.x, player.y);
+    paint_bite_mark(world, player.x, player.y);
     if (rules.bite_sound >= 0 && audio_ok == 1 && !platform().channel_playing(enemy_channel))
         play_sound(sounds[rules.bite_sound], enemy_channel);
     return enemy_bites;

@@ -24,11 +24,6 @@ enum {
 };
 const float full_health = 100.0f;
 
-// A frame time longer than this counts as this long: after a stall (a busy
-// machine, a window dragged, a screenshot taken) the game goes on from where
-// it was instead of making one giant step through walls and enemies.
-const uint32_t longest_frame_ms = 100;
-
 // Health text, bar, score and one bomb icon per bomb, over everything else.
 void draw_hud(const game_scene& g) {
     const player_entity& player = g.player;
@@ -101,25 +96,29 @@ int game_scene::reset_game(int* new_row) {
 
 int game_scene::run_frame() {
     // An empty background slot leaves the screen as the last frame left it.
-    if (images[img_playfield])
+    if (drawing && images[img_playfield])
         SDL_BlitSurface(images[img_playfield], nullptr, screen, nullptr);
     update_all();
     player.update();
     spawn_enemies(*this);
     spawn_bonus(*this);
-    draw_all();
-    player.draw();
-    draw_hud(*this);
+    if (drawing) {
+        draw_all();
+        player.draw();
+        draw_hud(*this);
+    }
 
     if (player.energy <= 0) {
         play_sound(sounds[snd_game_over], game_over_channel);
         finished = 1;
         // The last frame with the words over it is shown now, and stays on
-        // screen while the sound plays.
-        draw_game_over_words(score);
-        present_screen(screen, true);
-        platform().delay(game_over_pause);
-    } else if (controls_left_ms > 0) {
+        // screen while the sound plays. Unseen, there is nothing to wait for.
+        if (drawing) {
+            draw_game_over_words(score);
+            present_screen(screen, true);
+            platform().delay(game_over_pause);
+        }
+    } else if (drawing && controls_left_ms > 0) {
         draw_controls();
     }
     return 1;
@@ -129,7 +128,7 @@ void game_scene::pause_game() {
     if (paused)
         return;
     paused = 1;
-    pause_began = platform().ticks();
+    pause_began = input.clock;
     platform().halt_channel(spray_channel);
 }
 
@@ -148,7 +147,7 @@ void game_scene::resume_game() {
     if (!paused)
         return;
     paused = 0;
-    const uint32_t now = platform().ticks();
+    const uint32_t now = input.clock;
     const uint32_t paused_ms = now - pause_began;
     push_back_deadline(next_crosser_time, pause_began, paused_ms);
     push_back_deadline(next_bonus_time, pause_began, paused_ms);
@@ -160,38 +159,50 @@ void game_scene::show_controls() {
     controls_left_ms = controls_shown_ms;
 }
 
+void game_scene::start_clock(uint32_t clock) {
+    input = frame_input();
+    input.clock = clock;
+    last_frame_ticks = clock;
+}
+
 void game_scene::start_frame_clock() {
-    last_frame_ticks = platform().ticks();
+    reader.start();
+    start_clock(reader.clock());
 }
 
 int game_scene::play_frame(const SDL_Event& taken) {
-    const bool escape = taken.type == SDL_KEYDOWN && taken.key.keysym.sym == SDLK_ESCAPE;
-    const bool p_pressed = taken.type == SDL_KEYDOWN && taken.key.keysym.sym == SDLK_p;
-    const bool focus_lost = taken.type == SDL_ACTIVEEVENT && taken.active.gain == 0 &&
-                            (taken.active.state & SDL_APPINPUTFOCUS) != 0;
+    frame_input in;
+    reader.read(taken, player.x, player.y, !paused, in);
+    return play_frame(in);
+}
+
+int game_scene::play_frame(const frame_input& in) {
+    input = in;
+    const bool escape = in.event == frame_event_escape;
+    const bool p_pressed = in.event == frame_event_pause_key;
     if (p_pressed && paused) {
         resume_game();
-    } else if (p_pressed || focus_lost) {
+    } else if (p_pressed || in.event == frame_event_focus_lost) {
         pause_game();
     }
     if (paused) {
-        draw_frozen();
+        if (drawing)
+            draw_frozen();
         return escape ? 1 : 0;
     }
     // Any press hides the controls but P, which only stops and starts the
     // clock they are shown by.
-    if ((taken.type == SDL_KEYDOWN && !p_pressed) || taken.type == SDL_MOUSEBUTTONDOWN ||
-        taken.type == SDL_JOYBUTTONDOWN)
+    if (in.event == frame_event_press || escape)
         controls_left_ms = 0;
 
-    const uint32_t now = platform().ticks();
-    // Unsigned difference: right across the 49-day wrap of the tick count.
-    uint32_t elapsed = now - last_frame_ticks;
-    if (elapsed > longest_frame_ms)
-        elapsed = longest_frame_ms;
+    // Unsigned difference: right across the 49-day wrap of the clock. The
+    // clock never steps further in one pass; the bound only guards a
+    // caller that skips passes.
+    uint32_t elapsed = in.clock - last_frame_ticks;
+    if (elapsed > longest_clock_step_ms)
+        elapsed = longest_clock_step_ms;
     frame_time = static_cast<float>(elapsed) / 1000.0f;
-    // A fresh reading, so the next frame's time covers this frame's work too.
-    last_frame_ticks = platform().ticks();
+    last_frame_ticks = in.clock;
     if (controls_left_ms > 0)
         controls_left_ms -= static_cast<int>(elapsed);
     run_frame();

@@ -9,6 +9,8 @@
 #include <SDL.h>
 #include <stdint.h>
 
+#include "engine/frame_input.h"
+#include "engine/frame_reader.h"
 #include "engine/scene.h"
 #include "game/player.h"
 
@@ -27,29 +29,38 @@ public:
     // at 0. Reads no ticks. Returns 1.
     int reset_game(int* new_row);
 
-    // Starts the frame clock afresh (one tick reading), so the next frame
-    // covers the time from here, whatever ran before. Called once a game has
-    // been reset.
+    // Starts the game clock at `clock` (the tick count at the game's start):
+    // the first frame's time is measured from here, whatever ran before.
+    // Called once a game has been reset.
+    void start_clock(uint32_t clock);
+
+    // Starts the game clock at the tick count now, through `reader`, which
+    // the plain play_frame below then goes on reading from.
     void start_frame_clock();
 
-    // One frame of the running game as the game screen plays it: reads the
-    // ticks, sets frame_time to the time since the previous frame's second
-    // reading (at most 100 ms), reads the ticks again, runs run_frame. Returns
-    // 1 when the game has ended (`taken`, the event of this pass, is an
-    // Escape press, or the game is finished), else 0.
-    // A P press in `taken` pauses or resumes, and losing the input focus
-    // pauses; a paused pass draws the frozen field with "Paused" over it and
-    // moves nothing (see pause_game and resume_game).
+    // One pass of the running game, reading nothing but `in`: the pass's
+    // event first (P pauses or resumes, the loss of the input focus pauses),
+    // then, unless paused, frame_time = the clock's advance since the
+    // previous frame (at most longest_clock_step_ms) and run_frame. A paused
+    // pass draws the frozen field with "Paused" over it and moves nothing
+    // (see pause_game and resume_game). Returns 1 when the game has ended
+    // (an Escape, or the game is finished), else 0.
+    int play_frame(const frame_input& in);
+
+    // The pass as the game screen plays it: fills the record from the seam
+    // (reader: the clock, keys, pointer, buttons, gamepad; `taken` is the
+    // event of this pass) and plays it. Returns what play_frame returned.
     int play_frame(const SDL_Event& taken);
 
-    // Stops the game: one tick reading (when the pause began) and the spray
-    // sound halted. Nothing if already paused.
+    // Stops the game at the clock of the pass in progress (input.clock) and
+    // halts the spray sound. Nothing if already paused.
     void pause_game();
 
-    // Goes on after a pause: one tick reading; the crosser and bonus timers
-    // and the fire gate that had not yet run out when the pause began are
-    // moved on by the time paused, so none of them runs out because of it,
-    // and the frame clock starts afresh from here. Nothing if not paused.
+    // Goes on after a pause, at the clock of the pass in progress: the
+    // crosser and bonus timers and the fire gate that had not yet run out
+    // when the pause began are moved on by the time paused, so none of them
+    // runs out because of it, and the next frame's time is measured from
+    // here. Nothing if not paused.
     void resume_game();
 
     // Shows the controls over the field for the next 5 seconds of game time
@@ -68,13 +79,20 @@ public:
     // Tick count after which the next bonus comes; 0 at start, never reset by
     // reset_game; compared as next_crosser_time.
     uint32_t next_bonus_time = 0;
-    // The second tick reading of the last frame (or of start_frame_clock):
-    // where the next frame's time is measured from.
+    // The clock of the last frame (or of the start, or of the resume): where
+    // the next frame's time is measured from.
     uint32_t last_frame_ticks = 0;
     // 1 while the game is paused; reset_game clears it.
     int paused = 0;
-    // The tick reading taken when the pause began.
+    // The clock when the pause began.
     uint32_t pause_began = 0;
+    // 0: the frames draw nothing (the verifier: drawing changes no state of
+    // the game, so a check of a replay skips its cost). Painting marks into
+    // the playfield image stays: that image lasts beyond the game.
+    int drawing = 1;
+    // Where the plain play_frame reads its records from: the seam, with the
+    // game clock kept across passes.
+    frame_reader reader;
     // Game time in milliseconds the controls stay on the field (0: hidden).
     int controls_left_ms = 0;
     // Games the game screen has started with this scene (the app counts

@@ -4,7 +4,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/entity.h"
-#include "engine/platform.h"
+#include "engine/scene.h"
 
 namespace {
 
@@ -43,9 +43,9 @@ void paint_death_mark(const entity& dead, int frame) {
     paint(strip, &part, images[img_playfield], dead.x - s / 2, dead.y - s / 2);
 }
 
-void paint_bite_mark(float player_x, float player_y) {
-    const int r1 = platform().random();
-    const int r2 = platform().random();
+void paint_bite_mark(scene& world, float player_x, float player_y) {
+    const int r1 = world.next_random();
+    const int r2 = world.next_random();
     paint(images[img_bite_mark], nullptr, images[img_playfield], r1 % 60 + player_x - 30,
           r2 % 60 + player_y - 30);
 }

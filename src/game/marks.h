@@ -4,6 +4,7 @@
 #pragma once
 
 class entity;
+class scene;
 
 // Paints frame `frame` of the entity's strip (a square of the strip's height,
 // frame k starting at k x height) into the playfield, centred on the entity.
@@ -12,6 +13,6 @@ void paint_death_mark(const entity& dead, int frame);
 
 // Paints the whole bite image with its top-left at a random spot within 60
 // pixels up and left of (player x + 30, player y + 30): two random numbers
-// are drawn even when there is nothing to paint, so the sequence of random
-// numbers does not depend on the data.
-void paint_bite_mark(float player_x, float player_y);
+// are drawn from the scene's generator even when there is nothing to paint,
+// so the sequence of random numbers does not depend on the data.
+void paint_bite_mark(scene& world, float player_x, float player_y);

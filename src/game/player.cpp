@@ -7,7 +7,6 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
-#include "engine/gamepad.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
 #include "engine/ticks.h"
@@ -97,41 +96,38 @@ int player_entity::update() {
     const int w = screen->w;
     const int h = screen->h;
 
-    const uint8_t* keys = platform().key_state();
-    const bool up = keys[SDLK_w] != 0;
-    const bool down = keys[SDLK_s] != 0;
-    const bool right = keys[SDLK_d] != 0;
-    const bool left = keys[SDLK_a] != 0;
+    // Everything the player learns of the outside comes from the pass's
+    // record: the walking keys, the gamepad (its left stick walks, its
+    // triggers and shoulders fire as the mouse buttons do; its right stick
+    // has already placed the pointer), the pointer and the buttons.
+    const frame_input& in = world.input;
+    const bool up = (in.walk_keys & walk_up) != 0;
+    const bool down = (in.walk_keys & walk_down) != 0;
+    const bool right = (in.walk_keys & walk_right) != 0;
+    const bool left = (in.walk_keys & walk_left) != 0;
+    const float walk_x = in.pad_walk_x;
+    const float walk_y = in.pad_walk_y;
 
-    // The gamepad: its left stick walks, its right stick aims (the pointer
-    // goes on the stick's direction, which the cursor and the figure then
-    // show), its triggers and shoulders fire as the mouse buttons do.
-    // Read through the seam, so that a replay has them.
-    const pad_play_reading pad = platform().pad_play(x, y);
-    const float walk_x = pad.walk_x;
-    const float walk_y = pad.walk_y;
-
-    int mx = 0, my = 0;
-    uint8_t buttons = platform().mouse_state(&mx, &my) & 0xff;
+    const int mx = in.pointer_x;
+    const int my = in.pointer_y;
+    uint8_t buttons = in.mouse_buttons;
     if (buttons == 0)
-        buttons = pad.buttons;
+        buttons = in.pad_buttons;
 
-    const uint32_t spray_now = platform().ticks();
-    game_pad.note_walking(spray_now);
+    const uint32_t now = in.clock;
     const float dx = mx - x;
     const float dy = my - y;
-    if (buttons == left_only && tick_passed(spray_now, next_fire_time) &&
+    if (buttons == left_only && tick_passed(now, next_fire_time) &&
         sqrtf(dx * dx + dy * dy) > spray_min_distance) {
-        next_fire_time = tick_after(spray_now, spray_period);
+        next_fire_time = tick_after(now, spray_period);
         follow_with_spray_sound(mx);
         spray(world, mx, my);
     } else if (audio_ok == 1) {
         platform().halt_channel(spray_channel);
     }
 
-    const uint32_t bomb_now = platform().ticks();
-    if (buttons == right_only && bombs > 0 && tick_passed(bomb_now, next_fire_time)) {
-        next_fire_time = tick_after(bomb_now, bomb_period);
+    if (buttons == right_only && bombs > 0 && tick_passed(now, next_fire_time)) {
+        next_fire_time = tick_after(now, bomb_period);
         drop_bomb(world, mx, my);
         --bombs;
     }
@@ -190,8 +186,14 @@ int player_entity::update() {
 int player_entity::draw() {
     if (!strip)
         return 1;
-    int mx = 0, my = 0;
-    platform().mouse_state(&mx, &my);
+    // The pointer of the pass's record; before the first game (no owner)
+    // the figure faces right.
+    int mx = static_cast<int>(x) + 1;
+    int my = static_cast<int>(y);
+    if (owner) {
+        mx = owner->input.pointer_x;
+        my = owner->input.pointer_y;
+    }
     const int s = strip->h;
     SDL_Rect part;
     part.x = static_cast<Sint16>(frame_spacing * direction_frame(x, y, mx, my));
@@ -211,8 +213,8 @@ int player_entity::draw() {
 
 int spray(scene& s, int mx, int my) {
     for (int i = 0; i < shots_per_spray; ++i) {
-        const int r1 = platform().random();
-        const int r2 = platform().random();
+        const int r1 = s.next_random();
+        const int r2 = s.next_random();
         add_shot(s, mx, my, mx + r2 % 5 - 2, my + r1 % 5 - 2, shot_speed, shot_lifetime);
     }
     return 1;

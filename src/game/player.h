@@ -13,14 +13,15 @@ class scene;
 class player_entity : public actor_entity {
 public:
     // Keys, mouse, spray and its looping sound, bombs, slow-down, movement
-    // and the screen bounds, for the owner's frame time; the shots and blasts
-    // go into the owner's ring. The keys set the speed and the slow-down
-    // takes 5 off it in steps 60 times a second of frame time (300 pixels per
-    // second per second), so the figure moves the same at any frame rate.
-    // Without an owner (before the first game) nothing happens. Returns 1.
+    // and the screen bounds, for the owner's frame time; the keys, pointer,
+    // buttons, gamepad and clock come from the owner's record of the pass
+    // (scene::input); the shots and blasts go into the owner's ring. The keys set the speed and the
+    // slow-down takes 5 off it in steps 60 times a second of frame time (300 pixels per second per
+    // second), so the figure moves the same at any frame rate. Without an owner (before the first
+    // game) nothing happens. Returns 1.
     int update() override;
 
-    // Blits the direction frame that faces the pointer (24 frames of 15
+    // Blits the direction frame that faces the record's pointer (24 frames of 15
     // degrees, squares of the strip's height placed 50 pixels apart),
     // centred on the player, without the camera. No strip: nothing is drawn.
     // Returns 1.

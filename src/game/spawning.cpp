@@ -2,7 +2,6 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
-#include "engine/platform.h"
 #include "engine/scene.h"
 #include "engine/ticks.h"
 #include "game/bonus.h"
@@ -30,26 +29,26 @@ void spawn_chaser(game_scene& s) {
     const int h = screen->h;
     float x, y;
     // Odd: along the top or bottom edge; even: along the left or right one.
-    if (platform().random() % 2 != 0) {
-        x = platform().random() % w;
-        y = platform().random() % 2 != 0 ? -entry_margin : h + entry_margin;
+    if (s.next_random() % 2 != 0) {
+        x = s.next_random() % w;
+        y = s.next_random() % 2 != 0 ? -entry_margin : h + entry_margin;
     } else {
-        y = platform().random() % h;
-        x = platform().random() % 2 != 0 ? -entry_margin : w + entry_margin;
+        y = s.next_random() % h;
+        x = s.next_random() % 2 != 0 ? -entry_margin : w + entry_margin;
     }
     int kinds = s.score / points_per_variant + 1;
     if (kinds > variant_count)
         kinds = variant_count;
     // Drawn even when only one kind can come, so the sequence stays the same.
     // Out of memory the chaser comes in a later frame.
-    add_chaser(s, x, y, platform().random() % kinds);
+    add_chaser(s, x, y, s.next_random() % kinds);
 }
 
 void spawn_crosser(game_scene& s) {
-    if (!add_crosser(s, screen->w + crosser_margin, platform().random() % screen->h))
+    if (!add_crosser(s, screen->w + crosser_margin, s.next_random() % screen->h))
         return;
     play_sound(sounds[snd_crosser_arrives], enemy_channel);
-    s.next_crosser_time = tick_after(platform().ticks(), crosser_period);
+    s.next_crosser_time = tick_after(s.input.clock, crosser_period);
 }
 
 }  // namespace
@@ -58,19 +57,19 @@ int spawn_enemies(game_scene& s) {
     // At most one chaser a frame: killed ones are replaced one by one.
     if (s.enemy_count < s.score / points_per_chaser + 1)
         spawn_chaser(s);
-    if (tick_passed(platform().ticks(), s.next_crosser_time) && s.score > crosser_score)
+    if (tick_passed(s.input.clock, s.next_crosser_time) && s.score > crosser_score)
         spawn_crosser(s);
     return 1;
 }
 
 void spawn_bonus(game_scene& s) {
-    if (!tick_passed(platform().ticks(), s.next_bonus_time))
+    if (!tick_passed(s.input.clock, s.next_bonus_time))
         return;
     // Drawn in this order: kind, x, y.
-    const int variant = platform().random() % 5 != 0 ? 1 : 0;
-    const float x = platform().random() % screen->w;
-    const float y = platform().random() % screen->h;
+    const int variant = s.next_random() % 5 != 0 ? 1 : 0;
+    const float x = s.next_random() % screen->w;
+    const float y = s.next_random() % screen->h;
     add_bonus(s, x, y, variant);
-    s.next_bonus_time = tick_after(platform().ticks(), bonus_period);
+    s.next_bonus_time = tick_after(s.input.clock, bonus_period);
     play_sound(sounds[snd_bonus_arrives], bonus_channel);
 }

@@ -1,35 +1,45 @@
 // Recording the games the program plays: from the click on Play to the end
 // of the frame that ends the game, in memory, then written at once as a
-// replay file (replays/last.vxr, and replays/best.vxr for a new best score).
+// replay file (replays/last.vxr, and replays/best.vxr for a new best score):
+// the header and the record each pass of the game read.
 #pragma once
 
 #include <SDL.h>
 #include <stdint.h>
 
+#include <string>
 #include <vector>
 
-#include "replay/replay_encoder.h"
-#include "replay/replay_seams.h"
+#include "replay/record_coding.h"
+#include "replay/vxr_file.h"
 
 class game_scene;
 
 class game_recorder {
 public:
-    // Starts a game on `game` and its record: draws a seed from the random
-    // generator and seeds it with it (so that the replay can seed the same
-    // way), notes the timers the game takes over from the last one, then
-    // resets the game (`new_row` as reset_game takes it) and starts its
-    // frame clock through the recording seam.
+    // Starts a game on `game` and its record: draws a seed from the seam's
+    // generator and seeds the game's own with it (the replay seeds the same
+    // way), notes the timers the game takes over from the last one, resets
+    // the game (`new_row` as reset_game takes it), starts its clock and
+    // records the start.
     void start(game_scene& game, int* new_row);
 
-    // One frame, game_scene::play_frame(taken), through the recording seam;
-    // returns what play_frame returned. Not recording: plays it plainly.
+    // One pass: reads the record from the seam (the game's reader), keeps
+    // it and plays it; returns what play_frame returned. Not recording:
+    // plays the pass plainly.
     int frame(game_scene& game, const SDL_Event& taken);
 
     // Ends the record after the game's last frame: the file's bytes, with
     // the game's score and state hash, stay in memory for write(). 1 when a
-    // record ended; 0 when none was running.
+    // record ended with its bytes; 0 when none was running or the record
+    // could not become a file (a line on standard error says why).
     int finish(const game_scene& game);
+
+    // Adds what the score shortcut sent for this game to the finished
+    // record's header (best.vxr carries it). 1 when the bytes were made
+    // again with it; 0 (a line on standard error) when there is no finished
+    // record or the submission cannot be in one.
+    int add_submission(const vxr_submission& submission);
 
     // 1 between start and finish.
     int recording() const { return recording_; }
@@ -43,8 +53,10 @@ public:
     const std::vector<uint8_t>& finished_bytes() const { return finished_; }
 
 private:
-    replay_encoder encoder_;
-    replay_header header_;
+    int make_bytes();
+
+    record_encoder encoder_;
+    vxr_header header_;
     int recording_ = 0;
     std::vector<uint8_t> finished_;
 };

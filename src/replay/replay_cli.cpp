@@ -10,16 +10,20 @@
 #include "engine/engine_start.h"
 #include "engine/platform.h"
 #include "engine/ticks.h"
+#include "game/rules_version.h"
 #include "gfx/picture_window.h"
 #include "replay/replay_origin.h"
 #include "replay/replay_run.h"
+#include "score/score_shortcut.h"
 
 int open_checked_replay(const char* path, replay_file& file) {
     std::string why;
     if (load_replay(path, file, why)) {
-        const std::string version = replay_build_version();
-        if (file.header.build_version != version) {
-            why = "recorded with version " + file.header.build_version + ", this is " + version;
+        if (file.header.rules_version != game_rules_version) {
+            why = "played under rules version " + std::to_string(file.header.rules_version) +
+                  ", this build plays " + std::to_string(game_rules_version) + " (version " +
+                  file.header.build_version + " recorded it, this is " + replay_build_version() +
+                  ")";
         } else {
             const uint64_t here = game_data_hash();
             if (file.header.data_hash != here) {
@@ -34,6 +38,12 @@ int open_checked_replay(const char* path, replay_file& file) {
         return 1;
     fprintf(stderr, "replay: %s: %s\n", path, why.c_str());
     return 0;
+}
+
+std::string submission_line(const vxr_submission& submission) {
+    return "submission player=" + percent_encode(submission.name) +
+           "&score=" + std::to_string(submission.score) +
+           "&rand=" + std::to_string(submission.rand) + "&check=" + submission.check;
 }
 
 namespace {
@@ -76,6 +86,8 @@ int verify_replay_command(const char* path) {
     replay_game(file, false, replay_hooks(), outcome);
     printf("score %d, passes %u, state hash %s\n", static_cast<int>(outcome.score),
            static_cast<unsigned>(outcome.passes), outcome.matches ? "matches" : "differs");
+    if (file.header.has_submission)
+        printf("%s\n", submission_line(file.header.submission).c_str());
     fflush(stdout);
     if (!outcome.desync.empty())
         fprintf(stderr, "replay: %s: %s\n", path, outcome.desync.c_str());
@@ -87,7 +99,7 @@ int verify_replay_command(const char* path) {
 namespace {
 
 // The pace of a watch: the real time when the first frame began and the
-// tick reading that frame had in the record.
+// clock that frame had in the record.
 struct watch_clock {
     bool started = false;
     uint32_t real_origin = 0;
@@ -113,14 +125,14 @@ int viewer_wants_on() {
 
 // Waits until as much real time has passed since the first frame as had
 // passed in the record.
-int pace_frame(uint32_t first_tick, void* context) {
+int pace_frame(uint32_t frame_clock, void* context) {
     watch_clock& clock = *static_cast<watch_clock*>(context);
     if (!clock.started) {
         clock.started = true;
         clock.real_origin = platform().ticks();
-        clock.record_origin = first_tick;
+        clock.record_origin = frame_clock;
     }
-    const uint32_t due = clock.real_origin + (first_tick - clock.record_origin);
+    const uint32_t due = clock.real_origin + (frame_clock - clock.record_origin);
     for (;;) {
         if (!viewer_wants_on())
             return 0;
@@ -133,13 +145,13 @@ int pace_frame(uint32_t first_tick, void* context) {
 }
 
 // The frame as it was drawn, with the cursor where the pointer was.
-int show_frame(const replaying_seam& seam, void*) {
+int show_frame(const frame_input& played, void*) {
     if (!screen)
         return 1;
     if (cursor_sprite) {
         SDL_Rect at;
-        at.x = static_cast<Sint16>(seam.mouse_x() - cursor_sprite->w / 2);
-        at.y = static_cast<Sint16>(seam.mouse_y() - cursor_sprite->h / 2);
+        at.x = static_cast<Sint16>(played.pointer_x - cursor_sprite->w / 2);
+        at.y = static_cast<Sint16>(played.pointer_y - cursor_sprite->h / 2);
         SDL_BlitSurface(cursor_sprite, nullptr, screen, &at);
     }
     // Through the window's own copy: enlarged, fullscreen or plain.

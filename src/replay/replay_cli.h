@@ -3,23 +3,30 @@
 // file they cannot use with one line on standard error and status 2.
 #pragma once
 
-#include "replay/replay_reader.h"
+#include "replay/replay_run.h"
 
-// Loads `path` and checks that this build can replay it: a sound file, of
-// this program version, recorded on the game data in the working folder.
-// 0 after printing "replay: <path>: <reason>" on standard error.
+// Loads `path` and checks that this build can replay it: a sound file of
+// this build's format, played under this build's rules version, on the game
+// data in the working folder. The build version it names is information
+// only. 0 after printing "replay: <path>: <reason>" on standard error.
 int open_checked_replay(const char* path, replay_file& file);
 
 // `--verify`: no window and no sound (SDL's dummy drivers, set here), the
 // game data loaded as the game loads it, the game replayed as fast as it
-// goes. Prints one line on standard output, "score <S>, passes <N>, state
-// hash matches" (status 0) or "... differs" (status 1; a desync adds a line
-// on standard error saying where). Returns the status.
+// goes without drawing. Prints "score <S>, passes <N>, state hash matches"
+// (status 0) or "... differs" (status 1; a record that could not be played
+// adds a line on standard error saying where) on standard output, and when
+// the replay carries the score shortcut's submission a second line
+// "submission player=<name, percent-encoded>&score=<S>&rand=<R>&check=<hex>".
+// Returns the status.
 int verify_replay_command(const char* path);
+
+// The second line of --verify for a submission (without the newline).
+std::string submission_line(const vxr_submission& submission);
 
 // `--replay`, once the window is open and the catalogue loaded: plays the
 // file back at its recorded pace, drawing each frame and the software cursor
 // where the pointer was, with the sounds. Escape or closing the window ends
-// it. Returns 0 at the end or when stopped, 1 when the game left the record
-// (with a line on standard error).
+// it. Returns 0 at the end or when stopped, 1 when the record could not be
+// played (with a line on standard error).
 int watch_replay(const replay_file& file);

@@ -2,80 +2,85 @@
 
 #include <memory>
 
-#include "engine/platform.h"
 #include "game/game_scene.h"
 #include "game/state_hash.h"
+#include "replay/record_coding.h"
 
-namespace {
-
-// The reading a frame's first ticks() call will give: the last one plus the
-// step of the record's first tick change, when that is the first reading.
-uint32_t first_tick_of(const replaying_seam& seam) {
-    const replay_pass& pass = seam.pass();
-    for (const replay_change& change : pass.changes) {
-        if (change.kind == call_ticks)
-            return change.ordinal == 0 ? seam.last_ticks() + change.ticks_step : seam.last_ticks();
+int parse_replay(const uint8_t* data, size_t size, replay_file& out, std::string& why) {
+    out = replay_file();
+    if (!open_vxr(data, size, out.header, out.records_offset, why))
+        return 0;
+    // Refused before its records are read: a pass count over the limit is
+    // too long to verify, whatever the records hold.
+    if (out.header.passes > replay_most_passes) {
+        why = "a game of " + std::to_string(out.header.passes) + " passes, over the limit of " +
+              std::to_string(static_cast<int>(replay_most_passes));
+        return 0;
     }
-    return seam.last_ticks();
+    if (!check_vxr(data, size, out.header, why))
+        return 0;
+    out.bytes.assign(data, data + size);
+    return 1;
 }
 
-}  // namespace
+int load_replay(const char* path, replay_file& out, std::string& why) {
+    std::vector<uint8_t> bytes;
+    if (!read_vxr_file(path, bytes, why))
+        return 0;
+    return parse_replay(bytes.data(), bytes.size(), out, why);
+}
 
-void replay_game(const replay_file& file, bool real_delays, const replay_hooks& hooks,
+void replay_game(const replay_file& file, bool shown, const replay_hooks& hooks,
                  replay_outcome& out) {
     out = replay_outcome();
-    platform_seam& real = platform();
+    const vxr_header& header = file.header;
     std::unique_ptr<game_scene> game(new game_scene);
-    real.seed(file.header.seed);
-    replaying_seam seam(file, real, real_delays);
+    game->drawing = shown ? 1 : 0;
+    game->random.seed(header.seed);
+    game->reset_game(nullptr);
+    game->next_crosser_time = header.crosser_due;
+    game->next_bonus_time = header.bonus_due;
+    game->player.next_fire_time = header.fire_due;
 
-    // The start: reset and frame clock, as the click on Play made them.
-    if (seam.begin_pass()) {
-        game->reset_game(nullptr);
-        game->next_crosser_time = file.header.crosser_due;
-        game->next_bonus_time = file.header.bonus_due;
-        game->player.next_fire_time = file.header.fire_due;
-        game->start_frame_clock();
-        seam.end_pass();
+    const size_t offset = file.records_offset;
+    record_decoder records(file.bytes.data() + offset, file.bytes.size() - offset, offset,
+                           static_cast<uint64_t>(header.passes) + 1);
+    frame_input in;
+    if (records.next(in) != 1) {
+        out.desync = records.why().empty() ? "no start record" : records.why();
+    } else {
+        game->start_clock(in.clock);
     }
     bool ended = false;
-    for (uint32_t pass = 1; pass <= file.header.passes && !seam.desynced(); ++pass) {
-        if (!seam.begin_pass())
+    for (uint32_t pass = 1; out.desync.empty(); ++pass) {
+        const int got = records.next(in);
+        if (got == 0)
             break;
-        if (hooks.before_frame) {
-            // The hook waits and takes the viewer's events on the real seam.
-            set_platform(&real);
-            const int go_on = hooks.before_frame(first_tick_of(seam), hooks.context);
-            set_platform(&seam);
-            if (!go_on) {
-                seam.leave_pass();
-                out.stopped = true;
-                break;
-            }
+        if (got < 0) {
+            out.desync = records.why();
+            break;
+        }
+        if (hooks.before_frame && !hooks.before_frame(in.clock, hooks.context)) {
+            out.stopped = true;
+            break;
         }
         // A game that ended has no more frames; a record that goes on was
         // made by another game.
         if (ended) {
-            seam.leave_pass();
             out.desync =
                 "pass " + std::to_string(pass) + ": the game had ended, the record goes on";
             break;
         }
-        ended = game->play_frame(seam.pass().event) != 0;
-        seam.end_pass();
+        ended = game->play_frame(in) != 0;
         ++out.passes;
-        if (seam.desynced())
-            break;
-        if (hooks.after_frame && !hooks.after_frame(seam, hooks.context)) {
+        if (hooks.after_frame && !hooks.after_frame(in, hooks.context)) {
             out.stopped = true;
             break;
         }
     }
-    if (seam.desynced() && out.desync.empty())
-        out.desync = seam.reason();
     out.score = game->score;
     out.state_hash = game_state_hash(*game);
-    out.matches = out.desync.empty() && !out.stopped && out.passes == file.header.passes &&
-                  out.score == file.header.score && out.state_hash == file.header.state_hash;
+    out.matches = out.desync.empty() && !out.stopped && out.passes == header.passes &&
+                  out.score == header.score && out.state_hash == header.state_hash;
     game->clear();
 }

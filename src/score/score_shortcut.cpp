@@ -75,16 +75,20 @@ std::string shortcut_text(const std::string& name, int score, const char* email,
                           const char* secret) {
     const std::string base = score_base_url();
     // The server checks the name as the player typed it, not as encoded.
-    const std::string check_input = game_id + name + decimal(score) + secret + decimal(r);
     std::string text = "[DEFAULT]\r\nBASEURL=" + base + "\r\n[InternetShortcut]\r\nURL=" + base;
     text += "/score.php?gid=" + std::string(game_id) + "&player=" + percent_encode(name);
     text += "&score=" + decimal(score) + "&email=" + percent_encode(email);
-    text += "&rand=" + decimal(r) + "&check=" + md5_hex(check_input.c_str());
+    text += "&rand=" + decimal(r) + "&check=" + score_check(name, score, r, secret);
     text += "\r\nModified=0";
     return text;
 }
 
 }  // namespace
+
+std::string score_check(const std::string& name, int score, int r, const char* secret) {
+    const std::string check_input = game_id + name + decimal(score) + secret + decimal(r);
+    return md5_hex(check_input.c_str());
+}
 
 std::string percent_encode(const std::string& text) {
     static const char hex[] = "0123456789ABCDEF";
@@ -101,7 +105,8 @@ std::string percent_encode(const std::string& text) {
     return out;
 }
 
-int write_score_shortcut(int row, const char* name, size_t name_size, int score) {
+int write_score_shortcut(int row, const char* name, size_t name_size, int score,
+                         score_submission* sent) {
     char email[100] = "";
     if (row != 0)
         return 0;
@@ -127,5 +132,13 @@ int write_score_shortcut(int row, const char* name, size_t name_size, int score)
         return 0;
     const int r = platform().random() % 1000000;
     const std::string text = shortcut_text(player, score, email, r, secret);
-    return replace_file(shortcut_path, text.data(), text.size());
+    if (!replace_file(shortcut_path, text.data(), text.size()))
+        return 0;
+    if (sent) {
+        sent->name = player;
+        sent->score = score;
+        sent->rand = r;
+        sent->check = score_check(player, score, r, secret);
+    }
+    return 1;
 }

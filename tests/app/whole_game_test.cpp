@@ -31,7 +31,7 @@
 #include "game/game_scene.h"
 #include "gfx/font.h"
 #include "gui/gui_manager.h"
-#include "replay/replay_reader.h"
+#include "replay/replay_cli.h"
 #include "replay/replay_run.h"
 #include "sdl_fixture.h"
 
@@ -42,6 +42,10 @@ const uint32_t pass_ms = 20;      // the fake clock's step per GUI pass
 const int pass_limit = 60000;     // twenty minutes of play: far beyond any seeded game
 const float spray_reach = 70.0f;  // the player sprays only at a pointer farther away
 const unsigned number_seed = 2002;
+// The gamepad game's numbers: a game in which the pad player's plain aim
+// kills a few chasers before they overrun it (with many seeds the first
+// chaser wins at once).
+const unsigned pad_number_seed = 1;
 
 // The fake platform with numbers like the C library's from a seeded
 // generator (reseeded for a replay), and a hook that runs whenever something
@@ -246,7 +250,7 @@ protected:
         fake.pad_axes[pad_left_x] = fake.pad_axes[pad_left_y] = 0;
         EXPECT_TRUE(abs(bx - x) <= 8 && abs(by - y) <= 8)
             << "the stick walked to " << x << "," << y;
-        start_from(clock);
+        start_from(clock, pad_number_seed);
         fake.pad_buttons[pad_a] = 1;
         pass();
         fake.pad_buttons[pad_a] = 0;
@@ -286,9 +290,10 @@ protected:
     // What the program never resets between games, set as before its first
     // game, with the numbers reseeded and the clock at `clock`: a game
     // started right after this is the same game every time. (enemy_count is
-    // reset by the game itself.)
-    void start_from(uint32_t clock) {
-        fake.numbers.seed(number_seed);
+    // reset by the game itself.) `seed` makes the numbers, whose first one
+    // seeds the game.
+    void start_from(uint32_t clock, unsigned seed = number_seed) {
+        fake.numbers.seed(seed);
         fake.clock = clock;
         game.next_crosser_time = 0;
         game.next_bonus_time = 0;
@@ -371,6 +376,25 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
                        std::to_string(first.score) + "&email=ann%40example.org&rand="),
               std::string::npos)
         << url;
+    // The best game's replay carries what the shortcut sent, no e-mail, and
+    // replays to the game's score.
+    replay_file best;
+    std::string why;
+    ASSERT_EQ(load_replay("replays/best.vxr", best, why), 1) << why;
+    ASSERT_TRUE(best.header.has_submission);
+    const std::string sent = submission_line(best.header.submission);
+    EXPECT_EQ(sent.substr(0, sent.find("&rand=")),
+              "submission player=Ann%20Lee&score=" + std::to_string(first.score));
+    EXPECT_NE(url.find(sent.substr(sent.find("&rand=")).substr(0, 14)), std::string::npos)
+        << "the same random number as the shortcut's: " << sent;
+    EXPECT_NE(url.find("&check=" + best.header.submission.check), std::string::npos) << sent;
+    EXPECT_EQ(std::string(best.bytes.begin(), best.bytes.end()).find("example.org"),
+              std::string::npos)
+        << "no e-mail in the replay";
+    replay_outcome best_outcome;
+    replay_game(best, false, replay_hooks(), best_outcome);
+    EXPECT_TRUE(best_outcome.matches) << best_outcome.desync;
+    EXPECT_EQ(best_outcome.score, first.score);
 
     // The second game, started the same way and from the same state as far
     // as the program would reset it: a fresh game over the old marks.
@@ -449,8 +473,8 @@ TEST_F(whole_game, a_seeded_game_played_with_the_gamepad_alone) {
     if (HasFatalFailure())
         return;
 
-    // Its record replays to the same game: the replaying seam answers every
-    // read of the pad, the mouse and the keys from the record.
+    // Its record replays to the same game: every pass's record holds the
+    // pad's walk and buttons, the pointer its right stick placed, the keys.
     replay_file file;
     std::string why;
     ASSERT_EQ(load_replay("replays/last.vxr", file, why), 1) << why;

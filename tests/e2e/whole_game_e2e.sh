@@ -140,13 +140,19 @@ verify() { (cd "$dir" && "$binary" --verify "$1" 2>"$dir/verify_stderr.txt"); }
 line=$(verify replays/last.vxr) || e2e_fail "--verify of the last game failed ($line)"
 [[ "$line" =~ ^score\ 20,\ passes\ [0-9]+,\ state\ hash\ matches$ ]] ||
     e2e_fail "--verify of the last game says '$line', the table holds 20"
-line=$(verify replays/best.vxr) || e2e_fail "--verify of the best game failed ($line)"
+lines=$(verify replays/best.vxr) || e2e_fail "--verify of the best game failed ($lines)"
+line=$(printf '%s\n' "$lines" | sed -n 1p)
 [[ "$line" =~ ^score\ $score1,\ passes\ [0-9]+,\ state\ hash\ matches$ ]] ||
     e2e_fail "--verify of the best game says '$line', the table holds $score1"
+# The best game carries what its shortcut sent, without the e-mail.
+sent=$(tr -d '\r' <"$url" | sed -n 's|^URL=.*/score.php?gid=76&\(player=.*\)&email=[^&]*\(&rand=.*\)$|submission \1\2|p')
+[ -n "$sent" ] && [ "$(printf '%s\n' "$lines" | sed -n 2p)" = "$sent" ] ||
+    e2e_fail "--verify of the best game: '$(printf '%s\n' "$lines" | sed -n 2p)', the shortcut sent '$sent'"
+[ "$(printf '%s\n' "$lines" | wc -l)" = 2 ] || e2e_fail "--verify of the best game says more: $lines"
 # One byte of the data hash flipped: refused, with the reason.
 cp "$dir/replays/last.vxr" "$dir/flipped.vxr"
-byte=$(od -An -tu1 -j6 -N1 "$dir/flipped.vxr" | tr -d ' ')
-printf "$(printf '\\%03o' $((byte ^ 255)))" | dd of="$dir/flipped.vxr" bs=1 seek=6 conv=notrunc 2>/dev/null
+byte=$(od -An -tu1 -j10 -N1 "$dir/flipped.vxr" | tr -d ' ')
+printf "$(printf '\\%03o' $((byte ^ 255)))" | dd of="$dir/flipped.vxr" bs=1 seek=10 conv=notrunc 2>/dev/null
 status=0
 line=$(verify flipped.vxr) || status=$?
 [ "$status" = 2 ] && [ -z "$line" ] || e2e_fail "--verify of a flipped byte: status $status, '$line'"

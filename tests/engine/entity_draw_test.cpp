@@ -186,7 +186,7 @@ TEST_F(entity_draw_test, without_a_screen_shots_only_keep_their_lifetime) {
     s.insert(m);
     s.frame_time = 0.01f;
     EXPECT_EQ(m->update(), 1) << "no edges to leave";
-    fake.clock += 200;
+    s.input.clock += 200;
     EXPECT_EQ(m->update(), 0);
     s.draw_all();
     screen = real;

@@ -37,8 +37,9 @@ protected:
     scene s;
 };
 
-TEST_F(entity_test, constructors_set_kind_birth_time_and_defaults) {
+TEST_F(entity_test, constructors_set_kind_and_defaults_and_insert_the_birth_time) {
     fake.clock = 4321;
+    s.input.clock = 8765;
     entity plain;
     moving_entity moving;
     target_entity target;
@@ -49,7 +50,12 @@ TEST_F(entity_test, constructors_set_kind_birth_time_and_defaults) {
     EXPECT_EQ(target.kind, kind_target);
     EXPECT_EQ(actor.kind, kind_actor);
     EXPECT_EQ(animation.kind, kind_animation);
-    EXPECT_EQ(actor.birth_time, 4321u);
+    // Born when it joins a scene: at the clock of that scene's pass, never
+    // at a tick reading of its own.
+    EXPECT_EQ(actor.birth_time, 0u);
+    actor_entity* joined = new actor_entity;
+    s.insert(joined);
+    EXPECT_EQ(joined->birth_time, 8765u);
     EXPECT_EQ(plain.alive, 1);
     EXPECT_EQ(animation.duration, 1);
     EXPECT_EQ(target.vx, 0.0f);
@@ -146,13 +152,13 @@ TEST_F(entity_test, lifetime_ends_once_ticks_pass_birth_plus_energy) {
         {1000, 250}, {50000003, 100}, {0xFFFFFF00u, 500}, {0xFFFFFFFFu, 1}};
     s.frame_time = 0.0f;
     for (const auto& c : cases) {
-        fake.clock = c[0];
+        s.input.clock = c[0];
         moving_entity* m = shot(100, 100);
         m->energy = static_cast<float>(c[1]);
         s.insert(m);
-        fake.clock = c[0] + c[1];
+        s.input.clock = c[0] + c[1];
         EXPECT_EQ(m->update(), 1) << "ticks equal to birth + energy still live, born " << c[0];
-        fake.clock = c[0] + c[1] + 1;
+        s.input.clock = c[0] + c[1] + 1;
         EXPECT_EQ(m->update(), 0) << "born " << c[0];
         EXPECT_EQ(m->alive, 0);
     }
@@ -278,11 +284,13 @@ TEST_F(entity_test, animation_shows_equal_shares_and_dies_at_its_duration) {
     const animation_case cases[] = {{0, 0, 1},   {124, 0, 1}, {125, 1, 1}, {250, 2, 1},
                                     {499, 3, 1}, {500, 4, 0}, {900, 4, 0}};
     for (const animation_case& c : cases) {
-        fake.clock = 7000;
+        // Born at 7000 on its scene's clock, as insert would have it.
         animation_entity a;
+        a.owner = &s;
+        a.birth_time = 7000;
         a.frame_count = 4;
         a.duration = 500;
-        fake.clock = 7000 + c.age;
+        s.input.clock = 7000 + c.age;
         EXPECT_EQ(a.update(), 1);
         EXPECT_EQ(a.frame, c.frame) << "at " << c.age << " ms";
         EXPECT_EQ(a.alive, c.alive) << "at " << c.age << " ms";
@@ -303,11 +311,12 @@ TEST_F(entity_test, animation_without_frames_or_duration_ends_at_once) {
 }
 
 TEST_F(entity_test, animation_counts_across_the_tick_counter_wrap) {
-    fake.clock = 0xFFFFFF00u;
     animation_entity a;
+    a.owner = &s;
+    a.birth_time = 0xFFFFFF00u;
     a.frame_count = 10;
     a.duration = 1000;
-    fake.clock = 0x00000100u;  // 512 ms later, after the wrap
+    s.input.clock = 0x00000100u;  // 512 ms later, after the wrap
     a.update();
     EXPECT_EQ(a.frame, 5);
     EXPECT_EQ(a.alive, 1);

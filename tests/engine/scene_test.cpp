@@ -355,7 +355,7 @@ TEST_F(scene_test, a_long_frame_moves_far_but_the_ring_holds) {
     s.insert(target);
     add(1, 0);
     s.frame_time = 10.0f;
-    fake.clock += 10000;
+    s.input.clock += 10000;
     s.update_all();
     EXPECT_EQ(shot->alive, 0);
     EXPECT_FLOAT_EQ(shot->x, 3320.0f);
@@ -414,6 +414,8 @@ TEST_F(scene_test, run_measures_frame_time_and_marks_empty_polls) {
     // Start read, then per pass: one reading for the time, one for the new start.
     for (float t : stopper.times)
         EXPECT_FLOAT_EQ(t, 0.02f);
+    // The clock entities age by follows the second reading of each pass.
+    EXPECT_EQ(stopper.input.clock, 120u);
     EXPECT_EQ(scene().run_frame(), 1) << "the base frame does nothing and returns 1";
 }
 

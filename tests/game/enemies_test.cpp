@@ -294,10 +294,10 @@ TEST_F(enemies_test, crosser_comes_above_500_every_30_seconds) {
     EXPECT_EQ(game.next_crosser_time, 31000u);
     EXPECT_EQ(game.enemy_count, 100);  // not a chaser
 
-    fake.clock = 31000;
+    set_clock(31000);
     spawn_enemies(game);
     EXPECT_EQ(count_kind(kind_target), 1);
-    fake.clock = 31001;
+    set_clock(31001);
     spawn_enemies(game);
     EXPECT_EQ(count_kind(kind_target), 2);
     EXPECT_EQ(game.next_crosser_time, 61001u);
@@ -397,10 +397,10 @@ TEST_F(enemies_test, bonus_every_ten_seconds) {
     EXPECT_EQ(game.next_bonus_time, 11000u);
     EXPECT_EQ(plays_of(snd_bonus_arrives, 2), 1);
 
-    fake.clock = 11000;
+    set_clock(11000);
     spawn_bonus(game);
     EXPECT_EQ(count_kind(kind_plain), 1);
-    fake.clock = 11001;
+    set_clock(11001);
     spawn_bonus(game);
     ASSERT_EQ(count_kind(kind_plain), 2);
     bonus* second = static_cast<bonus*>(game.ring);  // depth 0 goes last among equals

@@ -50,7 +50,7 @@ protected:
         // The fire gate runs on across games: the previous measure's last
         // spray must not hold this one's first back.
         player.next_fire_time = 0;
-        fake.clock = 1000;
+        set_clock(1000);
         fake.mouse_buttons = 0;
         fake.keys[SDLK_d] = 0;
         game.reset_game(nullptr);
@@ -69,9 +69,10 @@ protected:
         remainder_ -= static_cast<int>(ms) * rate;
         const uint32_t second = played_ms_ / 1000;
         fake.random_values.assign(1024, static_cast<int>(5 * ((second * 7919 + 13) % 100000) + 1));
-        fake.clock += ms;
+        set_clock(fake.clock + ms);
         played_ms_ += ms;
         game.frame_time = ms / 1000.0f;
+        read_input();
         game.run_frame();
     }
 

@@ -4,9 +4,9 @@
 #include <SDL.h>
 #include <math.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
-#include <random>
 #include <string>
 
 #include "engine/catalogue.h"
@@ -62,10 +62,12 @@ TEST_F(game_data_test, a_game_in_progress_shows_its_player_enemies_shots_and_hud
     game.reset_game(nullptr);
     game.score = 1600;  // seventeen chasers and a crosser on the way
     const uint32_t background = read_pixel(images[img_playfield], 5, 470);
-    // Numbers like the C library's: chasers from every side.
-    std::mt19937 numbers(2002);
-    for (int i = 0; i < 20000; ++i)
-        fake.random_values.push_back(static_cast<int>(numbers() & 0x7fffffff));
+    // The game's own numbers (the C library's sequence): chasers from every
+    // side.
+    game.random.seed(2002);
+    game.start_frame_clock();
+    SDL_Event none;
+    memset(&none, 0, sizeof none);
     int shots_seen = 0;
     for (int frame = 0; frame < 190; ++frame) {
         // A short walk to the right, then standing and spraying.
@@ -80,8 +82,8 @@ TEST_F(game_data_test, a_game_in_progress_shows_its_player_enemies_shots_and_hud
             fake.mouse_y = static_cast<int>(target->y + (player.y - target->y) * 30 / d);
         }
         fake.clock += 20;
-        game.frame_time = 0.02f;
-        game.run_frame();
+        game.play_frame(none);
+        ASSERT_EQ(game.frame_time, 0.02f);
         for (entity* e = game.ring ? game.ring->next : nullptr; e;
              e = e == game.ring ? nullptr : e->next)
             shots_seen += e->kind == kind_moving;

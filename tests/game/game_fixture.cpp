@@ -1,6 +1,10 @@
 #include "game_fixture.h"
 
+#include <string.h>
+
 #include "engine/engine.h"
+#include "engine/frame_reader.h"
+#include "engine/platform.h"
 #include "game/bonus.h"
 #include "game/chaser.h"
 #include "game/crosser.h"
@@ -67,6 +71,8 @@ void game_test::SetUp() {
 
     // No bonus due, so that nothing random lands on the field unasked.
     game.next_bonus_time = 1000000;
+    game.use_random(&numbers);
+    game.input.clock = fake.clock;
     game.frame_time = 0.02f;
     game.reset_game(nullptr);
 }
@@ -97,7 +103,24 @@ int game_test::column_of(SDL_Surface* s, int x, int y) {
 void game_test::frame(uint32_t ms) {
     fake.clock += ms;
     game.frame_time = ms / 1000.0f;
+    read_input();
     game.run_frame();
+}
+
+void game_test::read_input(const SDL_Event* event) {
+    SDL_Event none;
+    memset(&none, 0, sizeof none);
+    game.input.clock = fake.clock;
+    read_frame_controls(event ? *event : none, player.x, player.y, game.input);
+}
+
+void game_test::update_player() {
+    read_input();
+    player.update();
+}
+
+int seam_random::next() {
+    return platform().random();
 }
 
 int game_test::count_kind(int kind) const {

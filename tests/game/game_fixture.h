@@ -37,6 +37,12 @@ enum test_color {
     test_color_count
 };
 
+// Random numbers of the seam in force: a test's fake platform chooses them.
+class seam_random : public game_random {
+public:
+    int next() override;
+};
+
 class game_test : public sdl_test {
 protected:
     void SetUp() override;
@@ -49,8 +55,21 @@ protected:
     static int column_of(SDL_Surface* s, int x, int y);
 
     // Runs one game frame after moving the fake clock by `ms` and setting the
-    // frame time to match.
+    // frame time to match; the frame's record comes from the fake (read_input).
     void frame(uint32_t ms = 20);
+
+    // The pass's record as the engine reads it from the fake (keys, pointer,
+    // buttons, gamepad, `event`), its clock the fake's: the game's rules read
+    // nothing else.
+    void read_input(const SDL_Event* event = nullptr);
+    // Sets the fake's clock and the game's (the clock of the pass in
+    // progress) to `t`, for tests that call the rules without a whole pass.
+    void set_clock(uint32_t t) {
+        fake.clock = t;
+        game.input.clock = t;
+    }
+    // read_input, then the player's update.
+    void update_player();
 
     // Entities of the ring whose kind is `kind`, in ring order.
     int count_kind(int kind) const;
@@ -72,6 +91,9 @@ protected:
     game_scene game;
     player_entity& player = game.player;
     Mix_Chunk chunks[sound_slot_count] = {};
+    // The game draws its random numbers from the fake's (random_values), so
+    // a test chooses them.
+    seam_random numbers;
 
 private:
     int saved_audio_ok_ = 0;

@@ -1,12 +1,14 @@
 // The game frame: its order, the HUD, game over, a new game after the last
 // one, empty catalogue slots, very long frames, and a whole seeded game.
 #include <math.h>
+#include <string.h>
 
 #include <ostream>
 #include <vector>
 
 #include "case_name.h"
 #include "engine/engine.h"
+#include "engine/frame_reader.h"
 #include "game/bonus.h"
 #include "game/chaser.h"
 #include "game/crosser.h"
@@ -127,14 +129,14 @@ TEST_F(game_scene_test, reset_keeps_the_timers_that_run_across_games) {
     EXPECT_EQ(column_of(screen, 301, 240), -1);
 
     fake.keys[SDLK_d] = 0;
-    fake.clock = 1980;
+    set_clock(1980);
     frame();  // at 2000: the gate needs the clock past it
     EXPECT_EQ(count_kind(kind_moving), 0);
     frame(1);
     EXPECT_GT(count_kind(kind_moving), 0) << "the spray starts once the gate has passed";
     EXPECT_EQ(count_kind(kind_target), 0);
 
-    fake.clock = 2990;
+    set_clock(2990);
     frame(11);  // at 3001
     EXPECT_EQ(count_kind(kind_target), 1) << "the crosser comes";
     EXPECT_EQ(count_kind(kind_plain), 1) << "and the bonus";
@@ -420,9 +422,13 @@ struct game_result {
     float health = 0;
 };
 
-// `game` is a fresh scene, made after `p` was installed.
+// `game` is a fresh scene, made after `p` was installed; it draws the
+// numbers of `p` (its fixed generator), and each frame reads its record from
+// `p` too.
 game_result play_whole_game(game_scene& game, fake_platform& p) {
     const player_entity& player = game.player;
+    seam_random numbers;
+    game.use_random(&numbers);
     p.clock = 1000;
     int row = 0;
     game.reset_game(&row);
@@ -454,6 +460,10 @@ game_result play_whole_game(game_scene& game, fake_platform& p) {
         p.clock += 20;
         game.frame_time = (p.clock - last) / 1000.0f;
         last = p.clock;
+        SDL_Event none;
+        memset(&none, 0, sizeof none);
+        game.input.clock = p.clock;
+        read_frame_controls(none, player.x, player.y, game.input);
         game.run_frame();
         ++r.frames;
     }
@@ -462,6 +472,7 @@ game_result play_whole_game(game_scene& game, fake_platform& p) {
     r.score = game.score;
     r.finished = game.finished;
     r.health = player.energy;
+    game.use_random(nullptr);
     return r;
 }
 
@@ -474,9 +485,11 @@ TEST_F(game_scene_test, a_whole_seeded_game_ends_the_same_every_time) {
     // Chasers give 20 or 50, crossers 300.
     EXPECT_GE(first.score, 20 * first.kills);
     EXPECT_EQ(first.score % 10, 0);
-    // What this generator's numbers make of the game: 55.4 s of play.
-    EXPECT_EQ(first.score, 5190) << first.frames << " frames, " << first.kills << " kills";
-    EXPECT_EQ(first.frames, 2770);
+    // What this generator's numbers make of the game: 37.5 s of play. (The
+    // player aims at chasers still outside the picture too; the pointer a
+    // frame reads stays inside it, at the edge.)
+    EXPECT_EQ(first.score, 2380) << first.frames << " frames, " << first.kills << " kills";
+    EXPECT_EQ(first.frames, 1874);
     first_game.clear();
     EXPECT_EQ(first_game.ring, nullptr);
 

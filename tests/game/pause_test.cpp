@@ -40,8 +40,17 @@ protected:
         game.enemy_count = 1000;  // no chaser comes unless a test places one
         game.start_frame_clock();
     }
-    // One pass of the game screen `ms` after the previous one.
+    // One pass of the game screen `ms` after the previous one. Longer than
+    // the clock's longest step, it comes as passes of that step without an
+    // event and a last one with `taken`: the screen goes on passing while a
+    // game is paused, and a single pass's stall would count as one step.
     int pass(uint32_t ms = 20, const SDL_Event& taken = no_event()) {
+        while (ms > longest_clock_step_ms) {
+            fake.clock += longest_clock_step_ms;
+            ms -= longest_clock_step_ms;
+            if (game.play_frame(no_event()))
+                return 1;
+        }
         fake.clock += ms;
         return game.play_frame(taken);
     }
@@ -273,6 +282,34 @@ TEST_F(pause_test, reset_hides_the_controls) {
     game.reset_game(nullptr);
     EXPECT_EQ(game.controls_left_ms, 0);
     EXPECT_EQ(game.paused, 0);
+}
+
+// A game that is not shown (the verifier's) draws nothing, paused or not,
+// and waits for nothing at its end; a shown one draws every pass.
+TEST_F(pause_test, an_unseen_game_draws_nothing_and_skips_the_game_over_pause) {
+    const uint32_t marker = SDL_MapRGB(screen->format, 1, 2, 3);
+    for (int shown = 0; shown <= 1; ++shown) {
+        game.drawing = shown;
+        SDL_FillRect(screen, nullptr, marker);
+        chaser* c = add_chaser(100, 100);
+        pass();
+        pass(20, key_event(SDLK_p));
+        pass();
+        EXPECT_EQ(game.paused, 1);
+        EXPECT_EQ(count_in_rows(marker, 0, screen->h) == screen->w * screen->h, shown == 0)
+            << (shown ? "a shown game draws" : "an unseen game draws nothing");
+        pass(20, key_event(SDLK_p));
+        c->energy = -1;  // it dies in the next pass either way: the same state
+        player.energy = 0.5f;
+        game.enemy_count = 1000;
+        const uint32_t before = fake.clock;
+        add_chaser(player.x, player.y)->energy = 1000;  // bites the last health away
+        EXPECT_EQ(pass(), 1) << "game over";
+        EXPECT_EQ(fake.clock - before, shown ? 20u + 1500u : 20u)
+            << "the game-over pause only when shown";
+        game.reset_game(nullptr);
+        game.enemy_count = 1000;
+    }
 }
 
 }  // namespace

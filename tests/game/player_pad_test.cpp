@@ -16,13 +16,22 @@ protected:
     void SetUp() override {
         game_test::SetUp();
         fake.start_pad();
+        game.reader.start();
     }
     // The pad read as the main loop reads it once a pass.
     void read_pad() {
-        fake.clock += pad_look_interval;
+        set_clock(fake.clock + pad_look_interval);
         SDL_Event e;
         while (fake.poll_event(&e)) {
         }
+    }
+    // The record of a running game's pass as the game screen reads it (the
+    // reader tells the pad that the figure walks), then the player's update.
+    void walking_pass() {
+        SDL_Event none;
+        memset(&none, 0, sizeof none);
+        game.reader.read(none, player.x, player.y, true, game.input);
+        player.update();
     }
     void no_centre_offsets() {
         for (int i = 0; i < 20; ++i)
@@ -54,7 +63,7 @@ TEST_F(player_pad_test, the_left_stick_walks_as_far_as_it_is_pushed) {
         fake.pad_axes[pad_left_x] = c.raw_x;
         fake.pad_axes[pad_left_y] = c.raw_y;
         read_pad();
-        player.update();
+        walking_pass();
         EXPECT_NEAR(player.vx, c.vx, 0.01f) << c.raw_x << "," << c.raw_y;
         EXPECT_NEAR(player.vy, c.vy, 0.01f) << c.raw_x << "," << c.raw_y;
         EXPECT_NEAR(player.x, 320.0f + c.vx * 0.02f, 0.01f);
@@ -85,7 +94,7 @@ TEST_F(player_pad_test, the_right_stick_puts_the_pointer_on_its_direction) {
         fake.pad_axes[pad_right_x] = c.raw_x;
         fake.pad_axes[pad_right_y] = c.raw_y;
         read_pad();
-        player.update();
+        update_player();
         int mx = 0;
         int my = 0;
         fake.mouse_state(&mx, &my);
@@ -98,7 +107,7 @@ TEST_F(player_pad_test, the_right_stick_puts_the_pointer_on_its_direction) {
     // Let go, the pointer stays where it aimed last.
     fake.pad_axes[pad_right_x] = fake.pad_axes[pad_right_y] = 0;
     read_pad();
-    player.update();
+    update_player();
     int mx = 0;
     fake.mouse_state(&mx, nullptr);
     EXPECT_EQ(mx, 639);
@@ -133,10 +142,10 @@ TEST_F(player_pad_test, triggers_and_shoulders_spray_and_bomb_at_the_aimed_point
             fake.pad_buttons[c.shoulder] = 1;
         no_centre_offsets();
         read_pad();
-        player.update();
+        update_player();
         EXPECT_EQ(count_kind(kind_moving), c.shots) << c.trigger << "/" << c.shoulder;
         EXPECT_EQ(player.bombs, 3 - c.blasts) << c.trigger << "/" << c.shoulder;
-        fake.clock += 1000;
+        set_clock(fake.clock + 1000);
     }
     // The shots start at the aimed pointer, 120 pixels right of the figure.
     game.clear();
@@ -146,7 +155,7 @@ TEST_F(player_pad_test, triggers_and_shoulders_spray_and_bomb_at_the_aimed_point
     memset(fake.pad_buttons, 0, sizeof fake.pad_buttons);
     no_centre_offsets();
     read_pad();
-    player.update();
+    update_player();
     ASSERT_NE(game.ring, nullptr);
     int seen = 0;
     for (entity* e = game.ring->next;; e = e->next) {

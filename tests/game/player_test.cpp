@@ -52,7 +52,7 @@ TEST_P(spray_distance, sprays_only_beyond_70_pixels) {
     player.x = c.player_x;
     no_centre_offsets();
     point(c.mouse_x, c.mouse_y, 1);
-    player.update();
+    update_player();
     EXPECT_EQ(count_kind(kind_moving), c.shots);
     if (c.shots) {
         EXPECT_EQ(player.next_fire_time, 1010u);
@@ -88,7 +88,7 @@ TEST_P(button_mask, fires_only_for_one_button_alone) {
     const mask_case& c = GetParam();
     no_centre_offsets();
     point(500, 100, c.mask);
-    player.update();
+    update_player();
     EXPECT_EQ(count_kind(kind_moving), c.shots);
     EXPECT_EQ(count_kind(kind_animation), c.blasts);
     EXPECT_EQ(player.bombs, c.bombs_left);
@@ -121,14 +121,14 @@ TEST_P(fire_gate, waits_for_the_previous_weapon) {
     const gate_case& c = GetParam();
     no_centre_offsets(2);
     point(500, 100, c.first);
-    player.update();
+    update_player();
     const int shots = count_kind(kind_moving);
     const int blasts = count_kind(kind_animation);
     const int bombs = player.bombs;
     const size_t halts = fake.halts.size();
-    fake.clock += c.gap;
+    set_clock(fake.clock + c.gap);
     point(500, 100, c.second);
-    player.update();
+    update_player();
     const int fired = count_kind(kind_moving) - shots + count_kind(kind_animation) - blasts;
     EXPECT_EQ(fired > 0, c.second_fires);
     if (c.second == 4) {
@@ -154,27 +154,27 @@ TEST_F(player_test, fire_gate_needs_the_clock_strictly_past_it) {
     // next_fire_time is not reset between games: at the same tick nothing fires.
     player.next_fire_time = 1000;
     point(500, 100, 1);
-    player.update();
+    update_player();
     EXPECT_EQ(count_kind(kind_moving), 0);
 }
 
 TEST_F(player_test, bomb_needs_one_in_stock) {
     player.bombs = 0;
     point(500, 100, 4);
-    player.update();
+    update_player();
     EXPECT_EQ(game.ring, nullptr);
     EXPECT_TRUE(fake.plays.empty());
     // A refused bomb sets no gate: a spray in the same millisecond goes off.
     no_centre_offsets();
     point(500, 100, 1);
-    player.update();
+    update_player();
     EXPECT_EQ(count_kind(kind_moving), 10);
     game.clear();
 
     player.bombs = 1;
-    fake.clock += 11;
+    set_clock(fake.clock + 11);
     point(500, 100, 4);
-    player.update();
+    update_player();
     EXPECT_EQ(player.bombs, 0);
     EXPECT_EQ(count_kind(kind_animation), 1);
     EXPECT_EQ(plays_of(snd_bomb, 3), 1);
@@ -248,7 +248,7 @@ TEST_P(walking, later_keys_win) {
     const key_case& c = GetParam();
     for (SDLKey k : c.keys)
         fake.keys[k] = 1;
-    player.update();
+    update_player();
     EXPECT_EQ(player.vx, c.vx);
     EXPECT_EQ(player.vy, c.vy);
     EXPECT_FLOAT_EQ(player.x, 320.0f + c.vx * 0.02f);
@@ -270,7 +270,7 @@ TEST_F(player_test, glides_after_the_key_is_released) {
     // One second of D at 50 frames a second: 145 pixels, as at any rate.
     fake.keys[SDLK_d] = 1;
     for (int i = 0; i < 50; ++i)
-        player.update();
+        update_player();
     EXPECT_NEAR(player.x, 320.0f + 145.0f, 1e-3);
 
     // Released, the speed steps down by 5 every 1/60 s (300 pixels per second
@@ -281,19 +281,19 @@ TEST_F(player_test, glides_after_the_key_is_released) {
     fake.keys[SDLK_d] = 0;
     const float released_at = player.x;
     for (int k = 1; k <= 24; ++k) {
-        player.update();
+        update_player();
         const int steps = (6 * k + 4) / 5;
         const float v = steps < 29 ? 145.0f - 5.0f * steps : 0.0f;
         ASSERT_EQ(player.vx, v) << "frame " << k;
     }
     EXPECT_NEAR(player.x - released_at, 2030.0f / 60.0f, 1e-3);
-    player.update();
+    update_player();
     EXPECT_EQ(player.vx, 0.0f);
     EXPECT_NEAR(player.x - released_at, 2030.0f / 60.0f, 1e-3);
 
     // The other way round, to the left, the glide also ends at 0.
     player.vx = -7.0f;
-    player.update();
+    update_player();
     EXPECT_EQ(player.vx, 0.0f);
 }
 
@@ -314,7 +314,7 @@ TEST_F(player_test, speed_steps_keep_to_60_a_second_at_any_frame_rate) {
         for (int i = 0; i < r.frames; ++i) {
             // D for the first half second, then the glide.
             fake.keys[SDLK_d] = i < r.frames / 2 ? 1 : 0;
-            player.update();
+            update_player();
             if (r.frames == 60) {
                 // The rule per frame: held 150 - 5, then 5 less a frame.
                 const float want = i < 30 ? 145.0f : (i < 58 ? 140.0f - 5.0f * (i - 30) : 0.0f);
@@ -347,7 +347,7 @@ TEST_F(player_test, stays_on_the_screen) {
         player.vx = c.vx;
         player.vy = c.vy;
         game.frame_time = 1.0f;
-        player.update();
+        update_player();
         EXPECT_EQ(player.x, c.want_x);
         EXPECT_EQ(player.y, c.want_y);
     }
@@ -372,6 +372,7 @@ TEST_P(facing, draws_the_frame_towards_the_pointer) {
     player.y = 240.4f;
     point(320 + c.dx, 240 + c.dy, 0);
     EXPECT_EQ(direction_frame(player.x, player.y, fake.mouse_x, fake.mouse_y), c.frame);
+    read_input();
     player.draw();
     EXPECT_EQ(column_of(screen, 300, 220), 50 * c.frame);
     EXPECT_EQ(column_of(screen, 339, 259), 50 * c.frame + 39);
@@ -416,7 +417,7 @@ TEST_P(spray_sound, follows_the_pointer) {
     const sound_case& c = GetParam();
     no_centre_offsets();
     point(c.mouse_x, 50, 1);
-    player.update();
+    update_player();
     ASSERT_EQ(fake.volumes.size(), 1u);
     EXPECT_EQ(fake.volumes[0].first, c.volume);
     ASSERT_EQ(fake.pannings.size(), 1u);
@@ -436,23 +437,23 @@ INSTANTIATE_TEST_SUITE_P(cases, spray_sound,
 TEST_F(player_test, spray_loop_starts_once_and_stops_with_the_spray) {
     no_centre_offsets(2);
     point(500, 100, 1);
-    player.update();
+    update_player();
     ASSERT_EQ(fake.plays.size(), 1u);
     EXPECT_EQ(fake.plays[0].channel, 1);
     EXPECT_EQ(slot_of(fake.plays[0].chunk), snd_spray);
     EXPECT_EQ(fake.plays[0].loops, -1);
 
     // Still playing: the next spray only moves the sound.
-    fake.clock += 11;
-    player.update();
+    set_clock(fake.clock + 11);
+    update_player();
     EXPECT_EQ(fake.plays.size(), 1u);
     EXPECT_EQ(fake.volumes.size(), 2u);
     EXPECT_TRUE(fake.halts.empty());
 
     // Released: halted in every such frame.
     point(500, 100, 0);
-    player.update();
-    player.update();
+    update_player();
+    update_player();
     EXPECT_EQ(halts_of(1), 2);
 }
 
@@ -460,13 +461,13 @@ TEST_F(player_test, silent_without_audio) {
     audio_ok = 0;
     no_centre_offsets();
     point(500, 100, 1);
-    player.update();
+    update_player();
     EXPECT_EQ(count_kind(kind_moving), 10);
     point(500, 100, 0);
-    player.update();
-    fake.clock += 1000;
+    update_player();
+    set_clock(fake.clock + 1000);
     point(500, 100, 4);
-    player.update();
+    update_player();
     EXPECT_EQ(count_kind(kind_animation), 1);
     EXPECT_TRUE(fake.plays.empty());
     EXPECT_TRUE(fake.halts.empty());
@@ -586,7 +587,7 @@ TEST_F(player_test, bomb_hurts_every_target_in_reach_once) {
     EXPECT_EQ(far->energy, 20.0f);
     EXPECT_EQ(shot->energy, 500.0f);  // shots are kind 1: untouched
     // Nothing more while the blast plays.
-    fake.clock += 100;
+    set_clock(fake.clock + 100);
     game.frame_time = 0.0f;
     game.update_all();
     EXPECT_EQ(big->energy, 1850.0f);

@@ -40,36 +40,40 @@ SDL_Event no_event() {
 
 class state_test : public game_test {};
 
-TEST_F(state_test, frame_time_runs_from_the_previous_frames_second_reading) {
+TEST_F(state_test, a_pass_reads_the_ticks_once_and_its_time_runs_from_the_previous_pass) {
     scripted_scene s;
     s.clock = &fake.clock;
-    // Every reading moves the clock on by 5: the two readings of a frame differ.
+    // Every reading moves the ticks on by 5, so a second reading would show.
     fake.tick_step = 5;
-    fake.clock = 1000;
+    set_clock(1000);
     s.start_frame_clock();
     EXPECT_EQ(s.last_frame_ticks, 1000u);
+    EXPECT_EQ(s.input.clock, 1000u);
     EXPECT_EQ(fake.clock, 1005u) << "one reading";
 
-    fake.clock += 20;
+    set_clock(fake.clock + 20);
     EXPECT_EQ(s.play_frame(no_event()), 0);
-    // 1025 - 1000, then a second reading at 1030 before the frame runs.
+    // 1025 - 1000: one reading, before the frame runs.
     ASSERT_EQ(s.frame_times.size(), 1u);
     EXPECT_FLOAT_EQ(s.frame_times[0], 0.025f);
-    EXPECT_EQ(s.clocks[0], 1035u) << "two readings, both before the frame";
-    EXPECT_EQ(s.last_frame_ticks, 1030u);
+    EXPECT_EQ(s.clocks[0], 1030u) << "one reading, before the frame";
+    EXPECT_EQ(s.last_frame_ticks, 1025u);
+    EXPECT_EQ(s.input.clock, 1025u) << "the frame's clock is that reading";
 
-    fake.clock += 20;
+    set_clock(fake.clock + 20);
     s.play_frame(no_event());
-    // 1055 - 1030: the frame's own work (the second reading) counts too.
+    // 1050 - 1025: the frame's own work (up to the next reading) counts too.
     EXPECT_FLOAT_EQ(s.frame_times[1], 0.025f);
+    EXPECT_EQ(s.input.clock, 1050u);
 }
 
 // The time since the previous frame, at most 100 ms, across the wrap of the
-// tick count too.
+// tick count too; the game clock steps as far as the frame time does.
 struct gap_case {
     const char* name;
     uint32_t last, now;
     float frame_time;
+    uint32_t clock;
 };
 void PrintTo(const gap_case& c, std::ostream* os) {
     *os << c.name;
@@ -80,23 +84,25 @@ TEST_P(frame_gap, is_capped_at_100_ms) {
     const gap_case& c = GetParam();
     scripted_scene s;
     s.clock = &fake.clock;
-    fake.clock = c.last;
+    set_clock(c.last);
     s.start_frame_clock();
-    fake.clock = c.now;
+    set_clock(c.now);
     s.play_frame(no_event());
     ASSERT_EQ(s.frame_times.size(), 1u);
     EXPECT_FLOAT_EQ(s.frame_times[0], c.frame_time);
-    EXPECT_EQ(s.last_frame_ticks, c.now);
+    EXPECT_EQ(s.input.clock, c.clock);
+    EXPECT_EQ(s.last_frame_ticks, c.clock);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, frame_gap,
-                         ::testing::Values(gap_case{"none", 1000, 1000, 0.0f},
-                                           gap_case{"pass", 1000, 1020, 0.02f},
-                                           gap_case{"at_the_cap", 1000, 1100, 0.1f},
-                                           gap_case{"past_the_cap", 1000, 1101, 0.1f},
-                                           gap_case{"a_stall", 1000, 61000, 0.1f},
-                                           gap_case{"across_the_wrap", 0xfffffff0u, 0x10u, 0.032f},
-                                           gap_case{"clock_behind", 5000, 4000, 0.1f}),
+                         ::testing::Values(gap_case{"none", 1000, 1000, 0.0f, 1000},
+                                           gap_case{"pass", 1000, 1020, 0.02f, 1020},
+                                           gap_case{"at_the_cap", 1000, 1100, 0.1f, 1100},
+                                           gap_case{"past_the_cap", 1000, 1101, 0.1f, 1100},
+                                           gap_case{"a_stall", 1000, 61000, 0.1f, 1100},
+                                           gap_case{"across_the_wrap", 0xfffffff0u, 0x10u, 0.032f,
+                                                    0x10u},
+                                           gap_case{"clock_behind", 5000, 4000, 0.1f, 5100}),
                          case_name());
 
 // The frame runs in every case; it reports the end of the game for an Escape

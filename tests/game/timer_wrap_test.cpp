@@ -25,7 +25,7 @@ class timer_wrap : public game_test, public ::testing::WithParamInterface<start_
 protected:
     void SetUp() override {
         game_test::SetUp();
-        fake.clock = GetParam().clock;
+        set_clock(GetParam().clock);
         game.next_bonus_time = 0;
     }
     // Updates the player `frames` times, `step` ms apart, with the button
@@ -37,9 +37,9 @@ protected:
         fake.mouse_buttons = buttons;
         int fired = 0;
         for (int i = 0; i < frames; ++i) {
-            fake.clock += step;
+            set_clock(fake.clock + step);
             const int before = count_kind(kind_moving) + count_kind(kind_animation);
-            player.update();
+            update_player();
             fired += count_kind(kind_moving) + count_kind(kind_animation) > before;
         }
         return fired;
@@ -79,7 +79,7 @@ TEST_P(timer_wrap, a_crosser_every_30_seconds) {
     game.enemy_count = 100;
     for (int i = 0; i < 700; ++i) {
         spawn_enemies(game);
-        fake.clock += 100;
+        set_clock(fake.clock + 100);
     }
     EXPECT_EQ(crossers(), 3);
 }
@@ -89,7 +89,7 @@ TEST_P(timer_wrap, a_bonus_every_10_seconds) {
     // and 20.2 s later.
     for (int i = 0; i < 250; ++i) {
         spawn_bonus(game);
-        fake.clock += 100;
+        set_clock(fake.clock + 100);
     }
     EXPECT_EQ(bonuses(), 3);
 }
@@ -100,16 +100,16 @@ TEST_P(timer_wrap, shot_and_blast_live_their_time) {
     const moving_entity* shot = static_cast<moving_entity*>(game.ring);
     drop_bomb(game, 300, 300);
     animation_entity* blast = static_cast<animation_entity*>(game.ring);
-    fake.clock += 250;
+    set_clock(fake.clock + 250);
     game.update_all();
     EXPECT_EQ(shot->alive, 1);
     EXPECT_EQ(blast->frame, 2);
     EXPECT_EQ(blast->alive, 1);
-    fake.clock += 250;
+    set_clock(fake.clock + 250);
     game.update_all();
     EXPECT_EQ(shot->alive, 1) << "alive at exactly 500 ms";
     EXPECT_EQ(blast->alive, 0) << "the blast's strip has played";
-    fake.clock += 1;
+    set_clock(fake.clock + 1);
     game.update_all();
     EXPECT_EQ(shot->alive, 0);
 }
@@ -131,14 +131,14 @@ TEST_F(game_test, unset_timers_are_past_at_every_count_but_zero) {
     fake.mouse_buttons = SDL_BUTTON(SDL_BUTTON_LEFT);
     for (int i = 0; i < 20; ++i)
         fake.random_values.push_back(0);  // ten shots: no offset of (0, 0)
-    fake.clock = 0;
-    player.update();
+    set_clock(0);
+    update_player();
     spawn_enemies(game);
     spawn_bonus(game);
     EXPECT_EQ(game.ring, nullptr) << "nothing at count 0";
     EXPECT_EQ(player.next_fire_time, 0u);
-    fake.clock = 1;
-    player.update();
+    set_clock(1);
+    update_player();
     spawn_enemies(game);
     spawn_bonus(game);
     EXPECT_EQ(count_kind(kind_moving), 10);

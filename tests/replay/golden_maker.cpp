@@ -1,8 +1,11 @@
-// Makes the golden games of tests/replay/golden: five games played by the
+// Makes the golden games of tests/replay/golden: six games played by the
 // scripted player on the forged data through the program's recorder, with
 // the C library's generator and a scripted clock, written as replay files
-// with a list of their expected outcomes. Run it again only when a change
-// to the game's rules is meant (README, "Golden games"):
+// with a list of their expected outcomes and the rules version they were
+// played under. One, "best", carries a score submission as the score
+// shortcut makes it (the build's default check secret). Run it again only
+// when a change to the game's rules is meant, after raising the rules
+// version (README, "Golden games"):
 //   cd build/data && ../tests/replay/replay_golden_maker ../../tests/replay/golden
 #include <SDL.h>
 #include <stdio.h>
@@ -17,8 +20,12 @@
 #include "engine/engine_start.h"
 #include "game/crosser.h"
 #include "game/game_scene.h"
+#include "game/rules_version.h"
 #include "game/state_hash.h"
 #include "replay/game_recorder.h"
+#include "replay/replay_cli.h"
+#include "score/score_settings.h"
+#include "score/score_shortcut.h"
 #include "scripted_player.h"
 
 namespace {
@@ -37,7 +44,7 @@ bool has_crosser(const game_scene& g) {
 }
 
 // What a golden game must show; checked after each second of play.
-enum golden_kind { short_game, crossers_game, escape_game, bombs_game, pad_game };
+enum golden_kind { short_game, crossers_game, escape_game, bombs_game, pad_game, best_game };
 
 struct golden_game {
     const char* name;
@@ -48,6 +55,7 @@ struct golden_game {
 
 struct game_result {
     bool shown = false;
+    std::string submission;  // --verify's second line, for a game that carries one
     int score = 0;
     int frames = 0;
     uint64_t hash = 0;
@@ -94,8 +102,8 @@ game_result play_one(const golden_game& golden, unsigned seed, game_recorder& re
         bool done = false;
         if (golden.kind == crossers_game)
             done = crosser_seconds >= 8;
-        else if (golden.kind == escape_game)
-            done = second >= 25;
+        else if (golden.kind == escape_game || golden.kind == best_game)
+            done = second >= 25 && (golden.kind == escape_game || g->score > 0);
         else if (golden.kind == bombs_game)
             done = bombed && fetched && second >= 20;
         else if (golden.kind == pad_game)
@@ -112,6 +120,17 @@ game_result play_one(const golden_game& golden, unsigned seed, game_recorder& re
     if (golden.kind == short_game)
         result.shown = ended && g->player.energy <= 0;
     recorder.finish(*g);
+    if (golden.kind == best_game && result.shown) {
+        // What the score shortcut sends for a new best score.
+        vxr_submission sent;
+        sent.name = "Golden Best";
+        sent.score = g->score;
+        sent.rand = 271828;
+        sent.check =
+            score_check(sent.name, sent.score, static_cast<int>(sent.rand), score_secret());
+        result.shown = recorder.add_submission(sent) == 1;
+        result.submission = submission_line(sent);
+    }
     result.score = g->score;
     result.hash = game_state_hash(*g);
     g->clear();
@@ -141,12 +160,16 @@ int main(int argc, char** argv) {
     const golden_game games[] = {
         {"short", short_game, 1, 120},   {"crossers", crossers_game, 1, 300},
         {"escape", escape_game, 40, 60}, {"bombs", bombs_game, 80, 200},
-        {"gamepad", pad_game, 1, 200},
+        {"gamepad", pad_game, 1, 200},   {"best", best_game, 60, 60},
     };
+    // The build's own secret, as a shortcut written without the setting has.
+    unsetenv("VEXALON_SCORE_SECRET");
     FILE* list = fopen((out + "/expected.txt").c_str(), "w");
     if (!list)
         return 1;
-    fprintf(list, "# file score passes state-hash (made by replay_golden_maker)\n");
+    fprintf(list,
+            "# file score passes state-hash [submission line] (made by replay_golden_maker)\n");
+    fprintf(list, "rules %u\n", static_cast<unsigned>(game_rules_version));
     for (const golden_game& golden : games) {
         game_recorder recorder;
         game_result result;
@@ -166,8 +189,9 @@ int main(int argc, char** argv) {
         if (!file || fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size())
             return 1;
         fclose(file);
-        fprintf(list, "%s.vxr %d %d %016llx\n", golden.name, result.score, result.frames,
-                static_cast<unsigned long long>(result.hash));
+        fprintf(list, "%s.vxr %d %d %016llx%s%s\n", golden.name, result.score, result.frames,
+                static_cast<unsigned long long>(result.hash), result.submission.empty() ? "" : " ",
+                result.submission.c_str());
         printf("%s: seed %u, score %d, %d passes, %zu bytes\n", golden.name, seed, result.score,
                result.frames, bytes.size());
     }

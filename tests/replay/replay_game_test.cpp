@@ -20,7 +20,8 @@
 #include "game/state_hash.h"
 #include "gfx/font.h"
 #include "replay/game_recorder.h"
-#include "replay/replay_reader.h"
+#include "replay/record_coding.h"
+#include "replay/replay_cli.h"
 #include "replay/replay_run.h"
 #include "scripted_player.h"
 #include "sdl_fixture.h"
@@ -222,36 +223,166 @@ TEST_F(replay_game_test, a_game_played_with_the_gamepad_replays_to_the_same_stat
     expect_replays_to(game.bytes, game.score, game.frames, game.hash);
 }
 
-// A record changed after the game: the replay says it differs, never that
-// it matches; the unchanged record still matches.
-TEST_F(replay_game_test, a_changed_record_differs) {
+// The file of `good` with its header as `change` leaves it and its records
+// as `change_record` leaves them (each record through the encoder again).
+std::vector<uint8_t> rewritten(const std::vector<uint8_t>& good, void (*change)(vxr_header&),
+                               void (*change_record)(uint32_t pass, frame_input&)) {
+    replay_file file;
+    std::string why;
+    EXPECT_EQ(parse_replay(good.data(), good.size(), file, why), 1) << why;
+    vxr_header header = file.header;
+    if (change)
+        change(header);
+    const size_t at = file.records_offset;
+    record_decoder decoder(good.data() + at, good.size() - at, at, header.passes + 1ull);
+    record_encoder encoder;
+    frame_input in;
+    for (uint32_t pass = 0; decoder.next(in) == 1; ++pass) {
+        if (change_record)
+            change_record(pass, in);
+        encoder.put(in);
+    }
+    std::vector<uint8_t> out;
+    EXPECT_EQ(vxr_file_bytes(header, encoder, out, why), 1) << why;
+    return out;
+}
+
+// A file changed after the game, in its header or in one pass's record:
+// the replay says it differs, never that it matches; the file written again
+// unchanged still matches.
+TEST_F(replay_game_test, a_changed_file_differs) {
     seeded_platform p;
     p.clock = 7000;
     const std::vector<uint8_t> good = record_game(p, 11, 600).bytes;
-    replay_file file;
-    std::string why;
-    ASSERT_EQ(parse_replay(good.data(), good.size(), file, why), 1);
-    const size_t version_end = 15 + file.header.build_version.size();
-
     struct change_case {
         const char* name;
-        size_t at;
-        uint8_t flip;
+        void (*header)(vxr_header&);
+        void (*record)(uint32_t, frame_input&);
     };
     const change_case cases[] = {
-        {"the seed", version_end, 0x01},
-        {"the recorded score", version_end + 16, 0x04},
-        {"the recorded state hash", version_end + 24, 0x80},
-        {"the bonus timer taken over", version_end + 11, 0x40},
+        {"the seed", [](vxr_header& h) { h.seed ^= 1; }, nullptr},
+        {"the recorded score", [](vxr_header& h) { h.score ^= 4; }, nullptr},
+        {"the recorded state hash", [](vxr_header& h) { h.state_hash ^= 0x80; }, nullptr},
+        {"the bonus timer taken over", [](vxr_header& h) { h.bonus_due ^= 0x40000000; }, nullptr},
+        {"the crosser timer taken over", [](vxr_header& h) { h.crosser_due += 1; }, nullptr},
+        {"the buttons of a few passes", nullptr,
+         [](uint32_t pass, frame_input& in) {
+             if (pass >= 300 && pass < 310)
+                 in.mouse_buttons = 4;
+         }},
+        {"the pointer of a few passes", nullptr,
+         [](uint32_t pass, frame_input& in) {
+             if (pass >= 100 && pass < 400) {
+                 in.pointer_x = 5;
+                 in.mouse_buttons = 1;
+             }
+         }},
+        {"a walking key in one pass", nullptr,
+         [](uint32_t pass, frame_input& in) {
+             if (pass == 200)
+                 in.walk_keys ^= walk_left;
+         }},
+        {"a clock step of one pass", nullptr,
+         [](uint32_t pass, frame_input& in) {
+             if (pass >= 100)
+                 in.clock += 1;
+         }},
     };
     for (const change_case& c : cases) {
-        std::vector<uint8_t> bad = good;
-        bad[c.at] ^= c.flip;
-        const replay_outcome outcome = verify(bad);
+        const replay_outcome outcome = verify(rewritten(good, c.header, c.record));
         EXPECT_FALSE(outcome.matches) << c.name;
     }
-    const replay_outcome outcome = verify(good);
+    const std::vector<uint8_t> again = rewritten(good, nullptr, nullptr);
+    EXPECT_EQ(again, good) << "the encoder writes the same file again";
+    const replay_outcome outcome = verify(again);
     EXPECT_TRUE(outcome.matches) << outcome.desync;
+}
+
+// Drawing changes nothing of a game: the verifier, which draws nothing,
+// ends in the state a shown replay ends in.
+TEST_F(replay_game_test, a_replay_that_draws_ends_in_the_state_of_one_that_does_not) {
+    seeded_platform p;
+    p.clock = 2000;
+    const recorded_game game = record_game(p, 3, 900);
+    replay_file file;
+    std::string why;
+    ASSERT_EQ(parse_replay(game.bytes.data(), game.bytes.size(), file, why), 1) << why;
+    replay_outcome unseen;
+    replay_game(file, false, replay_hooks(), unseen);
+    ASSERT_TRUE(unseen.matches) << unseen.desync;
+    replay_outcome shown;
+    replay_game(file, true, replay_hooks(), shown);
+    EXPECT_TRUE(shown.matches) << shown.desync;
+    EXPECT_EQ(shown.state_hash, unseen.state_hash);
+}
+
+// A record whose game ended before its last pass was made by another game.
+TEST_F(replay_game_test, passes_after_the_game_ended_are_named) {
+    seeded_platform p;
+    p.clock = 7000;
+    const recorded_game game = record_game(p, 11, 300);  // Escape in the last frame
+    replay_file file;
+    std::string why;
+    ASSERT_EQ(parse_replay(game.bytes.data(), game.bytes.size(), file, why), 1) << why;
+    // Five more quiet passes after the Escape.
+    const size_t at = file.records_offset;
+    record_decoder decoder(game.bytes.data() + at, game.bytes.size() - at, at,
+                           file.header.passes + 1ull);
+    record_encoder encoder;
+    frame_input in;
+    while (decoder.next(in) == 1)
+        encoder.put(in);
+    for (int i = 0; i < 5; ++i) {
+        in.event = frame_event_none;
+        in.clock += 16;
+        encoder.put(in);
+    }
+    std::vector<uint8_t> longer;
+    ASSERT_EQ(vxr_file_bytes(file.header, encoder, longer, why), 1) << why;
+    const replay_outcome outcome = verify(longer);
+    EXPECT_FALSE(outcome.matches);
+    EXPECT_EQ(outcome.desync, "pass " + std::to_string(game.frames + 1) +
+                                  ": the game had ended, the record goes on");
+}
+
+// The best game's file carries what its score shortcut sent, and --verify's
+// second line gives it as the score server reads it.
+TEST_F(replay_game_test, a_submission_rides_in_the_header_and_on_the_second_line) {
+    seeded_platform p;
+    p.clock = 1000;
+    srand(4);
+    std::unique_ptr<game_scene> g(new game_scene);
+    game_recorder recorder;
+    EXPECT_EQ(recorder.add_submission(vxr_submission()), 0) << "no finished game yet";
+    recorder.start(*g, nullptr);
+    play_scripted(p, recorder, *g, 200, play_style());
+    ASSERT_EQ(recorder.finish(*g), 1);
+    const std::vector<uint8_t> plain = recorder.finished_bytes();
+    vxr_submission sent;
+    sent.name = "Ann & Bo";
+    sent.score = g->score;
+    sent.rand = 4711;
+    sent.check = "0123456789abcdef0123456789abcdef";
+    ASSERT_EQ(recorder.add_submission(sent), 1);
+    g->clear();
+    const std::vector<uint8_t>& with = recorder.finished_bytes();
+    EXPECT_GT(with.size(), plain.size());
+    replay_file file;
+    std::string why;
+    ASSERT_EQ(parse_replay(with.data(), with.size(), file, why), 1) << why;
+    ASSERT_TRUE(file.header.has_submission);
+    EXPECT_EQ(file.header.submission.name, sent.name);
+    EXPECT_EQ(file.header.submission.rand, 4711u);
+    EXPECT_EQ(submission_line(file.header.submission),
+              "submission player=Ann%20%26%20Bo&score=" + std::to_string(sent.score) +
+                  "&rand=4711&check=0123456789abcdef0123456789abcdef");
+    EXPECT_TRUE(verify(with).matches);
+
+    // A submission the file cannot hold (no name) leaves the plain file.
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(recorder.add_submission(vxr_submission()), 0);
+    EXPECT_NE(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(recorder.finished_bytes(), plain);
 }
 
 }  // namespace

@@ -64,7 +64,14 @@ TEST_F(shortcut_test, a_new_best_score_asks_for_the_email_and_writes_the_file) {
     fake.type_line("a+b@x.org");
     fake.random_values = {2123456};  // R = 2123456 mod 1000000
     char name[20] = "Ann Lee & co";
-    EXPECT_EQ(write_score_shortcut(0, name, sizeof name, 4200), 1);
+    score_submission sent;
+    EXPECT_EQ(write_score_shortcut(0, name, sizeof name, 4200, &sent), 1);
+    // What it sent, for the best game's replay: the same values, no e-mail.
+    EXPECT_EQ(sent.name, "Ann Lee & co");
+    EXPECT_EQ(sent.score, 4200);
+    EXPECT_EQ(sent.rand, 123456);
+    EXPECT_EQ(sent.check, "6ef715a53f2f7007b883bd566e568521");
+    EXPECT_EQ(score_check("Ann Lee & co", 4200, 123456, "SeCrEt-10!"), sent.check);
     EXPECT_EQ(
         read_file(shortcut),
         "[DEFAULT]\r\n"
@@ -88,9 +95,11 @@ TEST_F(shortcut_test, other_rows_and_a_secret_of_the_wrong_length_write_nothing)
     fake.type_line("me@example.org");
     char name[20] = "abc";
     for (int row : {1, 3, 9, -1}) {
+        score_submission sent;
         std::string err =
-            stderr_of([&] { EXPECT_EQ(write_score_shortcut(row, name, 20, 120), 0); });
+            stderr_of([&] { EXPECT_EQ(write_score_shortcut(row, name, 20, 120, &sent), 0); });
         EXPECT_EQ(err, "") << row;
+        EXPECT_EQ(sent.check, "") << "nothing sent, nothing handed back";
     }
     for (const char* secret : {"123456789", "12345678901"}) {
         setenv("VEXALON_SCORE_SECRET", secret, 1);

@@ -442,8 +442,8 @@ TEST_F(server_http_test, the_games_own_verifier_runs_a_real_recorded_game) {
     EXPECT_TRUE(contains(result->body, "carries no submission")) << result->body;
     EXPECT_TRUE(verified_in(scores_json(), "Ann", 820, false));
 
-    // Byte 6 is in the data hash (see docs/replays.md).
-    replay[6] = static_cast<char>(replay[6] ^ 0xff);
+    // Byte 10 is in the data hash (see docs/replays.md).
+    replay[10] = static_cast<char>(replay[10] ^ 0xff);
     result = post_replay("", replay, "crossers.vxr");
     ASSERT_TRUE(result);
     EXPECT_EQ(result->status, 400) << result->body;
