@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "engine/engine_start.h"
 #include "engine/game_window.h"
+#include "engine/music_player.h"
 #include "engine/platform.h"
 #include "gui/gui_manager.h"
 #include "replay/replay_cli.h"
@@ -66,6 +67,10 @@ int run_program() {
     read_window_settings();
     // 1.-2. Video, audio, key handling, random seed; images, sounds, the font.
     start_engine_and_catalogue();
+    // The music, which the menus' piece starts under the splash screens.
+    background_music.load();
+    background_music.request(music_menu);
+    background_music.update();
     // 3.-6. High scores, GUI script and bound functions.
     load_scores_and_gui();
     // 7. Window caption.
@@ -80,6 +85,7 @@ int run_program() {
     // Shutdown: the game scene's entities go first, then the catalogue whose
     // images they point at. SDL_Quit runs from the at-exit list.
     game.clear();
+    background_music.free_all();
     free_catalogue();
     engine_exit(0);
 }
@@ -96,7 +102,12 @@ namespace {
     start_engine_and_catalogue();
     SDL_WM_SetCaption("Vexalon by Dorvanek - replay", nullptr);
     set_cursor_sprite(images[img_cursor]);
+    // The game's piece under the game, as when it was played.
+    background_music.load();
+    background_music.request(music_game);
+    background_music.update();
     const int status = watch_replay(file);
+    background_music.free_all();
     free_catalogue();
     engine_exit(status);
 }
