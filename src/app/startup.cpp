@@ -32,6 +32,12 @@ void load_scores_and_gui() {
     bind_application_functions();
 }
 
+void start_menu_music() {
+    background_music.load();
+    background_music.request(music_menu);
+    background_music.update();
+}
+
 void show_splash_screens() {
     // A key or mouse press skips each one.
     show_billboard("gfx/Tolmen.bmp", splash_duration);
@@ -67,10 +73,8 @@ int run_program() {
     read_window_settings();
     // 1.-2. Video, audio, key handling, random seed; images, sounds, the font.
     start_engine_and_catalogue();
-    // The music, which the menus' piece starts under the splash screens.
-    background_music.load();
-    background_music.request(music_menu);
-    background_music.update();
+    // The music, the menus' piece under the splash screens already.
+    start_menu_music();
     // 3.-6. High scores, GUI script and bound functions.
     load_scores_and_gui();
     // 7. Window caption.

@@ -15,6 +15,10 @@ void read_window_settings();
 // application's bound functions.
 void load_scores_and_gui();
 
+// The music, after the platform: both pieces loaded (engine/music_player.h)
+// and the menus' piece fading in, from the splash screens on.
+void start_menu_music();
+
 // Start-up step 8: the engine splash "gfx/Tolmen.bmp", then the studio splash
 // "gfx/kestrune2002.bmp", 8 seconds each. A termination signal during the
 // first ends both.
