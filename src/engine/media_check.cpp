@@ -138,25 +138,44 @@ uint64_t le64(const uint8_t* p) {
 }
 
 // Ogg's CRC-32: polynomial 0x04C11DB7, most significant bit first, no
-// inversion, over the page with its checksum field taken as zero.
-uint32_t ogg_crc(const uint8_t* page, size_t size) {
-    static uint32_t table[256];
-    static bool made = false;
-    if (!made) {
+// inversion. Four bytes a step through four tables (the music is checked at
+// every start-up: a byte at a time took a third of the start-up's own work).
+struct ogg_crc_tables {
+    uint32_t t[4][256];
+    ogg_crc_tables() {
         for (uint32_t i = 0; i < 256; ++i) {
             uint32_t r = i << 24;
             for (int bit = 0; bit < 8; ++bit)
                 r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
-            table[i] = r;
+            t[0][i] = r;
         }
-        made = true;
+        for (int k = 1; k < 4; ++k) {
+            for (uint32_t i = 0; i < 256; ++i)
+                t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
+        }
     }
-    uint32_t crc = 0;
-    for (size_t i = 0; i < size; ++i) {
-        const uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];
-        crc = (crc << 8) ^ table[((crc >> 24) ^ byte) & 0xFF];
+};
+
+uint32_t ogg_crc_add(const ogg_crc_tables& c, uint32_t crc, const uint8_t* p, size_t size) {
+    for (; size >= 4; size -= 4, p += 4) {
+        crc ^= (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+               (static_cast<uint32_t>(p[2]) << 8) | p[3];
+        crc = c.t[3][crc >> 24] ^ c.t[2][(crc >> 16) & 0xFF] ^ c.t[1][(crc >> 8) & 0xFF] ^
+              c.t[0][crc & 0xFF];
     }
+    for (; size > 0; --size, ++p)
+        crc = (crc << 8) ^ c.t[0][((crc >> 24) ^ *p) & 0xFF];
     return crc;
+}
+
+// The page's checksum, with its own checksum field (bytes 22 to 25) taken as
+// zero.
+uint32_t ogg_crc(const uint8_t* page, size_t size) {
+    static const ogg_crc_tables tables;
+    static const uint8_t zeros[4] = {0, 0, 0, 0};
+    uint32_t crc = ogg_crc_add(tables, 0, page, 22);
+    crc = ogg_crc_add(tables, crc, zeros, 4);
+    return ogg_crc_add(tables, crc, page + 26, size - 26);
 }
 
 // One page's place in the file, found by ogg_page_at.
