@@ -2,8 +2,7 @@
 // every other sound and encoded once at build time: SDL_mixer plays Ogg
 // through libvorbisfile, a decoder that is fuzzed widely, whereas its module
 // player trusts far more of its input; and a minute of stereo Vorbis at the
-// mixer's rate is a few hundred kilobytes where the same as WAV would be
-// tens of megabytes.
+// mixer's rate is under 300 KB where the same as WAV would be 5.3 MB.
 #include <stdio.h>
 #include <vorbis/vorbisenc.h>
 
