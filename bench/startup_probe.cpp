@@ -43,7 +43,7 @@ long long clock_ns(clockid_t clock) {
 // billboards.
 void start_without_splash() {
     start_engine_and_catalogue();
-    start_menu_music();
+    start_music(music_menu);
     load_scores_and_gui();
     SDL_WM_SetCaption("Vexalon by Dorvanek", nullptr);
     show_first_screen();

@@ -32,9 +32,9 @@ void load_scores_and_gui() {
     bind_application_functions();
 }
 
-void start_menu_music() {
+void start_music(music_piece piece) {
     background_music.load();
-    background_music.request(music_menu);
+    background_music.request(piece);
     background_music.update();
 }
 
@@ -74,7 +74,7 @@ int run_program() {
     // 1.-2. Video, audio, key handling, random seed; images, sounds, the font.
     start_engine_and_catalogue();
     // The music, the menus' piece under the splash screens already.
-    start_menu_music();
+    start_music(music_menu);
     // 3.-6. High scores, GUI script and bound functions.
     load_scores_and_gui();
     // 7. Window caption.
@@ -107,9 +107,7 @@ namespace {
     SDL_WM_SetCaption("Vexalon by Dorvanek - replay", nullptr);
     set_cursor_sprite(images[img_cursor]);
     // The game's piece under the game, as when it was played.
-    background_music.load();
-    background_music.request(music_game);
-    background_music.update();
+    start_music(music_game);
     const int status = watch_replay(file);
     background_music.free_all();
     free_catalogue();

@@ -427,8 +427,7 @@ TEST_F(whole_game, the_menus_music_fades_into_the_games_at_play_and_back_at_the_
     ASSERT_NE(game_piece, nullptr);
     ASSERT_NE(menu_piece, game_piece);
     // As run_program starts it, before the splash screens.
-    background_music.request(music_menu);
-    background_music.update();
+    start_music(music_menu);
     ASSERT_EQ(show_first_screen(), 1);
     for (int i = 0; i < 5; ++i)
         pass();
