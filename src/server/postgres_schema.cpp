@@ -64,6 +64,59 @@ std::string count_function() {
            " END $$";
 }
 
+// A page of the hall of fame in one call: the walk down the counts to the
+// entry at place `start_at` (rank_tree.h), then the page from it on. One
+// statement, so one round trip and plans the session keeps; STABLE, so it
+// reads in the snapshot of the statement that calls it.
+std::string page_function() {
+    const std::string bits = std::to_string(rank_fanout_bits);
+    return "CREATE OR REPLACE FUNCTION scores_page(start_at BIGINT, wanted INTEGER)"
+           " RETURNS TABLE (name TEXT, score INTEGER, submitted BIGINT, verified BOOLEAN,"
+           " id BIGINT) LANGUAGE plpgsql STABLE AS $$"
+           " #variable_conflict use_column\n"
+           " DECLARE"
+           " remaining BIGINT := start_at; first_bucket BIGINT := 0;"
+           " end_bucket BIGINT := " +
+           std::to_string(int64_t(1) << (63 - rank_shift(0))) +
+           "; chosen BIGINT; c RECORD; block_score INTEGER; block_id BIGINT; start_id BIGINT;"
+           " got BIGINT;"
+           " BEGIN"
+           " IF start_at < 0 OR wanted <= 0 THEN RETURN; END IF;"
+           " FOR lvl IN 0.." +
+           std::to_string(rank_last_level) +
+           " LOOP"
+           " chosen := NULL;"
+           " FOR c IN SELECT r.bucket, r.n FROM rank_counts r WHERE r.level = lvl"
+           " AND r.bucket >= first_bucket AND r.bucket < end_bucket AND r.n > 0 ORDER BY r.bucket"
+           " LOOP"
+           " IF remaining < c.n THEN chosen := c.bucket; EXIT; END IF;"
+           " remaining := remaining - c.n;"
+           " END LOOP;"
+           " IF chosen IS NULL THEN RETURN; END IF;"
+           " first_bucket := chosen << " +
+           bits + "; end_bucket := (chosen + 1) << " + bits +
+           ";"
+           " END LOOP;"
+           " block_score := " +
+           std::to_string(rank_max_score) +
+           " - (first_bucket >> 32);"
+           " block_id := first_bucket & 4294967295;"
+           " SELECT s.id INTO start_id FROM scores s WHERE s.score = block_score"
+           " AND s.id >= block_id AND s.id < block_id + " +
+           std::to_string(1 << rank_fanout_bits) +
+           " ORDER BY s.score DESC, s.id LIMIT 1 OFFSET remaining;"
+           " IF start_id IS NULL THEN RETURN; END IF;"
+           " RETURN QUERY SELECT s.name, s.score, s.submitted, s.verified, s.id FROM scores s"
+           " WHERE s.score = block_score AND s.id >= start_id ORDER BY s.score DESC, s.id"
+           " LIMIT wanted;"
+           " GET DIAGNOSTICS got = ROW_COUNT;"
+           " IF got < wanted THEN"
+           " RETURN QUERY SELECT s.name, s.score, s.submitted, s.verified, s.id FROM scores s"
+           " WHERE s.score < block_score ORDER BY s.score DESC, s.id LIMIT wanted - got;"
+           " END IF;"
+           " END $$";
+}
+
 // The counts that give places without counting rows, filled from the rows
 // while no other process writes any.
 std::vector<std::string> upgrade_v4() {
@@ -78,10 +131,14 @@ std::vector<std::string> upgrade_v4() {
     for (const std::string& fill : rank_fill_sql(true))
         statements.push_back(fill);
     statements.push_back(count_function());
+    statements.push_back(page_function());
     statements.push_back("DROP TRIGGER IF EXISTS scores_count ON scores");
     statements.push_back(
         "CREATE TRIGGER scores_count AFTER INSERT OR DELETE OR UPDATE OF score, id ON scores"
         " FOR EACH ROW EXECUTE PROCEDURE scores_count_rows()");
+    // The planner's figures for the new table, so its first queries take
+    // the index.
+    statements.push_back("ANALYZE rank_counts");
     return statements;
 }
 

@@ -34,24 +34,6 @@ std::string places_before_sql() {
            sibling_mask + ") AND id < $2)";
 }
 
-// Appends the rows (name, score, submitted, verified, id) to `entries`,
-// ranked on from `first_rank`.
-void read_entries(const pqxx::result& rows, int64_t first_rank, std::vector<hall_entry>& entries) {
-    for (const pqxx::row& row : rows) {
-        hall_entry entry;
-        entry.rank = first_rank + static_cast<int64_t>(entries.size());
-        entry.name = row[0].as<std::string>();
-        entry.score = row[1].as<int>();
-        entry.time = row[2].as<long long>();
-        entry.verified = row[3].as<bool>();
-        entry.id = row[4].as<long long>();
-        entries.push_back(entry);
-    }
-}
-
-// A snapshot for a page: its total, counts and rows come from one moment.
-typedef pqxx::transaction<pqxx::repeatable_read, pqxx::read_only> snapshot;
-
 }  // namespace
 
 postgres_store::postgres_store(const std::string& uri, int connections)
@@ -148,58 +130,29 @@ add_status postgres_store::add(const stored_submission& entry, int64_t& rank, st
 
 bool postgres_store::page_in_transaction(link& db, int64_t offset, int limit,
                                          std::vector<hall_entry>& entries, int64_t& total) {
-    snapshot work(db.connection);
-    total = work.exec("SELECT coalesce(sum(n), 0) FROM rank_counts WHERE level = 0")[0][0]
-                .as<long long>();
-    if (limit <= 0 || offset >= total)
-        return true;
-    int64_t last_bucket = 0;
-    int64_t within = 0;
-    const rank_walk walk = rank_find(
-        offset,
-        [&work](int level, int64_t first, int64_t end, std::vector<rank_count>& counts) {
-            try {
-                pqxx::result rows = work.exec_params(
-                    "SELECT bucket, n FROM rank_counts WHERE level = $1 AND bucket >= $2"
-                    " AND bucket < $3 AND n > 0 ORDER BY bucket",
-                    level, static_cast<long long>(first), static_cast<long long>(end));
-                for (const pqxx::row& row : rows) {
-                    rank_count count;
-                    count.bucket = row[0].as<long long>();
-                    count.n = row[1].as<long long>();
-                    counts.push_back(count);
-                }
-                return true;
-            } catch (const std::exception&) {
-                return false;
-            }
-        },
-        last_bucket, within);
-    if (walk == rank_walk::past_end)
-        return true;
-    if (walk == rank_walk::failed)
+    // One statement, so one round trip and one snapshot: the total beside
+    // the page that scores_page walks to (a row of nulls past the end).
+    pqxx::nontransaction work(db.connection);
+    pqxx::result rows = work.exec_params(
+        "SELECT t.total, p.name, p.score, p.submitted, p.verified, p.id FROM"
+        " (SELECT coalesce(sum(n), 0) AS total FROM rank_counts WHERE level = 0) AS t"
+        " LEFT JOIN LATERAL scores_page($1, $2) AS p ON TRUE ORDER BY p.score DESC, p.id",
+        static_cast<long long>(offset), limit);
+    if (rows.empty())
         return false;
-    const rank_block block = rank_block_of(last_bucket);
-    pqxx::result start = work.exec_params(
-        "SELECT id FROM scores WHERE score = $1 AND id >= $2 AND id < $3"
-        " ORDER BY score DESC, id LIMIT 1 OFFSET $4",
-        static_cast<long long>(block.score), static_cast<long long>(block.first_id),
-        static_cast<long long>(block.end_id), static_cast<long long>(within));
-    if (start.empty())
-        return false;
-    // The page: the rest of the first entry's score from it on, then the
-    // lower scores.
-    read_entries(work.exec_params("SELECT name, score, submitted, verified, id FROM scores"
-                                  " WHERE score = $1 AND id >= $2 ORDER BY score DESC, id LIMIT $3",
-                                  static_cast<long long>(block.score),
-                                  start[0][0].as<long long>(), limit),
-                 offset + 1, entries);
-    if (entries.size() < static_cast<size_t>(limit))
-        read_entries(work.exec_params("SELECT name, score, submitted, verified, id FROM scores"
-                                      " WHERE score < $1 ORDER BY score DESC, id LIMIT $2",
-                                      static_cast<long long>(block.score),
-                                      limit - static_cast<int>(entries.size())),
-                     offset + 1, entries);
+    total = rows[0][0].as<long long>();
+    for (const pqxx::row& row : rows) {
+        if (row[5].is_null())
+            break;
+        hall_entry entry;
+        entry.rank = offset + 1 + static_cast<int64_t>(entries.size());
+        entry.name = row[1].as<std::string>();
+        entry.score = row[2].as<int>();
+        entry.time = row[3].as<long long>();
+        entry.verified = row[4].as<bool>();
+        entry.id = row[5].as<long long>();
+        entries.push_back(entry);
+    }
     return true;
 }
 
