@@ -124,12 +124,18 @@ std::vector<std::string> upgrade_v4() {
         "LOCK TABLE scores IN SHARE ROW EXCLUSIVE MODE",
         // Every page and place is read along this index.
         "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (score DESC, id)",
+        // Counting a million entries by bucket fits in memory this way; the
+        // setting ends with the transaction.
+        "SET LOCAL work_mem = '256MB'",
         "DROP TABLE IF EXISTS rank_counts",
         "CREATE TABLE rank_counts (level INTEGER NOT NULL, bucket BIGINT NOT NULL,"
-        " n BIGINT NOT NULL, PRIMARY KEY (level, bucket))",
+        " n BIGINT NOT NULL)",
     };
     for (const std::string& fill : rank_fill_sql(true))
         statements.push_back(fill);
+    // The key's index is made once the counts are in: quicker than keeping
+    // it up row by row.
+    statements.push_back("ALTER TABLE rank_counts ADD PRIMARY KEY (level, bucket)");
     statements.push_back(count_function());
     statements.push_back(page_function());
     statements.push_back("DROP TRIGGER IF EXISTS scores_count ON scores");
