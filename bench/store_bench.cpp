@@ -70,8 +70,9 @@ int score_of(int64_t i) {
     const int64_t u = (i * 2654435761LL) % 100000;
     return static_cast<int>(10 * (1 + u * u / 10000000));
 }
-const char* const score_sql = "10 * (1 + ((i * 2654435761) % 100000) * ((i * 2654435761) % 100000)"
-                              " / 10000000)";
+const char* const score_sql =
+    "10 * (1 + ((i * 2654435761) % 100000) * ((i * 2654435761) % 100000)"
+    " / 10000000)";
 
 std::string rows_select(bool postgres) {
     return std::string("SELECT i, 'b' || i, ") + score_sql + ", 'b' || i || '@example.net'," +
@@ -262,9 +263,10 @@ bool run_size(bool postgres, long size, const options& o, postgres_cluster* clus
         return false;
     }
     const double reference = select_one_ms(postgres, target);
-    printf("\n%s, %ld entries: filled in %.1f s, upgraded (rank counts) in %.1f s;"
-           " SELECT 1 p50 %.3f ms\n",
-           postgres ? "PostgreSQL" : "SQLite", size, fill_s, open_s, reference);
+    printf(
+        "\n%s, %ld entries: filled in %.1f s, upgraded (rank counts) in %.1f s;"
+        " SELECT 1 p50 %.3f ms\n",
+        postgres ? "PostgreSQL" : "SQLite", size, fill_s, open_s, reference);
     printf("| threads | first page | last page | any page | submission |\n");
     printf("|---|---|---|---|---|\n");
     bool clean = true;
@@ -274,7 +276,8 @@ bool run_size(bool postgres, long size, const options& o, postgres_cluster* clus
             std::vector<hall_entry> entries;
             int64_t total = 0;
             store->page(0, 1, entries, total, error);
-            const case_result r = run_case(*store, op, threads, static_cast<long>(total), o.seconds);
+            const case_result r =
+                run_case(*store, op, threads, static_cast<long>(total), o.seconds);
             clean = clean && r.failures == 0;
             printf(" %s |", cell(r, reference).c_str());
             fflush(stdout);

@@ -42,8 +42,8 @@ private:
     link* connected(int slot, std::string& error);
     lookup_status find_by_hash(link& db, const std::string& replay_hash, confirmed_replay& entry,
                                std::string& error);
-    bool page_in_transaction(link& db, int64_t offset, int limit,
-                             std::vector<hall_entry>& entries, int64_t& total);
+    bool page_in_transaction(link& db, int64_t offset, int limit, std::vector<hall_entry>& entries,
+                             int64_t& total);
 
     std::string uri_;
     int connection_count_;

@@ -74,10 +74,9 @@ std::vector<std::string> rank_fill_sql(bool postgres) {
                          " >> " + std::to_string(rank_shift(rank_last_level)) +
                          ", count(*) FROM scores GROUP BY 2");
     for (int level = rank_last_level - 1; level >= 0; --level)
-        statements.push_back("INSERT INTO rank_counts (level, bucket, n) SELECT " +
-                             std::to_string(level) + ", bucket >> " +
-                             std::to_string(rank_fanout_bits) +
-                             ", sum(n) FROM rank_counts WHERE level = " +
-                             std::to_string(level + 1) + " GROUP BY 2");
+        statements.push_back(
+            "INSERT INTO rank_counts (level, bucket, n) SELECT " + std::to_string(level) +
+            ", bucket >> " + std::to_string(rank_fanout_bits) +
+            ", sum(n) FROM rank_counts WHERE level = " + std::to_string(level + 1) + " GROUP BY 2");
     return statements;
 }

@@ -11,7 +11,7 @@ void slot_pool::open(int count) {
 
 int slot_pool::take() {
     std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [this] { return !open_ || !free_.empty(); });
+    slot_free_.wait(lock, [this] { return !open_ || !free_.empty(); });
     if (!open_)
         return -1;
     const int slot = free_.back();
@@ -21,18 +21,19 @@ int slot_pool::take() {
 }
 
 void slot_pool::give_back(int slot) {
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        free_.push_back(slot);
-        --taken_;
-    }
-    changed_.notify_all();
+    std::lock_guard<std::mutex> lock(mutex_);
+    free_.push_back(slot);
+    --taken_;
+    if (open_)
+        slot_free_.notify_one();
+    else if (taken_ == 0)
+        all_back_.notify_all();
 }
 
 void slot_pool::close() {
     std::unique_lock<std::mutex> lock(mutex_);
     open_ = false;
-    changed_.notify_all();
-    changed_.wait(lock, [this] { return taken_ == 0; });
+    slot_free_.notify_all();
+    all_back_.wait(lock, [this] { return taken_ == 0; });
     free_.clear();
 }

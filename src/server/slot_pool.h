@@ -20,7 +20,10 @@ public:
 
 private:
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // One waiter wakes per slot handed back (not all of them: with dozens of
+    // threads waiting that would be a stampede for one slot).
+    std::condition_variable slot_free_;
+    std::condition_variable all_back_;
     std::vector<int> free_;
     int taken_ = 0;
     bool open_ = false;

@@ -44,9 +44,8 @@ std::string count_statements(const std::string& prefix, bool in) {
     for (int level = 0; level < rank_levels; ++level) {
         const std::string bucket = key + " >> " + std::to_string(rank_shift(level));
         if (in)
-            body += " INSERT INTO rank_counts (level, bucket, n) VALUES (" +
-                    std::to_string(level) + ", " + bucket +
-                    ", 1) ON CONFLICT (level, bucket) DO UPDATE SET n = n + 1;";
+            body += " INSERT INTO rank_counts (level, bucket, n) VALUES (" + std::to_string(level) +
+                    ", " + bucket + ", 1) ON CONFLICT (level, bucket) DO UPDATE SET n = n + 1;";
         else
             body += " UPDATE rank_counts SET n = n - 1 WHERE level = " + std::to_string(level) +
                     " AND bucket = " + bucket + ";";
@@ -68,10 +67,10 @@ std::vector<std::string> upgrade_v4() {
                          count_statements("NEW.", true) + " END");
     statements.push_back("CREATE TRIGGER scores_count_delete AFTER DELETE ON scores BEGIN" +
                          count_statements("OLD.", false) + " END");
-    statements.push_back("CREATE TRIGGER scores_count_update AFTER UPDATE OF score, id ON scores"
-                         " BEGIN" +
-                         count_statements("OLD.", false) + count_statements("NEW.", true) +
-                         " END");
+    statements.push_back(
+        "CREATE TRIGGER scores_count_update AFTER UPDATE OF score, id ON scores"
+        " BEGIN" +
+        count_statements("OLD.", false) + count_statements("NEW.", true) + " END");
     return statements;
 }
 

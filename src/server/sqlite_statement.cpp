@@ -20,8 +20,7 @@ void sqlite_statement::bind(int index, int64_t value) {
 }
 
 void sqlite_statement::bind_blob(int index, const std::string& bytes) {
-    sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
-                      SQLITE_TRANSIENT);
+    sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
 }
 
 int sqlite_statement::step() {

@@ -240,21 +240,60 @@ add_status sqlite_store::add_in_transaction(const stored_submission& entry, int6
     return added ? add_status::added : add_status::already_recorded;
 }
 
-add_status sqlite_store::add(const stored_submission& entry, int64_t& rank, std::string& error) {
+void sqlite_store::commit_together(std::vector<pending_add*>& batch) {
     std::lock_guard<std::mutex> lock(write_mutex_);
-    if (!writer_) {
-        error = closed_message;
-        return add_status::failed;
-    }
-    if (!sqlite_run(writer_, "BEGIN IMMEDIATE", error))
-        return add_status::failed;
-    const add_status status = add_in_transaction(entry, rank, error);
+    std::string error = closed_message;
+    bool ok = writer_ && sqlite_run(writer_, "BEGIN IMMEDIATE", error);
     std::string ignored;
-    if (status == add_status::failed || !sqlite_run(writer_, "COMMIT", error)) {
-        sqlite_run(writer_, "ROLLBACK", ignored);
-        return add_status::failed;
+    for (size_t i = 0; ok && i < batch.size(); ++i) {
+        pending_add& add = *batch[i];
+        if (!sqlite_run(writer_, "SAVEPOINT one_add", add.error)) {
+            add.status = add_status::failed;
+            continue;
+        }
+        add.status = add_in_transaction(*add.entry, add.rank, add.error);
+        if (add.status == add_status::failed)
+            sqlite_run(writer_, "ROLLBACK TO one_add", ignored);
+        sqlite_run(writer_, "RELEASE one_add", ignored);
     }
-    return status;
+    if (ok && !sqlite_run(writer_, "COMMIT", error)) {
+        sqlite_run(writer_, "ROLLBACK", ignored);
+        ok = false;
+    }
+    for (pending_add* add : batch) {
+        if (!ok) {
+            add->status = add_status::failed;
+            add->error = error;
+        }
+    }
+}
+
+add_status sqlite_store::add(const stored_submission& entry, int64_t& rank, std::string& error) {
+    pending_add mine;
+    mine.entry = &entry;
+    std::unique_lock<std::mutex> lock(queue_mutex_);
+    queue_.push_back(&mine);
+    // Whoever finds no commit under way commits everything waiting, its own
+    // submission included; the others wait for that commit or the next.
+    while (!mine.done) {
+        if (committing_) {
+            queue_changed_.wait(lock);
+            continue;
+        }
+        committing_ = true;
+        std::vector<pending_add*> batch;
+        batch.swap(queue_);
+        lock.unlock();
+        commit_together(batch);
+        lock.lock();
+        for (pending_add* add : batch)
+            add->done = true;
+        committing_ = false;
+        queue_changed_.notify_all();
+    }
+    rank = mine.rank;
+    error = mine.error;
+    return mine.status;
 }
 
 bool sqlite_store::page_in_transaction(sqlite3* db, int64_t offset, int limit,
@@ -351,9 +390,10 @@ confirm_status sqlite_store::confirm_in_transaction(const replay_claim& claim,
         case lookup_status::missing:
             break;
     }
-    sqlite_statement find(writer_,
-                          "SELECT id, replay_hash IS NOT NULL FROM scores WHERE name = ?1"
-                          " AND score = ?2 AND rand = ?3 AND (check_value = ?4 OR check_value = '')");
+    sqlite_statement find(
+        writer_,
+        "SELECT id, replay_hash IS NOT NULL FROM scores WHERE name = ?1"
+        " AND score = ?2 AND rand = ?3 AND (check_value = ?4 OR check_value = '')");
     if (!find.ready()) {
         error = find.message();
         return confirm_status::failed;

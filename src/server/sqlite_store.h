@@ -2,9 +2,11 @@
 // connection, taken in turn by the worker threads, and a few reading ones
 // beside it: in write-ahead-log mode readers see the last commit and never
 // wait for the writer. Full sync, so an answered submission survives a kill
-// of the process or a power cut.
+// of the process or a power cut; submissions that arrive while one commits
+// wait and go together into the next commit, so they share its sync.
 #pragma once
 
+#include <condition_variable>
 #include <mutex>
 #include <vector>
 
@@ -36,7 +38,18 @@ public:
     void close() override;
 
 private:
+    // A submission waiting for its commit, and what became of it.
+    struct pending_add {
+        const stored_submission* entry = nullptr;
+        int64_t rank = 0;
+        add_status status = add_status::failed;
+        std::string error;
+        bool done = false;
+    };
     bool open_readers(std::string& error);
+    // Stores the waiting submissions in one write transaction, each behind a
+    // savepoint of its own, so one failure fails only its own.
+    void commit_together(std::vector<pending_add*>& batch);
     add_status add_in_transaction(const stored_submission& entry, int64_t& rank,
                                   std::string& error);
     bool page_in_transaction(sqlite3* db, int64_t offset, int limit,
@@ -49,6 +62,11 @@ private:
     int reader_count_;
     sqlite3* writer_ = nullptr;
     std::mutex write_mutex_;
+    // Submissions waiting for a commit; one thread at a time commits them.
+    std::mutex queue_mutex_;
+    std::condition_variable queue_changed_;
+    std::vector<pending_add*> queue_;
+    bool committing_ = false;
     std::vector<sqlite3*> readers_;
     slot_pool readers_free_;
 };

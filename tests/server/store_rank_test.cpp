@@ -4,6 +4,7 @@
 // readers beside a writer.
 #include <gtest/gtest.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -89,8 +90,8 @@ TEST_P(store_rank_test, places_and_pages_hold_at_every_boundary_of_a_run_of_ties
               std::find_if(model.begin(), model.end(),
                            [](const model_row& r) { return r.name == "T5"; }) -
                   model.begin() + 1);
-    const int64_t offsets[] = {0, 1, 49, 50, 51, 149, 150, 151, 255, 256, 257, 299, 300, 449, 450,
-                               598, 599, 600, 601, 100000};
+    const int64_t offsets[] = {0,   1,   49,  50,  51,  149, 150, 151, 255, 256,
+                               257, 299, 300, 449, 450, 598, 599, 600, 601, 100000};
     for (int64_t offset : offsets) {
         for (int limit : {1, 50, 100})
             expect_page(model, offset, limit);
@@ -105,13 +106,13 @@ TEST_P(store_rank_test, far_apart_ids_and_the_ends_of_the_score_range_keep_their
     for (int i = 0; i < 8; ++i) {
         const std::string name = "F" + std::to_string(i);
         values += std::string(i ? "," : "") + "(" + std::to_string(ids[i]) + ", '" + name + "', " +
-                  std::to_string(scores[i]) + ", '', " + std::to_string(i) +
-                  ", '127.0.0.1', 1000)";
+                  std::to_string(scores[i]) + ", '', " + std::to_string(i) + ", '127.0.0.1', 1000)";
         model.push_back({name, scores[i], ids[i]});
     }
-    ASSERT_TRUE(run_sql("INSERT INTO scores (id, name, score, email, rand, address, submitted)"
-                        " VALUES " +
-                        values));
+    ASSERT_TRUE(
+        run_sql("INSERT INTO scores (id, name, score, email, rand, address, submitted)"
+                " VALUES " +
+                values));
     if (postgres()) {
         ASSERT_TRUE(run_sql("SELECT setval('scores_id_seq', (SELECT max(id) FROM scores))"));
     }
@@ -216,6 +217,52 @@ TEST_P(store_rank_test, readers_beside_a_writer_see_whole_pages_and_nothing_is_l
     EXPECT_TRUE(names.empty()) << names.size() << " entries lost, " << *names.begin();
 }
 
+TEST_P(store_rank_test, writers_at_once_each_get_their_own_answer) {
+    // Eight threads submit at once (on SQLite they share commits), and all
+    // send one submission that is the same game.
+    const int threads = 8;
+    const int each = 15;
+    std::atomic<int> added_same{0};
+    std::atomic<int> recorded_same{0};
+    std::atomic<int> failures{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < threads; ++t) {
+        writers.emplace_back([&, t] {
+            for (int i = 0; i < each; ++i) {
+                int64_t rank = 0;
+                std::string error;
+                const std::string name = "M" + std::to_string(t) + "x" + std::to_string(i);
+                if (store_->add(entry(name, 10 * (i % 3 + 1), t), rank, error) !=
+                        add_status::added ||
+                    rank < 1)
+                    ++failures;
+                if (i == each / 2) {
+                    const add_status status = store_->add(entry("Same", 20, 42), rank, error);
+                    added_same += status == add_status::added ? 1 : 0;
+                    recorded_same += status == add_status::already_recorded ? 1 : 0;
+                }
+            }
+        });
+    }
+    for (std::thread& t : writers)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(added_same.load(), 1);
+    EXPECT_EQ(recorded_same.load(), threads - 1);
+    int64_t total = 0;
+    const std::vector<hall_entry> entries = all(total);
+    EXPECT_EQ(total, threads * each + 1);
+    ASSERT_EQ(entries.size(), static_cast<size_t>(total));
+    // The places the store gives now agree with the table it shows.
+    for (const hall_entry& e : entries) {
+        if (e.name.compare(0, 3, "M0x") != 0)
+            continue;
+        const int i = atoi(e.name.c_str() + 3);
+        EXPECT_EQ(add(entry(e.name, e.score, 0), add_status::already_recorded), e.rank)
+            << e.name << " " << i;
+    }
+}
+
 // A version 3 store made by hand: 300 entries with gaps in the ids, ties,
 // one confirmed with its replay. Its rows in the SQL of each store.
 std::string v3_store(bool postgres, std::vector<model_row>& model) {
@@ -243,8 +290,8 @@ std::string v3_store(bool postgres, std::vector<model_row>& model) {
         const std::string name = "V" + std::to_string(id);
         const int score = 10 * (1 + static_cast<int>(id % 6));
         sql += std::string(i ? "," : "") + "(" + std::to_string(id) + ", '" + name + "', " +
-               std::to_string(score) + ", '" + name + "@x', 1, '127.0.0.1', " +
-               std::to_string(id) + ")";
+               std::to_string(score) + ", '" + name + "@x', 1, '127.0.0.1', " + std::to_string(id) +
+               ")";
         model.push_back({name, score, id});
     }
     std::string hex;
@@ -254,9 +301,9 @@ std::string v3_store(bool postgres, std::vector<model_row>& model) {
         hex += digits;
     }
     sql += std::string("; UPDATE scores SET verified = ") + (postgres ? "TRUE" : "1") +
-           ", check_value = '" + check_of("V4", 50, 1) + "', replay = " +
-           (postgres ? "'\\x" + hex + "'::bytea" : "X'" + hex + "'") + ", replay_hash = '" +
-           hash_of(5) + "' WHERE id = 4;";
+           ", check_value = '" + check_of("V4", 50, 1) +
+           "', replay = " + (postgres ? "'\\x" + hex + "'::bytea" : "X'" + hex + "'") +
+           ", replay_hash = '" + hash_of(5) + "' WHERE id = 4;";
     if (postgres)
         sql += " SELECT setval('scores_id_seq', 1000);";
     sort_model(model);
