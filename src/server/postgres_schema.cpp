@@ -82,6 +82,12 @@ std::string page_function() {
            " got BIGINT;"
            " BEGIN"
            " IF start_at < 0 OR wanted <= 0 THEN RETURN; END IF;"
+           // The first page, the one asked for most: no walk needed.
+           " IF start_at = 0 THEN"
+           " RETURN QUERY SELECT s.name, s.score, s.submitted, s.verified, s.id FROM scores s"
+           " ORDER BY s.score DESC, s.id LIMIT wanted;"
+           " RETURN;"
+           " END IF;"
            " FOR lvl IN 0.." +
            std::to_string(rank_last_level) +
            " LOOP"

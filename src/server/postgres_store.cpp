@@ -97,7 +97,11 @@ add_status postgres_store::add(const stored_submission& entry, int64_t& rank, st
     if (!db)
         return add_status::failed;
     try {
-        pqxx::work work(db->connection);
+        // The insert commits by itself (durable once it returns), and the
+        // place is read after it: the counts' rows the insert locks stay
+        // locked only for the insert, so submissions from other threads and
+        // processes wait for each other as briefly as can be.
+        pqxx::nontransaction work(db->connection);
         pqxx::result inserted = work.exec_params(
             "INSERT INTO scores (name, score, email, rand, address, submitted, check_value)"
             " VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (name, score, rand) DO NOTHING"
@@ -110,6 +114,10 @@ add_status postgres_store::add(const stored_submission& entry, int64_t& rank, st
                   : work.exec_params(
                         "SELECT id FROM scores WHERE name = $1 AND score = $2 AND rand = $3",
                         entry.name, entry.score, entry.rand);
+        if (found.empty()) {
+            error = "the entry is not there after it was stored";
+            return add_status::failed;
+        }
         const long long id = found[0][0].as<long long>();
         int64_t key = 0;
         if (!rank_key(entry.score, id, key)) {
@@ -120,7 +128,6 @@ add_status postgres_store::add(const stored_submission& entry, int64_t& rank, st
         pqxx::result counted =
             work.exec_params(places_before, static_cast<long long>(entry.score), id);
         rank = counted[0][0].as<long long>() + 1;
-        work.commit();
         return added ? add_status::added : add_status::already_recorded;
     } catch (const std::exception& failure) {
         error = failure.what();

@@ -90,13 +90,13 @@ bool places_before(sqlite3* db, int64_t score, int64_t id, int64_t& before, std:
     return true;
 }
 
-bool read_counts(sqlite3* db, int level, int64_t first, int64_t end,
+// One level's counts in [first, end) through `query` (prepared once a page,
+// run again for each level).
+bool read_counts(sqlite_statement& query, int level, int64_t first, int64_t end,
                  std::vector<rank_count>& counts) {
-    sqlite_statement query(db,
-                           "SELECT bucket, n FROM rank_counts WHERE level = ?1 AND bucket >= ?2"
-                           " AND bucket < ?3 AND n > 0 ORDER BY bucket");
     if (!query.ready())
         return false;
+    query.reset();
     query.bind(1, static_cast<int64_t>(level));
     query.bind(2, first);
     query.bind(3, end);
@@ -303,21 +303,39 @@ bool sqlite_store::page_in_transaction(sqlite3* db, int64_t offset, int limit,
         return false;
     if (limit <= 0 || offset >= total)
         return true;
+    if (offset == 0) {
+        // The first page, the one asked for most: no walk needed.
+        sqlite_statement best(db,
+                              "SELECT name, score, submitted, verified, id FROM scores"
+                              " INDEXED BY scores_by_rank ORDER BY score DESC, id LIMIT ?1");
+        best.bind(1, static_cast<int64_t>(limit));
+        if (best.ready() && read_entries(best, 1, entries))
+            return true;
+        error = best.message();
+        return false;
+    }
+    sqlite_statement counts_query(db,
+                                  "SELECT bucket, n FROM rank_counts WHERE level = ?1"
+                                  " AND bucket >= ?2 AND bucket < ?3 AND n > 0 ORDER BY bucket");
     int64_t last_bucket = 0;
     int64_t within = 0;
     const rank_walk walk = rank_find(
         offset,
-        [db](int level, int64_t first, int64_t end, std::vector<rank_count>& counts) {
-            return read_counts(db, level, first, end, counts);
+        [&counts_query](int level, int64_t first, int64_t end, std::vector<rank_count>& counts) {
+            return read_counts(counts_query, level, first, end, counts);
         },
         last_bucket, within);
     if (walk == rank_walk::past_end)
         return true;
+    if (walk == rank_walk::failed) {
+        error = std::string("cannot read the rank counts: ") + sqlite3_errmsg(db);
+        return false;
+    }
     const rank_block block = rank_block_of(last_bucket);
     sqlite_statement start(db,
                            "SELECT id FROM scores INDEXED BY scores_by_rank WHERE score = ?1"
                            " AND id >= ?2 AND id < ?3 ORDER BY id LIMIT 1 OFFSET ?4");
-    if (walk == rank_walk::failed || !start.ready()) {
+    if (!start.ready()) {
         error = start.message();
         return false;
     }
