@@ -47,8 +47,12 @@ rank_walk rank_find(int64_t offset, const rank_count_reader& read, int64_t& last
             if (count.n <= 0)
                 continue;
             if (remaining < count.n) {
-                first = count.bucket << rank_fanout_bits;
-                end = (count.bucket + 1) << rank_fanout_bits;
+                // The children's range; past the last level there is none
+                // (and the end of the greatest bucket would not fit).
+                if (level < rank_last_level) {
+                    first = count.bucket << rank_fanout_bits;
+                    end = (count.bucket + 1) << rank_fanout_bits;
+                }
                 last_bucket = count.bucket;
                 chosen = true;
                 break;
