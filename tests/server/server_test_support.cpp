@@ -12,19 +12,15 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <mutex>
-
 #include "score/md5.h"
 #include "score/score_shortcut.h"
 
 namespace {
 
-// The game's check value. md5_hex answers in one static buffer, and the load
-// bench makes submissions from several threads: they take turns and copy it.
+// The game's check value; md5_hex keeps no shared buffer, so the load
+// bench's threads may call it at once.
 std::string check_value(const std::string& name, int score, const std::string& secret, int rand) {
-    static std::mutex md5_mutex;
     const std::string input = "76" + name + std::to_string(score) + secret + std::to_string(rand);
-    std::lock_guard<std::mutex> lock(md5_mutex);
     return md5_hex(input.c_str());
 }
 
