@@ -19,6 +19,7 @@
 #include "gui/log_folder.h"
 #include "gui/script_loader.h"
 #include "replay/replay_cli.h"
+#include "replay/replay_viewer.h"
 
 namespace {
 
@@ -105,6 +106,11 @@ int run_program() {
 
 namespace {
 
+// The viewer's passes keep the main loop's pace.
+void wait_for_next_pass(void* pacer) {
+    static_cast<pass_pacer*>(pacer)->wait_for_next_pass();
+}
+
 // `--replay`: the window and the catalogue as the game starts them, then the
 // recorded game instead of the splash screens and the menus.
 [[noreturn]] void watch_program(const char* path) {
@@ -115,7 +121,9 @@ namespace {
     start_engine_and_catalogue();
     SDL_WM_SetCaption("Vexalon by Dorvanek - replay", nullptr);
     set_cursor_sprite(images[img_cursor]);
-    const int status = watch_replay(file);
+    read_pass_rate();
+    gui.pacer.start();
+    const int status = watch_with_viewer(file, path, wait_for_next_pass, &gui.pacer);
     free_catalogue();
     engine_exit(status);
 }
