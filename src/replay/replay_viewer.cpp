@@ -29,6 +29,9 @@ enum {
     progress_bar_height = 4,
     label_top = 4,
     label_margin = 4,
+    // The keys shown while held go under the bomb icons (from y = 40), clear
+    // of the health bar, the score and the icons.
+    keys_top = 62,
 };
 
 const rgba_color white = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -273,11 +276,13 @@ void replay_viewer::draw_marks() {
         draw_part(pen, text_top, white, "  ");
         draw_part(pen, text_top, red, words::paused);
         const int keys_width = text_width(words::replay_keys) + 2 * label_margin;
-        const int keys_top = label_top + line + label_margin;
         fill((screen->w - keys_width) / 2, keys_top, keys_width, line + label_margin, 0, 0, 0);
         pen = (screen->w - text_width(words::replay_keys)) / 2;
         draw_part(pen, keys_top + label_margin / 2, white, words::replay_keys);
     }
+    // The game's "health" takes the text colour last set: white, as the
+    // game's own last text leaves it.
+    set_text_color(white);
 }
 
 int replay_viewer::finish(const char* path, replay_outcome& out) {
