@@ -80,10 +80,12 @@ public:
     // "replay: <path>: ..." on standard error); fills `out` with the outcome.
     int finish(const char* path, replay_outcome& out);
 
+    // Where the watch stands, and its speed as a slot of replay_speeds.
     viewer_state state() const { return state_; }
     int speed_index() const { return speed_; }
     // Frames of the game played since its (last) start.
     uint32_t passes() const { return session_.passes(); }
+    // The game being watched, as far as it has been played.
     replay_session& session() { return session_; }
 
 private:
