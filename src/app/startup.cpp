@@ -20,6 +20,7 @@
 #include "gui/log_folder.h"
 #include "gui/script_loader.h"
 #include "replay/replay_cli.h"
+#include "replay/replay_viewer.h"
 
 namespace {
 
@@ -115,6 +116,11 @@ int run_program() {
 
 namespace {
 
+// The viewer's passes keep the main loop's pace.
+void wait_for_next_pass(void* pacer) {
+    static_cast<pass_pacer*>(pacer)->wait_for_next_pass();
+}
+
 // `--replay`: the window and the catalogue as the game starts them, then the
 // recorded game instead of the splash screens and the menus.
 [[noreturn]] void watch_program(const char* path) {
@@ -127,7 +133,9 @@ namespace {
     set_cursor_sprite(images[img_cursor]);
     // The game's piece under the game, as when it was played.
     start_music(music_game);
-    const int status = watch_replay(file);
+    read_pass_rate();
+    gui.pacer.start();
+    const int status = watch_with_viewer(file, path, wait_for_next_pass, &gui.pacer);
     background_music.free_all();
     free_catalogue();
     engine_exit(status);

@@ -34,4 +34,9 @@ constexpr const char* controls[control_line_count] = {
     "Any key or click hides this",
 };
 
+// Over a recorded game watched with --replay: what the window shows, and
+// while it is held, the viewer's keys.
+constexpr const char* replay = "Replay";
+constexpr const char* replay_keys = "Space goes on, + and - change the speed, Home starts again";
+
 }  // namespace words

@@ -9,9 +9,7 @@
 #include "engine/engine.h"
 #include "engine/engine_start.h"
 #include "engine/platform.h"
-#include "engine/ticks.h"
 #include "game/rules_version.h"
-#include "gfx/picture_window.h"
 #include "replay/replay_origin.h"
 #include "replay/replay_run.h"
 #include "score/score_shortcut.h"
@@ -94,84 +92,4 @@ int verify_replay_command(const char* path) {
     free_catalogue();
     SDL_Quit();
     return outcome.matches ? 0 : 1;
-}
-
-namespace {
-
-// The pace of a watch: the real time when the first frame began and the
-// clock that frame had in the record.
-struct watch_clock {
-    bool started = false;
-    uint32_t real_origin = 0;
-    uint32_t record_origin = 0;
-};
-
-// How long a watch naps while it waits for a frame's time: short enough
-// that Escape ends it at once to the eye.
-const uint32_t watch_nap = 5;
-
-// Takes the viewer's events; 0 when Escape or a close request (or a
-// termination signal) asks to end.
-int viewer_wants_on() {
-    SDL_Event event;
-    while (platform().poll_event(&event)) {
-        if (event.type == SDL_QUIT)
-            return 0;
-        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_ESCAPE)
-            return 0;
-    }
-    return 1;
-}
-
-// Waits until as much real time has passed since the first frame as had
-// passed in the record.
-int pace_frame(uint32_t frame_clock, void* context) {
-    watch_clock& clock = *static_cast<watch_clock*>(context);
-    if (!clock.started) {
-        clock.started = true;
-        clock.real_origin = platform().ticks();
-        clock.record_origin = frame_clock;
-    }
-    const uint32_t due = clock.real_origin + (frame_clock - clock.record_origin);
-    for (;;) {
-        if (!viewer_wants_on())
-            return 0;
-        const int32_t left = tick_diff(due, platform().ticks());
-        if (left <= 0)
-            return 1;
-        platform().delay(static_cast<uint32_t>(left) < watch_nap ? static_cast<uint32_t>(left)
-                                                                 : watch_nap);
-    }
-}
-
-// The frame as it was drawn, with the cursor where the pointer was.
-int show_frame(const frame_input& played, void*) {
-    if (!screen)
-        return 1;
-    if (cursor_sprite) {
-        SDL_Rect at;
-        at.x = static_cast<Sint16>(played.pointer_x - cursor_sprite->w / 2);
-        at.y = static_cast<Sint16>(played.pointer_y - cursor_sprite->h / 2);
-        SDL_BlitSurface(cursor_sprite, nullptr, screen, &at);
-    }
-    // Through the window's own copy: enlarged, fullscreen or plain.
-    show_picture(screen);
-    return 1;
-}
-
-}  // namespace
-
-int watch_replay(const replay_file& file) {
-    watch_clock clock;
-    replay_hooks hooks;
-    hooks.before_frame = pace_frame;
-    hooks.after_frame = show_frame;
-    hooks.context = &clock;
-    replay_outcome outcome;
-    replay_game(file, true, hooks, outcome);
-    if (!outcome.desync.empty()) {
-        fprintf(stderr, "replay: %s\n", outcome.desync.c_str());
-        return 1;
-    }
-    return 0;
 }

@@ -1,6 +1,7 @@
 // The program's two replay commands: `vexalon --verify FILE` and
-// `vexalon --replay FILE`. Both run in the game's data folder and refuse a
-// file they cannot use with one line on standard error and status 2.
+// `vexalon --replay FILE` (whose viewer is replay/replay_viewer.h). Both run
+// in the game's data folder and refuse a file they cannot use with one line
+// on standard error and status 2.
 #pragma once
 
 #include "replay/replay_run.h"
@@ -23,10 +24,3 @@ int verify_replay_command(const char* path);
 
 // The second line of --verify for a submission (without the newline).
 std::string submission_line(const vxr_submission& submission);
-
-// `--replay`, once the window is open and the catalogue loaded: plays the
-// file back at its recorded pace, drawing each frame and the software cursor
-// where the pointer was, with the sounds. Escape or closing the window ends
-// it. Returns 0 at the end or when stopped, 1 when the record could not be
-// played (with a line on standard error).
-int watch_replay(const replay_file& file);

@@ -6,11 +6,15 @@
 
 #include <stdint.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/frame_input.h"
 #include "replay/vxr_file.h"
+
+class game_scene;
+class record_decoder;
 
 // The most game passes a replay may hold. A file at the upload cap (1 MiB,
 // up to a million passes where only the clock moves) whose every pass is as
@@ -61,6 +65,67 @@ struct replay_hooks {
     // After a frame, with the record it played. 0 stops the replay.
     int (*after_frame)(const frame_input& played, void* context) = nullptr;
     void* context = nullptr;
+};
+
+// A replay played one record at a time: the way the viewer goes through a
+// game, which it may hold, hurry or start again at any record. It reads two
+// records ahead, so that a caller playing several records for one picture
+// knows which of them is the last before it plays it.
+class replay_session {
+public:
+    replay_session();
+    ~replay_session();
+    replay_session(const replay_session&) = delete;
+    replay_session& operator=(const replay_session&) = delete;
+
+    // Starts the game of `file` (which must outlive the session) again from
+    // its start on a fresh game scene, drawing when `shown`: the recorded
+    // seed and timers, the clock at the start record's. A game whose three
+    // taken-over timers are all 0 was the first of its run (the game before
+    // it set the bonus timer in its first frame), so its controls are shown
+    // over the field as the player saw them.
+    void start(const replay_file& file, bool shown);
+
+    // 1 with the clock of a record still to play (`ahead` 0: the next one,
+    // 1: the one after it); 0 when there is none (the end of the file or a
+    // record that cannot be read).
+    int clock_ahead(int ahead, uint32_t& clock) const;
+
+    // Plays the next record: 1 when it played, 0 when there was nothing more
+    // to play (the clean end, or desync() says why not).
+    int play_next();
+
+    // 1 once play_next has nothing more to play.
+    int done() const { return done_ ? 1 : 0; }
+    // Frames played since the start, and the records of the game's passes.
+    uint32_t passes() const { return passes_; }
+    uint32_t total_passes() const;
+    // Empty while the records could be played; else where and why not.
+    const std::string& desync() const { return desync_; }
+    // The record the last frame played.
+    const frame_input& last_played() const { return last_played_; }
+    // The scene of the game in progress (null before start).
+    game_scene* game() { return game_.get(); }
+
+    // What the game came to so far; `stopped` when it was left before the end.
+    void fill_outcome(bool stopped, replay_outcome& out) const;
+
+private:
+    // Reads the next record of the file into the last free look-ahead slot.
+    void read_ahead();
+
+    const replay_file* file_ = nullptr;
+    std::unique_ptr<game_scene> game_;
+    std::unique_ptr<record_decoder> records_;
+    // The next two records and what reading each gave (1 a record, 0 the
+    // end, -1 refused); slot 0 is played next.
+    frame_input ahead_[2];
+    int ahead_got_[2] = {0, 0};
+    frame_input last_played_;
+    uint32_t passes_ = 0;
+    bool ended_ = false;  // the game's own end came (Escape, health gone)
+    bool done_ = true;
+    std::string desync_;
 };
 
 // Replays `file` on a fresh game scene: seeds its generator with the
