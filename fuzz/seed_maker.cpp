@@ -15,7 +15,8 @@
 //                    (its percent-encoding and MD5), every typeable character
 //                    in a name
 //   vxr_fuzz         replay files written by the game's own encoder: every
-//                    kind of record, a score submission, a steady game
+//                    kind of record, a score submission, a steady game, and
+//                    a file of exactly the 1 MiB cap
 // The build runs it after the data forge; see fuzz/CMakeLists.txt.
 #include <SDL.h>
 #include <stdio.h>
@@ -240,6 +241,35 @@ bool vxr_seeds(const std::string& dir) {
     return write_vxr(dir + "/first_row_submitted.vxr", header, first) && ok;
 }
 
+// A file of exactly the largest size a replay may be: a game where only the
+// clock moves, a byte a pass, so that the reader's target starts from the
+// cap itself and its mutations try files just under, at and over it.
+bool vxr_cap_seed(const std::string& dir) {
+    vxr_header header;
+    header.rules_version = 1;
+    header.data_hash = 0x5eed5eed5eed5eedull;
+    header.build_version = "1.0.0";
+    header.score = 0;
+    frame_input input;
+    input.clock = 70000;
+    record_encoder records;
+    records.put(input);
+    std::vector<uint8_t> bytes;
+    std::string why;
+    if (!vxr_file_bytes(header, records, bytes, why)) {
+        fprintf(stderr, "fuzz_seed_maker: the cap seed: %s\n", why.c_str());
+        return false;
+    }
+    // The header's size does not depend on the number of records.
+    const size_t records_room = vxr_largest_file - (bytes.size() - records.bytes().size());
+    while (records.bytes().size() < records_room) {
+        input.clock += 16;
+        if (!records.put(input))
+            return false;
+    }
+    return write_vxr(dir + "/cap_sized.vxr", header, records);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -278,6 +308,7 @@ int main(int argc, char** argv) {
     ok = score_seeds(seeds + "/scores_fuzz") && ok;
     ok = query_seeds(seeds + "/score_query_fuzz") && ok;
     ok = vxr_seeds(seeds + "/vxr_fuzz") && ok;
+    ok = vxr_cap_seed(seeds + "/vxr_fuzz") && ok;
     ok = vxr_seeds(seeds + "/replay_fuzz") && ok;
 
     const char* media[] = {"gui/check.bmp", "arrow.bmp", "gfx/shot.bmp", "gfx/cursor.bmp",

@@ -25,5 +25,6 @@ tests/soak/monkey.sh build-asan/vexalon build-asan/data "${FULL_SOAK_SECONDS:-18
 
 cmake -S . -B build-fuzz -DVEXALON_FUZZ=ON -DVEXALON_TESTS=OFF -DVEXALON_BENCH=OFF \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang
-cmake --build build-fuzz -j2 --target gui_script_fuzz catalogue_fuzz scores_fuzz font_fuzz credits_fuzz
+cmake --build build-fuzz -j2 --target gui_script_fuzz catalogue_fuzz scores_fuzz font_fuzz credits_fuzz \
+    score_query_fuzz replay_fuzz vxr_fuzz
 FUZZ_MAX_SECONDS=${FULL_FUZZ_SECONDS:-1800} tools/fuzz_long.sh build-fuzz "${FULL_FUZZ_RUNS:-1000000}"

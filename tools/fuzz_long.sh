@@ -47,15 +47,13 @@ for target in $targets; do
     cp "$root/fuzz/corpus/$target/"* "$work/" 2>/dev/null
     cp "$build/fuzz/seeds/$target/"* "$work/" 2>/dev/null
     limit=""
-    # The replay reader's seeds are the golden games. Inputs are cut at 4 KB
-    # (the header and some hundreds of records): a whole game per input
-    # would make each run many times longer.
-    if [ "$target" = replay_fuzz ]; then
-        cp "$root/tests/replay/golden/"*.vxr "$work/"
-        limit="-max_len=4096"
-    fi
-    # Replay files of format 3 up to the largest a replay may be (1 MiB).
-    [ "$target" = vxr_fuzz ] && limit="-max_len=1048576"
+    # The replay player's seeds are the golden games, whole: a game cut at
+    # 4 KB ends before the crossers and the bombs, and in two minutes the cut
+    # games reached less of the rules (cov 1100, ft 3684 at 520 runs a
+    # second) than whole ones (cov 1192, ft 4283 at 240 runs a second).
+    [ "$target" = replay_fuzz ] && cp "$root/tests/replay/golden/"*.vxr "$work/"
+    # Replay files up to the largest a replay may be (1 MiB).
+    case $target in replay_fuzz | vxr_fuzz) limit="-max_len=1048576" ;; esac
     [ -n "${FUZZ_MAX_SECONDS:-}" ] && limit="$limit -max_total_time=$FUZZ_MAX_SECONDS"
     dict=""
     [ -f "$root/fuzz/$target.dict" ] && dict="-dict=$root/fuzz/$target.dict"

@@ -423,9 +423,9 @@ std::string read_whole(const char* path) {
 }
 
 // The game's own verifier on a real recorded game (the golden game that
-// reaches the crossers, 820 points). It was recorded before replays carried
-// their submission, so it reproduces its game and still confirms nothing:
-// not even an entry of that score. The same file with one byte of its data
+// reaches the crossers, 820 points). It carries no submission (only a new
+// best game's replay does), so it reproduces its game and still confirms
+// nothing: not even an entry of that score. The same file with one byte of its data
 // hash flipped is refused with the game's own reason.
 TEST_F(server_http_test, the_games_own_verifier_runs_a_real_recorded_game) {
     settings_.verifier = VEXALON_GAME_BINARY;
@@ -450,6 +450,136 @@ TEST_F(server_http_test, the_games_own_verifier_runs_a_real_recorded_game) {
     EXPECT_TRUE(contains(result->body, "replay: crossers.vxr: recorded on other game data"))
         << result->body;
     EXPECT_FALSE(contains(result->body, "vexalon-replay-")) << result->body;
+}
+
+// The submission a best game's replay carries in its header (docs/replays.md
+// has the layout), read from the bytes themselves rather than from the
+// verifier, whose line the server reads.
+struct carried_submission {
+    int32_t final_score = -1;
+    std::string name;
+    int32_t score = 0;
+    uint32_t rand = 0;
+    std::string check;
+};
+
+uint32_t little_endian_at(const std::string& bytes, size_t at) {
+    uint32_t value = 0;
+    for (size_t i = 4; i-- > 0;)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// False when the file is cut short before the end of its submission or
+// carries none.
+bool read_carried_submission(const std::string& file, carried_submission& out) {
+    if (file.size() < 19 || file.compare(0, 4, "VXRP") != 0)
+        return false;
+    const size_t version_length = static_cast<unsigned char>(file[18]);
+    const size_t flag_at = 51 + version_length;
+    if (file.size() < flag_at + 2 || file[flag_at] != 1)
+        return false;
+    const size_t name_length = static_cast<unsigned char>(file[flag_at + 1]);
+    const size_t name_at = flag_at + 2;
+    if (file.size() < name_at + name_length + 40)
+        return false;
+    out.final_score = static_cast<int32_t>(little_endian_at(file, 35 + version_length));
+    out.name = file.substr(name_at, name_length);
+    out.score = static_cast<int32_t>(little_endian_at(file, name_at + name_length));
+    out.rand = little_endian_at(file, name_at + name_length + 4);
+    out.check = file.substr(name_at + name_length + 8, 32);
+    return true;
+}
+
+// The submission line expected.txt gives for the golden game `file`, empty
+// when it gives none.
+std::string expected_submission_line(const std::string& file) {
+    const std::string expected = read_whole(VEXALON_GOLDEN_DIR "/expected.txt");
+    const size_t row = expected.find("\n" + file + " ");
+    if (row == std::string::npos)
+        return std::string();
+    const size_t row_end = expected.find('\n', row + 1);
+    const std::string text = expected.substr(row + 1, row_end - row - 1);
+    const size_t at = text.find("submission ");
+    return at == std::string::npos ? std::string() : text.substr(at);
+}
+
+// The golden best game carries a submission made with the shipped secret.
+// With that secret on the server and the game's own verifier, it confirms
+// exactly its own entry (not another game of the same name and score, which
+// has another rand), gives its bytes back, and confirms nothing a second
+// time. Beside it, a forged entry gets nothing from a real game that
+// carries no submission (the golden game that reaches the crossers).
+TEST_F(server_http_test, the_games_own_verifier_confirms_the_golden_best_game_alone) {
+    if (std::string(VEXALON_SCORE_SECRET_DEFAULT) != VEXALON_SCORE_SECRET_SHIPPED)
+        GTEST_SKIP() << "this build has a secret of its own, and the golden best game's "
+                        "submission was made with the shipped one";
+    settings_.secret = VEXALON_SCORE_SECRET_DEFAULT;
+    settings_.verifier = VEXALON_GAME_BINARY;
+    settings_.verifier_data = VEXALON_GAME_DATA;
+    settings_.verify_seconds = 60;
+    start();
+    const std::string best = read_whole(VEXALON_GOLDEN_DIR "/best.vxr");
+    carried_submission sent;
+    ASSERT_TRUE(read_carried_submission(best, sent)) << "best.vxr carries no submission";
+    EXPECT_EQ(sent.score, sent.final_score);
+    const std::string line =
+        replay_submission(sent.name, sent.score, static_cast<int>(sent.rand), settings_.secret);
+    EXPECT_EQ(line.substr(line.size() - 32), sent.check) << "not made with this secret";
+    EXPECT_EQ("submission " + line, expected_submission_line("best.vxr"));
+
+    // Rank 1 mallory (forged with the public secret), rank 2 the same name
+    // and score as the golden game's from another game, rank 3 the golden
+    // game's own submission (entry 2). The other game comes first both by
+    // arrival and by rand, so a lookup that ignored rand and check value
+    // would find it first.
+    const int other_rand = static_cast<int>(sent.rand + 999999) % 1000000;
+    const int rand = static_cast<int>(sent.rand);
+    ASSERT_EQ(submit(sent.name, sent.score, "", other_rand, settings_.secret)->status, 200);
+    ASSERT_EQ(submit(sent.name, sent.score, "gold@example.org", rand, settings_.secret)->status,
+              200);
+    ASSERT_EQ(submit("mallory", 820, "", 4711, settings_.secret)->status, 200);
+
+    httplib::Result result = post_replay("", best, "best.vxr");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200) << result->body;
+    EXPECT_TRUE(contains(result->body, "Replay verified")) << result->body;
+    const std::string points = std::to_string(sent.score) + " points";
+    EXPECT_TRUE(contains(
+        result->body, "<b class=\"name\">" + sent.name + "</b>&#39;s " + points + " are confirmed"))
+        << result->body;
+    const std::string json = scores_json();
+    EXPECT_EQ(count_of(json, "\"verified\":true"), 1u) << json;
+    const std::string entry = "\"name\":\"" + sent.name +
+                              "\",\"score\":" + std::to_string(sent.score) +
+                              ",\"date\":\"2026-06-17\",\"verified\":";
+    EXPECT_TRUE(contains(json, "{\"rank\":2," + entry + "false}")) << json;
+    EXPECT_TRUE(contains(json, "{\"rank\":3," + entry + "true,\"replay\":\"/replay/2\"}")) << json;
+
+    httplib::Result download = client_->Get("/replay/2");
+    ASSERT_TRUE(download);
+    EXPECT_EQ(download->status, 200);
+    EXPECT_TRUE(download->body == best) << "the download differs from the upload";
+    EXPECT_EQ(client_->Get("/replay/1")->status, 404);
+
+    // The same bytes again, under another name: refused without a change.
+    result = post_replay("", best, "again.vxr");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 400) << result->body;
+    EXPECT_TRUE(contains(result->body, "already")) << result->body;
+    EXPECT_EQ(scores_json(), json);
+
+    // A real game without a submission, uploaded for the forged entry of its
+    // score: it reproduces its game and still confirms nothing.
+    const std::string crossers = read_whole(VEXALON_GOLDEN_DIR "/crossers.vxr");
+    ASSERT_FALSE(crossers.empty());
+    result = post_replay("mallory", crossers, "crossers.vxr");
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 400) << result->body;
+    EXPECT_TRUE(contains(result->body, "carries no submission")) << result->body;
+    EXPECT_TRUE(verified_in(scores_json(), "mallory", 820, false));
+    EXPECT_EQ(scores_json(), json);
+    EXPECT_FALSE(contains(client_->Get("/")->body, "mallory <span class=\"mark\""));
 }
 
 }  // namespace
