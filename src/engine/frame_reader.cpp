@@ -75,15 +75,7 @@ void read_frame_controls(const SDL_Event& event, float figure_x, float figure_y,
     input.clock = clock;
     input.event = frame_event_of(event);
 
-    const uint8_t* keys = platform().key_state();
-    if (keys[SDLK_w])
-        input.walk_keys |= walk_up;
-    if (keys[SDLK_s])
-        input.walk_keys |= walk_down;
-    if (keys[SDLK_a])
-        input.walk_keys |= walk_left;
-    if (keys[SDLK_d])
-        input.walk_keys |= walk_right;
+    input.walk_keys = platform().walk_keys();
 
     // The pad first: its right stick may move the pointer read next.
     const pad_play_reading pad = platform().pad_play(figure_x, figure_y);

@@ -19,7 +19,7 @@ int16_t clamp_pointer_x(int x);
 int16_t clamp_pointer_y(int y);
 
 // Fills everything of `input` but its clock, from the seam and `event`:
-// the walk keys from W A S D; the gamepad's reading for the figure at
+// the walk keys held (by their places, engine/held_keys.h); the gamepad's reading for the figure at
 // (figure_x, figure_y) (its right stick may place the pointer); then the
 // pointer, clamped into the picture, and the mouse buttons.
 void read_frame_controls(const SDL_Event& event, float figure_x, float figure_y,

@@ -37,7 +37,10 @@ public:
     // a close request of the window can be dropped, this one is never used up.
     virtual int quit_requested();
     virtual uint8_t mouse_state(int* x, int* y);  // SDL_GetMouseState
-    virtual const uint8_t* key_state();           // SDL_GetKeyState
+    // The walk bits of the walking keys held now, by their places on the
+    // keyboard (engine/held_keys.h): the table that every event this seam
+    // hands out feeds.
+    virtual uint8_t walk_keys();
     // rand and srand, as the game's own generator (engine/game_random.h).
     virtual int random();
     virtual void seed(unsigned seed);

@@ -33,7 +33,9 @@ public:
     int peek_events(SDL_Event* events, int count) override;
     int quit_requested() override;  // quit_signal
     uint8_t mouse_state(int* x, int* y) override;
-    const uint8_t* key_state() override;
+    // The walk bits of `keys` read at the US letters W A S D: the tests
+    // hold keys by setting them, without events.
+    uint8_t walk_keys() override;
     int random() override;
     void seed(unsigned seed) override;
     time_t now() override;
