@@ -1,6 +1,7 @@
 // The program's start-up without the splash screens, for the figures of
 // app_bench: the steps of run_program in their order (engine and catalogue,
-// scores and GUI script, caption, cursor and main menu), then the main loop.
+// the music, scores and GUI script, caption, cursor and main menu), then the
+// main loop.
 // Run in the data folder with the dummy drivers:
 //   startup_probe first-pass [spawn_ns]
 //       one pass of the main loop, then prints "first_pass_cpu_ns=N" (CPU
@@ -26,6 +27,7 @@
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/engine_start.h"
+#include "engine/music_player.h"
 #include "engine/platform.h"
 #include "gui/gui_manager.h"
 
@@ -37,9 +39,11 @@ long long clock_ns(clockid_t clock) {
     return t.tv_sec * 1000000000LL + t.tv_nsec;
 }
 
-// Steps 1 to 7 and 9 to 10 of run_program: everything but the billboards.
+// Steps 1 to 7 and 9 to 10 of run_program and its music: everything but the
+// billboards.
 void start_without_splash() {
     start_engine_and_catalogue();
+    start_music(music_menu);
     load_scores_and_gui();
     SDL_WM_SetCaption("Vexalon by Dorvanek", nullptr);
     show_first_screen();
@@ -147,6 +151,7 @@ int main(int argc, char** argv) {
 
     gui.run_event_loop();
     game.clear();
+    background_music.free_all();
     free_catalogue();
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);

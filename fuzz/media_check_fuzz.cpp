@@ -1,5 +1,5 @@
-// Fuzzes the media check with arbitrary bytes, taken both as a BMP and as a
-// WAV. Whatever the check accepts goes on to SDL as the game would load it,
+// Fuzzes the media check with arbitrary bytes, taken as a BMP, as a WAV and
+// as Ogg Vorbis music. Whatever the check accepts goes on to SDL as the game would load it,
 // and what SDL makes of it must keep the check's promises; a check that is
 // too loose shows up here as a broken promise, a sanitizer report or an
 // allocation over libFuzzer's limit (the 4 GB data chunk):
@@ -8,6 +8,8 @@
 //        display format and blits then run as in the game.
 //   WAV: the mixer's chunk is at most as long as the data chunk converted
 //        to the mixer's format (16-bit stereo, 22050 Hz) allows.
+//   Ogg: the mixer loads it as Ogg music (libvorbisfile reads every header
+//        and seeks to the end for the length) and plays and frees it.
 // Seeds (corpus/media_check_fuzz): small images and sounds from the forge's
 // output and the hostile files of tests/support/media_files.cpp.
 #include <SDL.h>
@@ -108,6 +110,18 @@ void feed_wav(const uint8_t* data, size_t size) {
     Mix_FreeChunk(chunk);
 }
 
+void feed_ogg(const uint8_t* data, size_t size) {
+    // As the game loads it: the bytes stay put while the music lives.
+    SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
+    Mix_Music* music = Mix_LoadMUSType_RW(source, MUS_OGG, 1);
+    if (!music)
+        return;
+    promise(Mix_GetMusicType(music) == MUS_OGG);
+    Mix_PlayMusic(music, 0);
+    Mix_HaltMusic();
+    Mix_FreeMusic(music);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -120,5 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         feed_bmp(data, size);
     if (check_wav(data, size) == media_accepted)
         feed_wav(data, size);
+    if (check_ogg(data, size) == media_accepted)
+        feed_ogg(data, size);
     return 0;
 }

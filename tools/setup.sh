@@ -6,7 +6,7 @@ set -e
 
 PACKAGES="
 build-essential cmake pkg-config
-libsdl1.2-dev libsdl-mixer1.2-dev libsdl1.2-compat
+libsdl1.2-dev libsdl-mixer1.2-dev libsdl1.2-compat libvorbis-dev sox
 libfreetype-dev libpng-dev fonts-dejavu-core
 nettle-dev
 libmicrohttpd-dev nginx libcpp-httplib-dev libsqlite3-dev sqlite3 libpqxx-dev postgresql chromium curl jq

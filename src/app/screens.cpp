@@ -8,6 +8,7 @@
 #include "app/score_table.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/music_player.h"
 #include "game/game_scene.h"
 #include "gfx/font.h"
 #include "gfx/game_words.h"
@@ -115,12 +116,14 @@ int bt_quit(int32_t, int32_t, int32_t, intptr_t) {
 }
 
 int loop_main(int32_t, int32_t, int32_t, intptr_t) {
+    background_music.update();
     draw_menu_background();
     high_scores.draw_scores(screen, 250, 100);
     return 0;
 }
 
 int loop_authors(int32_t, int32_t, int32_t, intptr_t) {
+    background_music.update();
     draw_menu_background();
     if (!authors_file) {
         authors_file = fopen("english.txt", "r");
@@ -152,6 +155,10 @@ int loop_game(int32_t, int32_t, int32_t, intptr_t) {
         recorder.write(last_replay_path);
     if (ended) {
         played.clear();
+        // The game's piece fades out now, under the name entry; the menus'
+        // comes back once the main menu's passes run again.
+        background_music.request(music_menu);
+        background_music.update();
         score_submission sent;
         bool shortcut_written = false;
         if (end_of_game(sent, shortcut_written) == 0) {
@@ -167,6 +174,10 @@ int loop_game(int32_t, int32_t, int32_t, intptr_t) {
             }
             recorder.write(best_replay_path);
         }
+    } else {
+        // After the frame, which the recorder sees alone: no music call goes
+        // into a replay.
+        background_music.update();
     }
     return 0;
 }
@@ -182,6 +193,8 @@ int a_game(int32_t, int32_t, int32_t, intptr_t) {
     // repeat stays off for the rest of the run.
     SDL_EnableKeyRepeat(0, 0);
     play_sound(sounds[snd_game_start], 2);
+    // The menus' piece fades out, the game's fades in over the first frames.
+    background_music.request(music_game);
     // Resets the game and starts its frame clock afresh (the first frame
     // covers the time from the click on Play, one pass, not from the
     // previous game's last frame), seeding the generator for the record.

@@ -14,6 +14,7 @@
 #include "engine/engine.h"
 #include "engine/engine_start.h"
 #include "engine/game_window.h"
+#include "engine/music_player.h"
 #include "engine/platform.h"
 #include "gui/gui_manager.h"
 #include "gui/log_folder.h"
@@ -48,6 +49,12 @@ void load_scores_and_gui() {
     }
     gui.load_script(main_script);
     bind_application_functions();
+}
+
+void start_music(music_piece piece) {
+    background_music.load();
+    background_music.request(piece);
+    background_music.update();
 }
 
 void show_splash_screens() {
@@ -85,6 +92,8 @@ int run_program() {
     read_window_settings();
     // 1.-2. Video, audio, key handling, random seed; images, sounds, the font.
     start_engine_and_catalogue();
+    // The music, the menus' piece under the splash screens already.
+    start_music(music_menu);
     // 3.-6. High scores, GUI script and bound functions.
     load_scores_and_gui();
     // 7. Window caption.
@@ -99,6 +108,7 @@ int run_program() {
     // Shutdown: the game scene's entities go first, then the catalogue whose
     // images they point at. SDL_Quit runs from the at-exit list.
     game.clear();
+    background_music.free_all();
     free_catalogue();
     engine_exit(0);
 }
@@ -115,7 +125,10 @@ namespace {
     start_engine_and_catalogue();
     SDL_WM_SetCaption("Vexalon by Dorvanek - replay", nullptr);
     set_cursor_sprite(images[img_cursor]);
+    // The game's piece under the game, as when it was played.
+    start_music(music_game);
     const int status = watch_replay(file);
+    background_music.free_all();
     free_catalogue();
     engine_exit(status);
 }

@@ -1,6 +1,8 @@
 // The program's spine: start-up in its fixed order, the main loop, shutdown.
 #pragma once
 
+#include "engine/music_files.h"
+
 // Hands the main loop the passes a second that the environment's
 // VEXALON_FPS asks for (30 to 90; unset or refused: 60, see pass_pacer.h).
 void read_pass_rate();
@@ -16,6 +18,11 @@ void read_window_settings();
 // made first when it is missing; when it cannot be, one WARNING line says so
 // and the menus load without their log.
 void load_scores_and_gui();
+
+// The music, after the platform: both pieces loaded (engine/music_player.h)
+// and `piece` fading in (the game: the menus' piece, from the splash screens
+// on; a replay watched: the game's).
+void start_music(music_piece piece);
 
 // Start-up step 8: the engine splash "gfx/Tolmen.bmp", then the studio splash
 // "gfx/kestrune2002.bmp", 8 seconds each. A termination signal during the

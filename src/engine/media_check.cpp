@@ -122,6 +122,139 @@ media_verdict check_format(const uint8_t* fmt, uint32_t length, uint32_t& block)
     return media_accepted;
 }
 
+// ---- Ogg Vorbis -----------------------------------------------------------
+
+enum ogg_layout {
+    ogg_page_header = 27,  // capture pattern to segment count
+    ogg_continued = 0x01,  // header type flags
+    ogg_begins = 0x02,
+    ogg_ends = 0x04,
+    vorbis_ident_size = 30,
+    vorbis_tag_size = 7,  // packet type and "vorbis"
+};
+
+uint64_t le64(const uint8_t* p) {
+    return static_cast<uint64_t>(le32(p)) | (static_cast<uint64_t>(le32(p + 4)) << 32);
+}
+
+// Ogg's CRC-32: polynomial 0x04C11DB7, most significant bit first, no
+// inversion. Four bytes a step through four tables (the music is checked at
+// every start-up: a byte at a time took a third of the start-up's own work).
+struct ogg_crc_tables {
+    uint32_t t[4][256];
+    ogg_crc_tables() {
+        for (uint32_t i = 0; i < 256; ++i) {
+            uint32_t r = i << 24;
+            for (int bit = 0; bit < 8; ++bit)
+                r = (r & 0x80000000u) ? (r << 1) ^ 0x04C11DB7u : r << 1;
+            t[0][i] = r;
+        }
+        for (int k = 1; k < 4; ++k) {
+            for (uint32_t i = 0; i < 256; ++i)
+                t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
+        }
+    }
+};
+
+uint32_t ogg_crc_add(const ogg_crc_tables& c, uint32_t crc, const uint8_t* p, size_t size) {
+    for (; size >= 4; size -= 4, p += 4) {
+        crc ^= (static_cast<uint32_t>(p[0]) << 24) | (static_cast<uint32_t>(p[1]) << 16) |
+               (static_cast<uint32_t>(p[2]) << 8) | p[3];
+        crc = c.t[3][crc >> 24] ^ c.t[2][(crc >> 16) & 0xFF] ^ c.t[1][(crc >> 8) & 0xFF] ^
+              c.t[0][crc & 0xFF];
+    }
+    for (; size > 0; --size, ++p)
+        crc = (crc << 8) ^ c.t[0][((crc >> 24) ^ *p) & 0xFF];
+    return crc;
+}
+
+// The page's checksum, with its own checksum field (bytes 22 to 25) taken as
+// zero.
+uint32_t ogg_crc(const uint8_t* page, size_t size) {
+    static const ogg_crc_tables tables;
+    static const uint8_t zeros[4] = {0, 0, 0, 0};
+    uint32_t crc = ogg_crc_add(tables, 0, page, 22);
+    crc = ogg_crc_add(tables, crc, zeros, 4);
+    return ogg_crc_add(tables, crc, page + 26, size - 26);
+}
+
+// One page's place in the file, found by ogg_page_at.
+struct ogg_page_info {
+    size_t size = 0;  // header, lacing and body
+    size_t body = 0;  // where the body starts
+    uint8_t flags = 0;
+    uint64_t granule = 0;
+    uint32_t serial = 0;
+    uint32_t sequence = 0;
+    unsigned segments = 0;
+};
+
+// Reads the page at `pos`: whole, version 0, known flags, correct checksum.
+media_verdict ogg_page_at(const uint8_t* bytes, size_t size, size_t pos, ogg_page_info& page) {
+    const uint8_t* p = bytes + pos;
+    if (size - pos < ogg_page_header || !has_tag(p, "OggS"))
+        return pos == 0 ? ogg_bad_signature : ogg_bad_page;
+    page.segments = p[26];
+    if (p[4] != 0 || (p[5] & ~(ogg_continued | ogg_begins | ogg_ends)) != 0 ||
+        size - pos < ogg_page_header + page.segments) {
+        return ogg_bad_page;
+    }
+    size_t body = 0;
+    for (unsigned i = 0; i < page.segments; ++i)
+        body += p[ogg_page_header + i];
+    page.body = pos + ogg_page_header + page.segments;
+    if (size - page.body < body)
+        return ogg_bad_page;
+    page.size = ogg_page_header + page.segments + body;
+    if (ogg_crc(p, page.size) != le32(p + 22))
+        return ogg_bad_checksum;
+    page.flags = p[5];
+    page.granule = le64(p + 6);
+    page.serial = le32(p + 14);
+    page.sequence = le32(p + 18);
+    return media_accepted;
+}
+
+// The identification header, alone on the first page; `rate` comes back.
+media_verdict check_vorbis_ident(const uint8_t* bytes, const ogg_page_info& page, uint32_t& rate) {
+    const uint8_t* lacing = bytes + page.body - page.segments;
+    if (page.segments != 1 || lacing[0] != vorbis_ident_size)
+        return ogg_not_vorbis;
+    const uint8_t* ident = bytes + page.body;
+    if (ident[0] != 1 || memcmp(ident + 1, "vorbis", 6) != 0 || le32(ident + 7) != 0 ||
+        (ident[29] & 1) == 0) {
+        return ogg_not_vorbis;
+    }
+    if (ident[11] != 1 && ident[11] != 2)
+        return ogg_bad_channels;
+    rate = le32(ident + 12);
+    if (rate < wav_min_rate || rate > wav_max_rate)
+        return ogg_bad_rate;
+    const unsigned short_block = ident[28] & 0x0F;
+    const unsigned long_block = ident[28] >> 4;
+    if (short_block < 6 || long_block > 13 || short_block > long_block)
+        return ogg_bad_block_sizes;
+    return media_accepted;
+}
+
+// The order of the pages: one stream, numbered from 0, the begin mark on the
+// first page only, the end mark on the last only, granules never going back.
+media_verdict check_page_order(const ogg_page_info& page, const ogg_page_info& first,
+                               uint32_t index, uint64_t& granule, bool last) {
+    if (page.serial != first.serial || page.sequence != index)
+        return ogg_bad_sequence;
+    if (((page.flags & ogg_begins) != 0) != (index == 0))
+        return ogg_bad_sequence;
+    if (((page.flags & ogg_ends) != 0) != last)
+        return ogg_bad_sequence;
+    if (page.granule != ~0ull) {
+        if (page.granule < granule)
+            return ogg_bad_sequence;
+        granule = page.granule;
+    }
+    return media_accepted;
+}
+
 }  // namespace
 
 media_verdict check_bmp(const uint8_t* bytes, size_t size) {
@@ -232,6 +365,52 @@ media_verdict check_wav(const uint8_t* bytes, size_t size) {
     return have_format ? wav_no_data : wav_fmt_not_first;
 }
 
+media_verdict check_ogg(const uint8_t* bytes, size_t size) {
+    if (!bytes)
+        return ogg_bad_signature;
+    ogg_page_info first;
+    media_verdict verdict = ogg_page_at(bytes, size, 0, first);
+    if (verdict != media_accepted)
+        return verdict;
+    if ((first.flags & ogg_continued) != 0 || first.granule != 0)
+        return ogg_not_vorbis;
+    uint32_t rate = 0;
+    verdict = check_vorbis_ident(bytes, first, rate);
+    if (verdict != media_accepted)
+        return verdict;
+
+    uint64_t granule = 0;
+    uint32_t index = 0;
+    size_t pos = 0;
+    ogg_page_info page = first;
+    for (;;) {
+        const bool last = pos + page.size == size;
+        verdict = check_page_order(page, first, index, granule, last);
+        if (verdict != media_accepted)
+            return verdict;
+        if (index == 1) {
+            // The comment header begins the second packet, on a page of its own.
+            const size_t body = page.size - (page.body - pos);
+            if ((page.flags & ogg_continued) != 0 || body < vorbis_tag_size ||
+                bytes[page.body] != 3 || memcmp(bytes + page.body + 1, "vorbis", 6) != 0) {
+                return ogg_no_comment;
+            }
+        }
+        if (last)
+            break;
+        pos += page.size;
+        ++index;
+        verdict = ogg_page_at(bytes, size, pos, page);
+        if (verdict != media_accepted)
+            return verdict;
+    }
+    if (index == 0)
+        return ogg_no_comment;
+    if (granule == 0 || granule > static_cast<uint64_t>(rate) * ogg_max_seconds)
+        return ogg_bad_length;
+    return media_accepted;
+}
+
 media_verdict read_media_file(const char* path, std::vector<uint8_t>& bytes) {
     bytes.clear();
     if (!path)
@@ -300,4 +479,14 @@ Mix_Chunk* load_checked_wav(const char* path) {
     SDL_RWops* source = checked_source(path, bytes, check_wav);
     // The mixer copies the samples into the chunk: the bytes may go afterwards.
     return source ? Mix_LoadWAV_RW(source, 1) : nullptr;
+}
+
+Mix_Music* load_checked_music(const char* path, std::vector<uint8_t>& bytes) {
+    SDL_RWops* source = checked_source(path, bytes, check_ogg);
+    // Ogg only: the mixer does not go on to guess at other formats. It frees
+    // the source with the music (and at once when it refuses the bytes).
+    Mix_Music* music = source ? Mix_LoadMUSType_RW(source, MUS_OGG, 1) : nullptr;
+    if (!music)
+        bytes.clear();
+    return music;
 }

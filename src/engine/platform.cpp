@@ -308,6 +308,18 @@ int platform_seam::volume_chunk(Mix_Chunk* chunk, int volume) {
 int platform_seam::set_panning(int channel, uint8_t left, uint8_t right) {
     return Mix_SetPanning(channel, left, right);
 }
+int platform_seam::fade_in_music(Mix_Music* music, int loops, int ms) {
+    return ms > 0 ? Mix_FadeInMusic(music, loops, ms) : Mix_PlayMusic(music, loops);
+}
+int platform_seam::fade_out_music(int ms) {
+    return Mix_FadeOutMusic(ms);
+}
+int platform_seam::halt_music() {
+    return Mix_HaltMusic();
+}
+int platform_seam::music_playing() {
+    return Mix_PlayingMusic();
+}
 
 namespace {
 

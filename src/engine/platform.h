@@ -53,6 +53,13 @@ public:
     virtual int channel_playing(int channel);                // Mix_Playing
     virtual int volume_chunk(Mix_Chunk* chunk, int volume);  // Mix_VolumeChunk
     virtual int set_panning(int channel, uint8_t left, uint8_t right);  // Mix_SetPanning
+    // Music, started and faded by the application's screens (never by a game
+    // frame, so that no replay records it): Mix_FadeInMusic (Mix_PlayMusic
+    // when `ms` is 0), Mix_FadeOutMusic, Mix_HaltMusic and Mix_PlayingMusic.
+    virtual int fade_in_music(Mix_Music* music, int loops, int ms);
+    virtual int fade_out_music(int ms);
+    virtual int halt_music();
+    virtual int music_playing();
 
     // The joystick side, for the gamepad (engine/gamepad.h). At most one pad
     // is open at a time; without one the reads give 0.

@@ -3,6 +3,9 @@
 #include <exception>
 #include <pqxx/pqxx>
 
+#include "server/postgres_schema.h"
+#include "server/rank_tree.h"
+
 struct postgres_store::link {
     explicit link(const std::string& uri) : connection(uri) {}
     pqxx::connection connection;
@@ -10,135 +13,121 @@ struct postgres_store::link {
 
 namespace {
 
-// Taken by every process that opens the store, so two servers starting at
-// once do not both create or upgrade the schema.
-const long long schema_lock_key = 7676001;
+const char* const closed_message = "the store is closed";
 
-const char* const create_v1[] = {
-    "CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)",
-    "CREATE TABLE IF NOT EXISTS scores ("
-    " id BIGSERIAL PRIMARY KEY,"
-    " name TEXT NOT NULL,"
-    " score INTEGER NOT NULL,"
-    " email TEXT NOT NULL,"
-    " rand INTEGER NOT NULL,"
-    " address TEXT NOT NULL,"
-    " submitted BIGINT NOT NULL,"
-    " UNIQUE (name, score, rand))",
-};
-const char* const upgrade_v2[] = {
-    "ALTER TABLE scores ADD COLUMN verified BOOLEAN NOT NULL DEFAULT FALSE",
-    "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (score DESC, id)",
-};
-// Each entry's check value and the replay that confirmed it. The marks of
-// version 2 went on every entry with the replay's score and the uploader's
-// typed name, so they proved nothing about the entry: taken off, the entries
-// stay.
-const char* const upgrade_v3[] = {
-    "ALTER TABLE scores ADD COLUMN IF NOT EXISTS check_value TEXT NOT NULL DEFAULT ''",
-    "ALTER TABLE scores ADD COLUMN IF NOT EXISTS replay BYTEA",
-    "ALTER TABLE scores ADD COLUMN IF NOT EXISTS replay_hash TEXT",
-    "CREATE UNIQUE INDEX IF NOT EXISTS scores_by_replay ON scores (replay_hash)",
-    "UPDATE scores SET verified = FALSE WHERE replay IS NULL",
-};
-
-const char* const rank_sql =
-    "SELECT count(*) FROM scores WHERE score > $1 OR (score = $1 AND id < $2)";
+// How many entries come before the one with score $1 and id $2: the elder
+// siblings of its bucket at every level (rank_tree.h), then its elders in its
+// last bucket, in one statement.
+std::string places_before_sql() {
+    const std::string sibling_mask = "~" + std::to_string((1 << rank_fanout_bits) - 1) + "::bigint";
+    return "WITH b AS (SELECT l.level, " + rank_key_sql("e.", true) + " >> (" +
+           std::to_string(rank_shift(0)) + " - " + std::to_string(rank_fanout_bits) +
+           " * l.level) AS bucket FROM (SELECT $1::bigint AS score, $2::bigint AS id) AS e,"
+           " generate_series(0, " +
+           std::to_string(rank_last_level) +
+           ") AS l(level))"
+           " SELECT coalesce((SELECT sum(c.n) FROM b JOIN rank_counts c ON c.level = b.level"
+           " AND c.bucket >= (b.bucket & " +
+           sibling_mask +
+           ") AND c.bucket < b.bucket), 0)"
+           " + (SELECT count(*) FROM scores WHERE score = $1 AND id >= ($2::bigint & " +
+           sibling_mask + ") AND id < $2)";
+}
 
 }  // namespace
 
-postgres_store::postgres_store(const std::string& uri) : uri_(uri) {}
+postgres_store::postgres_store(const std::string& uri, int connections)
+    : uri_(uri), connection_count_(connections < 1 ? 1 : connections) {}
 
 postgres_store::~postgres_store() {
     close();
 }
 
-bool postgres_store::connected(std::string& error) {
+postgres_store::link* postgres_store::connected(int slot, std::string& error) {
+    if (slot < 0) {
+        error = closed_message;
+        return nullptr;
+    }
+    std::unique_ptr<link>& held = links_[static_cast<size_t>(slot)];
     try {
-        if (link_ && link_->connection.is_open())
-            return true;
-        link_.reset(new link(uri_));
-        return true;
+        if (held && held->connection.is_open())
+            return held.get();
+        held.reset(new link(uri_));
+        return held.get();
     } catch (const std::exception& failure) {
-        link_.reset();
+        held.reset();
         error = std::string("cannot connect to PostgreSQL: ") + failure.what();
-        return false;
+        return nullptr;
     }
 }
 
 bool postgres_store::open(std::string& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!connected(error))
-        return false;
-    try {
-        pqxx::work work(link_->connection);
-        work.exec_params("SELECT pg_advisory_xact_lock($1)", schema_lock_key);
-        for (const char* sql : create_v1)
-            work.exec(sql);
-        pqxx::result rows = work.exec("SELECT version FROM schema_version");
-        int version = 0;
-        if (rows.empty()) {
-            // A table made before the version row existed is version 1.
-            pqxx::result columns = work.exec(
-                "SELECT count(*) FROM information_schema.columns"
-                " WHERE table_name = 'scores' AND column_name = 'verified'");
-            version = columns[0][0].as<int>() > 0 ? 2 : 1;
-            work.exec_params("INSERT INTO schema_version (version) VALUES ($1)", version);
-        } else {
-            version = rows[0][0].as<int>();
-        }
-        if (version > score_schema_version) {
-            error = "the database was written by a newer version of the server (schema " +
-                    std::to_string(version) + ")";
-            return false;
-        }
-        if (version < 2) {
-            for (const char* sql : upgrade_v2)
-                work.exec(sql);
-        }
-        if (version < 3) {
-            for (const char* sql : upgrade_v3)
-                work.exec(sql);
-        }
-        work.exec_params("UPDATE schema_version SET version = $1",
-                         static_cast<int>(score_schema_version));
-        work.commit();
+    if (!links_.empty())
         return true;
-    } catch (const std::exception& failure) {
-        error = std::string("cannot set up the PostgreSQL schema: ") + failure.what();
-        return false;
+    links_.resize(static_cast<size_t>(connection_count_));
+    slots_.open(connection_count_);
+    bool ok = false;
+    {
+        slot_lease lease(slots_);
+        link* db = connected(lease.slot(), error);
+        ok = db && postgres_upgrade(db->connection, error);
     }
+    if (!ok)
+        close();
+    return ok;
 }
 
 void postgres_store::close() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    try {
-        if (link_)
-            link_->connection.disconnect();
-    } catch (const std::exception&) {
-        // Closing a broken connection has nothing left to lose.
+    slots_.close();
+    for (std::unique_ptr<link>& held : links_) {
+        try {
+            if (held)
+                held->connection.disconnect();
+        } catch (const std::exception&) {
+            // Closing a broken connection has nothing left to lose.
+        }
+        held.reset();
     }
-    link_.reset();
+    links_.clear();
 }
 
 add_status postgres_store::add(const stored_submission& entry, int64_t& rank, std::string& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!connected(error))
+    slot_lease lease(slots_);
+    link* db = connected(lease.slot(), error);
+    if (!db)
         return add_status::failed;
     try {
-        pqxx::work work(link_->connection);
+        // The insert commits by itself (durable once it returns), and the
+        // place is read after it: the counts' rows the insert locks stay
+        // locked only for the insert, so submissions from other threads and
+        // processes wait for each other as briefly as can be.
+        pqxx::nontransaction work(db->connection);
         pqxx::result inserted = work.exec_params(
             "INSERT INTO scores (name, score, email, rand, address, submitted, check_value)"
-            " VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (name, score, rand) DO NOTHING",
+            " VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (name, score, rand) DO NOTHING"
+            " RETURNING id",
             entry.name, entry.score, entry.email, entry.rand, entry.address,
             static_cast<long long>(entry.time), entry.check);
-        const bool added = inserted.affected_rows() == 1;
+        const bool added = inserted.size() == 1;
         pqxx::result found =
-            work.exec_params("SELECT id FROM scores WHERE name = $1 AND score = $2 AND rand = $3",
-                             entry.name, entry.score, entry.rand);
-        pqxx::result counted = work.exec_params(rank_sql, entry.score, found[0][0].as<long long>());
+            added ? inserted
+                  : work.exec_params(
+                        "SELECT id FROM scores WHERE name = $1 AND score = $2 AND rand = $3",
+                        entry.name, entry.score, entry.rand);
+        if (found.empty()) {
+            error = "the entry is not there after it was stored";
+            return add_status::failed;
+        }
+        const long long id = found[0][0].as<long long>();
+        int64_t key = 0;
+        if (!rank_key(entry.score, id, key)) {
+            error = "entry " + std::to_string(id) + " lies outside the ranges the ranks can hold";
+            return add_status::failed;
+        }
+        static const std::string places_before = places_before_sql();
+        pqxx::result counted =
+            work.exec_params(places_before, static_cast<long long>(entry.score), id);
         rank = counted[0][0].as<long long>() + 1;
-        work.commit();
         return added ? add_status::added : add_status::already_recorded;
     } catch (const std::exception& failure) {
         error = failure.what();
@@ -146,41 +135,56 @@ add_status postgres_store::add(const stored_submission& entry, int64_t& rank, st
     }
 }
 
-bool postgres_store::page(int64_t offset, int limit, std::vector<hall_entry>& entries,
-                          int64_t& total, std::string& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    entries.clear();
-    if (!connected(error))
+bool postgres_store::page_in_transaction(link& db, int64_t offset, int limit,
+                                         std::vector<hall_entry>& entries, int64_t& total) {
+    // One statement, so one round trip and one snapshot: the total beside
+    // the page that scores_page walks to (a row of nulls past the end).
+    pqxx::nontransaction work(db.connection);
+    pqxx::result rows = work.exec_params(
+        "SELECT t.total, p.name, p.score, p.submitted, p.verified, p.id FROM"
+        " (SELECT coalesce(sum(n), 0) AS total FROM rank_counts WHERE level = 0) AS t"
+        " LEFT JOIN LATERAL scores_page($1, $2) AS p ON TRUE ORDER BY p.score DESC, p.id",
+        static_cast<long long>(offset), limit);
+    if (rows.empty())
         return false;
-    try {
-        pqxx::read_transaction work(link_->connection);
-        total = work.exec("SELECT count(*) FROM scores")[0][0].as<long long>();
-        pqxx::result rows = work.exec_params(
-            "SELECT name, score, submitted, verified, id FROM scores"
-            " ORDER BY score DESC, id LIMIT $1 OFFSET $2",
-            limit, static_cast<long long>(offset));
-        for (const pqxx::row& row : rows) {
-            hall_entry entry;
-            entry.rank = offset + static_cast<int64_t>(entries.size()) + 1;
-            entry.name = row[0].as<std::string>();
-            entry.score = row[1].as<int>();
-            entry.time = row[2].as<long long>();
-            entry.verified = row[3].as<bool>();
-            entry.id = row[4].as<long long>();
-            entries.push_back(entry);
-        }
-        return true;
-    } catch (const std::exception& failure) {
-        entries.clear();
-        error = failure.what();
-        return false;
+    total = rows[0][0].as<long long>();
+    for (const pqxx::row& row : rows) {
+        if (row[5].is_null())
+            break;
+        hall_entry entry;
+        entry.rank = offset + 1 + static_cast<int64_t>(entries.size());
+        entry.name = row[1].as<std::string>();
+        entry.score = row[2].as<int>();
+        entry.time = row[3].as<long long>();
+        entry.verified = row[4].as<bool>();
+        entry.id = row[5].as<long long>();
+        entries.push_back(entry);
     }
+    return true;
 }
 
-lookup_status postgres_store::find_by_hash(const std::string& replay_hash, confirmed_replay& entry,
-                                           std::string& error) {
+bool postgres_store::page(int64_t offset, int limit, std::vector<hall_entry>& entries,
+                          int64_t& total, std::string& error) {
+    entries.clear();
+    slot_lease lease(slots_);
+    link* db = connected(lease.slot(), error);
+    if (!db)
+        return false;
     try {
-        pqxx::read_transaction work(link_->connection);
+        if (page_in_transaction(*db, offset, limit, entries, total))
+            return true;
+        error = "the rank counts do not match the entries";
+    } catch (const std::exception& failure) {
+        error = failure.what();
+    }
+    entries.clear();
+    return false;
+}
+
+lookup_status postgres_store::find_by_hash(link& db, const std::string& replay_hash,
+                                           confirmed_replay& entry, std::string& error) {
+    try {
+        pqxx::read_transaction work(db.connection);
         pqxx::result rows = work.exec_params(
             "SELECT id, name, score FROM scores WHERE replay_hash = $1", replay_hash);
         if (rows.empty())
@@ -199,10 +203,11 @@ lookup_status postgres_store::find_by_hash(const std::string& replay_hash, confi
 confirm_status postgres_store::confirm(const replay_claim& claim, const std::string& replay_hash,
                                        const std::string& replay, confirmed_replay& entry,
                                        std::string& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!connected(error))
+    slot_lease lease(slots_);
+    link* db = connected(lease.slot(), error);
+    if (!db)
         return confirm_status::failed;
-    switch (find_by_hash(replay_hash, entry, error)) {
+    switch (find_by_hash(*db, replay_hash, entry, error)) {
         case lookup_status::found:
             return confirm_status::replay_used;
         case lookup_status::failed:
@@ -211,7 +216,7 @@ confirm_status postgres_store::confirm(const replay_claim& claim, const std::str
             break;
     }
     try {
-        pqxx::work work(link_->connection);
+        pqxx::work work(db->connection);
         // The row is locked until the commit, so another process cannot give
         // the same entry a second replay in between.
         pqxx::result rows = work.exec_params(
@@ -234,7 +239,7 @@ confirm_status postgres_store::confirm(const replay_claim& claim, const std::str
         return confirm_status::confirmed;
     } catch (const pqxx::unique_violation&) {
         // Another process stored the same replay for another entry first.
-        return find_by_hash(replay_hash, entry, error) == lookup_status::found
+        return find_by_hash(*db, replay_hash, entry, error) == lookup_status::found
                    ? confirm_status::replay_used
                    : confirm_status::failed;
     } catch (const std::exception& failure) {
@@ -244,11 +249,12 @@ confirm_status postgres_store::confirm(const replay_claim& claim, const std::str
 }
 
 lookup_status postgres_store::replay_of(int64_t id, confirmed_replay& entry, std::string& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!connected(error))
+    slot_lease lease(slots_);
+    link* db = connected(lease.slot(), error);
+    if (!db)
         return lookup_status::failed;
     try {
-        pqxx::read_transaction work(link_->connection);
+        pqxx::read_transaction work(db->connection);
         pqxx::result rows = work.exec_params(
             "SELECT name, score, replay FROM scores WHERE id = $1 AND verified"
             " AND replay IS NOT NULL",
@@ -268,19 +274,21 @@ lookup_status postgres_store::replay_of(int64_t id, confirmed_replay& entry, std
 
 lookup_status postgres_store::replay_by_hash(const std::string& replay_hash,
                                              confirmed_replay& entry, std::string& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!connected(error))
+    slot_lease lease(slots_);
+    link* db = connected(lease.slot(), error);
+    if (!db)
         return lookup_status::failed;
-    return find_by_hash(replay_hash, entry, error);
+    return find_by_hash(*db, replay_hash, entry, error);
 }
 
 bool postgres_store::email_of(const std::string& name, int score, int rand, std::string& email,
                               std::string& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!connected(error))
+    slot_lease lease(slots_);
+    link* db = connected(lease.slot(), error);
+    if (!db)
         return false;
     try {
-        pqxx::read_transaction work(link_->connection);
+        pqxx::read_transaction work(db->connection);
         pqxx::result rows = work.exec_params(
             "SELECT email FROM scores WHERE name = $1 AND score = $2 AND rand = $3", name, score,
             rand);

@@ -105,4 +105,4 @@ public:
 std::unique_ptr<score_store> make_score_store(const std::string& db, std::string& error);
 
 // The schema version this program writes; an older store is upgraded at open.
-enum { score_schema_version = 3 };
+enum { score_schema_version = 4 };

@@ -2,274 +2,17 @@
 
 #include <sqlite3.h>
 
+#include "server/rank_tree.h"
+#include "server/sqlite_schema.h"
+#include "server/sqlite_statement.h"
+
 namespace {
 
-// A prepared statement that finalizes itself; every value is bound, never
-// pasted into the SQL text.
-class statement {
-public:
-    statement(sqlite3* db, const char* sql) : db_(db) {
-        if (sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr) != SQLITE_OK)
-            stmt_ = nullptr;
-    }
-    ~statement() { sqlite3_finalize(stmt_); }
-    statement(const statement&) = delete;
-    statement& operator=(const statement&) = delete;
+const char* const closed_message = "the store is closed";
 
-    bool ready() const { return stmt_ != nullptr; }
-    void bind(int index, const std::string& text) {
-        sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                          SQLITE_TRANSIENT);
-    }
-    void bind(int index, int64_t value) { sqlite3_bind_int64(stmt_, index, value); }
-    void bind_blob(int index, const std::string& bytes) {
-        sqlite3_bind_blob(stmt_, index, bytes.data(), static_cast<int>(bytes.size()),
-                          SQLITE_TRANSIENT);
-    }
-    // SQLITE_ROW, SQLITE_DONE or an error code.
-    int step() { return sqlite3_step(stmt_); }
-    int64_t integer(int column) { return sqlite3_column_int64(stmt_, column); }
-    std::string text(int column) {
-        const unsigned char* value = sqlite3_column_text(stmt_, column);
-        return value ? std::string(reinterpret_cast<const char*>(value),
-                                   static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
-                     : std::string();
-    }
-    std::string blob(int column) {
-        const void* value = sqlite3_column_blob(stmt_, column);
-        return value ? std::string(static_cast<const char*>(value),
-                                   static_cast<size_t>(sqlite3_column_bytes(stmt_, column)))
-                     : std::string();
-    }
-    std::string message() const { return sqlite3_errmsg(db_); }
-
-private:
-    sqlite3* db_;
-    sqlite3_stmt* stmt_ = nullptr;
-};
-
-// Version 1 had no replay mark; version 2 adds it and the index that keeps
-// the ranking queries quick; version 3 keeps each entry's check value and the
-// replay that confirmed it. A version 2 mark went on every entry with the
-// replay's score and the name the uploader typed, so it proved nothing about
-// the entry: those marks are taken off, the entries stay.
-const char* const create_v1 =
-    "CREATE TABLE IF NOT EXISTS scores ("
-    " id INTEGER PRIMARY KEY,"
-    " name TEXT NOT NULL,"
-    " score INTEGER NOT NULL,"
-    " email TEXT NOT NULL,"
-    " rand INTEGER NOT NULL,"
-    " address TEXT NOT NULL,"
-    " submitted INTEGER NOT NULL,"
-    " UNIQUE (name, score, rand))";
-const char* const upgrade_v2[] = {
-    "ALTER TABLE scores ADD COLUMN verified INTEGER NOT NULL DEFAULT 0",
-    "CREATE INDEX IF NOT EXISTS scores_by_rank ON scores (score DESC, id)",
-};
-const char* const upgrade_v3[] = {
-    "ALTER TABLE scores ADD COLUMN check_value TEXT NOT NULL DEFAULT ''",
-    "ALTER TABLE scores ADD COLUMN replay BLOB",
-    "ALTER TABLE scores ADD COLUMN replay_hash TEXT",
-    "CREATE UNIQUE INDEX IF NOT EXISTS scores_by_replay ON scores (replay_hash)",
-    "UPDATE scores SET verified = 0 WHERE replay IS NULL",
-};
-
-}  // namespace
-
-sqlite_store::sqlite_store(const std::string& path) : path_(path) {}
-
-sqlite_store::~sqlite_store() {
-    close();
-}
-
-bool sqlite_store::run(const char* sql, std::string& error) {
-    char* message = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK)
-        return true;
-    error = message ? message : sqlite3_errmsg(db_);
-    sqlite3_free(message);
-    return false;
-}
-
-bool sqlite_store::upgrade(std::string& error) {
-    if (!run("BEGIN IMMEDIATE", error))
-        return false;
-    int64_t version = 0;
-    {
-        statement query(db_, "PRAGMA user_version");
-        if (!query.ready() || query.step() != SQLITE_ROW) {
-            error = query.message();
-            run("ROLLBACK", error);
-            return false;
-        }
-        version = query.integer(0);
-    }
-    if (version > score_schema_version) {
-        error = "the database was written by a newer version of the server (schema " +
-                std::to_string(version) + ")";
-        std::string ignored;
-        run("ROLLBACK", ignored);
-        return false;
-    }
-    bool ok = true;
-    if (version < 1)
-        ok = run(create_v1, error);
-    if (ok && version < 2) {
-        for (const char* sql : upgrade_v2)
-            ok = ok && run(sql, error);
-    }
-    if (ok && version < 3) {
-        for (const char* sql : upgrade_v3)
-            ok = ok && run(sql, error);
-    }
-    if (ok && version < score_schema_version)
-        ok = run("PRAGMA user_version = 3", error);
-    if (ok)
-        return run("COMMIT", error);
-    std::string ignored;
-    run("ROLLBACK", ignored);
-    return false;
-}
-
-bool sqlite_store::open(std::string& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (db_)
-        return true;
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
-        SQLITE_OK) {
-        error = "cannot open the SQLite database " + path_ + ": " +
-                (db_ ? sqlite3_errmsg(db_) : "out of memory");
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return false;
-    }
-    // Another process (a backup, a second server by mistake) may hold the
-    // file for a moment: wait for it rather than fail a submission.
-    sqlite3_busy_timeout(db_, 5000);
-    if (!run("PRAGMA journal_mode = WAL", error) || !run("PRAGMA synchronous = FULL", error) ||
-        !upgrade(error)) {
-        error = "cannot use the SQLite database " + path_ + ": " + error;
-        sqlite3_close(db_);
-        db_ = nullptr;
-        return false;
-    }
-    return true;
-}
-
-void sqlite_store::close() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (db_) {
-        // Folds the log back into the file, so the file alone is complete.
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-}
-
-bool sqlite_store::rank_of(int64_t id, int score, int64_t& rank, std::string& error) {
-    statement query(db_,
-                    "SELECT count(*) FROM scores WHERE score > ?1 OR (score = ?1 AND id < ?2)");
-    if (!query.ready()) {
-        error = query.message();
-        return false;
-    }
-    query.bind(1, static_cast<int64_t>(score));
-    query.bind(2, id);
-    if (query.step() != SQLITE_ROW) {
-        error = query.message();
-        return false;
-    }
-    rank = query.integer(0) + 1;
-    return true;
-}
-
-add_status sqlite_store::add(const stored_submission& entry, int64_t& rank, std::string& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!db_) {
-        error = "the store is closed";
-        return add_status::failed;
-    }
-    statement insert(db_,
-                     "INSERT OR IGNORE INTO scores"
-                     " (name, score, email, rand, address, submitted, check_value)"
-                     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
-    if (!insert.ready()) {
-        error = insert.message();
-        return add_status::failed;
-    }
-    insert.bind(1, entry.name);
-    insert.bind(2, static_cast<int64_t>(entry.score));
-    insert.bind(3, entry.email);
-    insert.bind(4, static_cast<int64_t>(entry.rand));
-    insert.bind(5, entry.address);
-    insert.bind(6, entry.time);
-    insert.bind(7, entry.check);
-    if (insert.step() != SQLITE_DONE) {
-        error = insert.message();
-        return add_status::failed;
-    }
-    const bool added = sqlite3_changes(db_) == 1;
-    statement find(db_, "SELECT id FROM scores WHERE name = ?1 AND score = ?2 AND rand = ?3");
-    if (!find.ready()) {
-        error = find.message();
-        return add_status::failed;
-    }
-    find.bind(1, entry.name);
-    find.bind(2, static_cast<int64_t>(entry.score));
-    find.bind(3, static_cast<int64_t>(entry.rand));
-    if (find.step() != SQLITE_ROW) {
-        error = find.message();
-        return add_status::failed;
-    }
-    if (!rank_of(find.integer(0), entry.score, rank, error))
-        return add_status::failed;
-    return added ? add_status::added : add_status::already_recorded;
-}
-
-bool sqlite_store::page(int64_t offset, int limit, std::vector<hall_entry>& entries, int64_t& total,
-                        std::string& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    entries.clear();
-    if (!db_) {
-        error = "the store is closed";
-        return false;
-    }
-    statement count(db_, "SELECT count(*) FROM scores");
-    if (!count.ready() || count.step() != SQLITE_ROW) {
-        error = count.message();
-        return false;
-    }
-    total = count.integer(0);
-    statement query(db_,
-                    "SELECT name, score, submitted, verified, id FROM scores"
-                    " ORDER BY score DESC, id LIMIT ?1 OFFSET ?2");
-    if (!query.ready()) {
-        error = query.message();
-        return false;
-    }
-    query.bind(1, static_cast<int64_t>(limit));
-    query.bind(2, offset);
-    int result;
-    while ((result = query.step()) == SQLITE_ROW) {
-        hall_entry entry;
-        entry.rank = offset + static_cast<int64_t>(entries.size()) + 1;
-        entry.name = query.text(0);
-        entry.score = static_cast<int>(query.integer(1));
-        entry.time = query.integer(2);
-        entry.verified = query.integer(3) != 0;
-        entry.id = query.integer(4);
-        entries.push_back(entry);
-    }
-    if (result != SQLITE_DONE) {
-        error = query.message();
-        return false;
-    }
-    return true;
-}
-
-lookup_status sqlite_store::find_by_hash(const std::string& replay_hash, confirmed_replay& entry,
-                                         std::string& error) {
-    statement find(db_, "SELECT id, name, score FROM scores WHERE replay_hash = ?1");
+lookup_status find_by_hash(sqlite3* db, const std::string& replay_hash, confirmed_replay& entry,
+                           std::string& error) {
+    sqlite_statement find(db, "SELECT id, name, score FROM scores WHERE replay_hash = ?1");
     if (!find.ready()) {
         error = find.message();
         return lookup_status::failed;
@@ -289,11 +32,375 @@ lookup_status sqlite_store::find_by_hash(const std::string& replay_hash, confirm
     return lookup_status::found;
 }
 
+// A statement that gives one number (a count or a sum).
+bool one_number(sqlite_statement& query, int64_t& value) {
+    if (!query.ready() || query.step() != SQLITE_ROW)
+        return false;
+    value = query.integer(0);
+    return true;
+}
+
+// The entries in the store: the counts of level 0 add up to all of them.
+bool count_entries(sqlite3* db, int64_t& total, std::string& error) {
+    sqlite_statement sum(db, "SELECT coalesce(sum(n), 0) FROM rank_counts WHERE level = 0");
+    if (one_number(sum, total))
+        return true;
+    error = sum.message();
+    return false;
+}
+
+// How many entries come before the one with this score and id: the elder
+// siblings of its bucket at every level, then its elders in its last bucket.
+bool places_before(sqlite3* db, int64_t score, int64_t id, int64_t& before, std::string& error) {
+    int64_t key = 0;
+    if (!rank_key(score, id, key)) {
+        error = "entry " + std::to_string(id) + " lies outside the ranges the ranks can hold";
+        return false;
+    }
+    sqlite_statement sum(db,
+                         "SELECT coalesce(sum(n), 0) FROM rank_counts"
+                         " WHERE level = ?1 AND bucket >= ?2 AND bucket < ?3");
+    before = 0;
+    for (int level = 0; level < rank_levels; ++level) {
+        const int64_t bucket = rank_bucket(level, key);
+        sum.reset();
+        sum.bind(1, static_cast<int64_t>(level));
+        sum.bind(2, rank_first_sibling(bucket));
+        sum.bind(3, bucket);
+        int64_t part = 0;
+        if (!one_number(sum, part)) {
+            error = sum.message();
+            return false;
+        }
+        before += part;
+    }
+    const rank_block block = rank_block_of(rank_bucket(rank_last_level, key));
+    sqlite_statement elders(db,
+                            "SELECT count(*) FROM scores INDEXED BY scores_by_rank"
+                            " WHERE score = ?1 AND id >= ?2 AND id < ?3");
+    elders.bind(1, score);
+    elders.bind(2, block.first_id);
+    elders.bind(3, id);
+    int64_t part = 0;
+    if (!one_number(elders, part)) {
+        error = elders.message();
+        return false;
+    }
+    before += part;
+    return true;
+}
+
+// One level's counts in [first, end) through `query` (prepared once a page,
+// run again for each level).
+bool read_counts(sqlite_statement& query, int level, int64_t first, int64_t end,
+                 std::vector<rank_count>& counts) {
+    if (!query.ready())
+        return false;
+    query.reset();
+    query.bind(1, static_cast<int64_t>(level));
+    query.bind(2, first);
+    query.bind(3, end);
+    int result;
+    while ((result = query.step()) == SQLITE_ROW) {
+        rank_count count;
+        count.bucket = query.integer(0);
+        count.n = query.integer(1);
+        counts.push_back(count);
+    }
+    return result == SQLITE_DONE;
+}
+
+// Appends the rows of `query` (name, score, submitted, verified, id) to
+// `entries`, ranked on from `first_rank`.
+bool read_entries(sqlite_statement& query, int64_t first_rank, std::vector<hall_entry>& entries) {
+    int result;
+    while ((result = query.step()) == SQLITE_ROW) {
+        hall_entry entry;
+        entry.rank = first_rank + static_cast<int64_t>(entries.size());
+        entry.name = query.text(0);
+        entry.score = static_cast<int>(query.integer(1));
+        entry.time = query.integer(2);
+        entry.verified = query.integer(3) != 0;
+        entry.id = query.integer(4);
+        entries.push_back(entry);
+    }
+    return result == SQLITE_DONE;
+}
+
+}  // namespace
+
+sqlite_store::sqlite_store(const std::string& path, int readers)
+    : path_(path), reader_count_(readers < 1 ? 1 : readers) {}
+
+sqlite_store::~sqlite_store() {
+    close();
+}
+
+bool sqlite_store::open_readers(std::string& error) {
+    for (int i = 0; i < reader_count_; ++i) {
+        sqlite3* reader = nullptr;
+        // Each reader is used by one thread at a time (the pool sees to it),
+        // so SQLite's own locking of the connection is not needed.
+        if (sqlite3_open_v2(path_.c_str(), &reader, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK) {
+            error = reader ? sqlite3_errmsg(reader) : "out of memory";
+            sqlite3_close(reader);
+            return false;
+        }
+        sqlite3_busy_timeout(reader, 5000);
+        readers_.push_back(reader);
+    }
+    readers_free_.open(reader_count_);
+    return true;
+}
+
+bool sqlite_store::open(std::string& error) {
+    std::lock_guard<std::mutex> lock(write_mutex_);
+    if (writer_)
+        return true;
+    if (sqlite3_open_v2(path_.c_str(), &writer_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                        nullptr) != SQLITE_OK) {
+        error = "cannot open the SQLite database " + path_ + ": " +
+                (writer_ ? sqlite3_errmsg(writer_) : "out of memory");
+        sqlite3_close(writer_);
+        writer_ = nullptr;
+        return false;
+    }
+    // Another process (a backup, a second server by mistake) may hold the
+    // file for a moment: wait for it rather than fail a submission.
+    sqlite3_busy_timeout(writer_, 5000);
+    if (!sqlite_run(writer_, "PRAGMA journal_mode = WAL", error) ||
+        !sqlite_run(writer_, "PRAGMA synchronous = FULL", error) ||
+        !sqlite_upgrade(writer_, error) || !open_readers(error)) {
+        error = "cannot use the SQLite database " + path_ + ": " + error;
+        for (sqlite3* reader : readers_)
+            sqlite3_close(reader);
+        readers_.clear();
+        sqlite3_close(writer_);
+        writer_ = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void sqlite_store::close() {
+    readers_free_.close();
+    for (sqlite3* reader : readers_)
+        sqlite3_close(reader);
+    readers_.clear();
+    std::lock_guard<std::mutex> lock(write_mutex_);
+    if (writer_) {
+        // The last connection to close folds the log back into the file, so
+        // the file alone is complete.
+        sqlite3_close(writer_);
+        writer_ = nullptr;
+    }
+}
+
+add_status sqlite_store::add_in_transaction(const stored_submission& entry, int64_t& rank,
+                                            std::string& error) {
+    sqlite_statement insert(writer_,
+                            "INSERT OR IGNORE INTO scores"
+                            " (name, score, email, rand, address, submitted, check_value)"
+                            " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7)");
+    if (!insert.ready()) {
+        error = insert.message();
+        return add_status::failed;
+    }
+    insert.bind(1, entry.name);
+    insert.bind(2, static_cast<int64_t>(entry.score));
+    insert.bind(3, entry.email);
+    insert.bind(4, static_cast<int64_t>(entry.rand));
+    insert.bind(5, entry.address);
+    insert.bind(6, entry.time);
+    insert.bind(7, entry.check);
+    if (insert.step() != SQLITE_DONE) {
+        error = insert.message();
+        return add_status::failed;
+    }
+    // Counts the row itself only, not what the triggers changed.
+    const bool added = sqlite3_changes(writer_) == 1;
+    sqlite_statement find(writer_,
+                          "SELECT id FROM scores WHERE name = ?1 AND score = ?2 AND rand = ?3");
+    if (!find.ready()) {
+        error = find.message();
+        return add_status::failed;
+    }
+    find.bind(1, entry.name);
+    find.bind(2, static_cast<int64_t>(entry.score));
+    find.bind(3, static_cast<int64_t>(entry.rand));
+    if (find.step() != SQLITE_ROW) {
+        error = find.message();
+        return add_status::failed;
+    }
+    int64_t before = 0;
+    if (!places_before(writer_, entry.score, find.integer(0), before, error))
+        return add_status::failed;
+    rank = before + 1;
+    return added ? add_status::added : add_status::already_recorded;
+}
+
+void sqlite_store::commit_together(std::vector<pending_add*>& batch) {
+    std::lock_guard<std::mutex> lock(write_mutex_);
+    std::string error = closed_message;
+    bool ok = writer_ && sqlite_run(writer_, "BEGIN IMMEDIATE", error);
+    std::string ignored;
+    for (size_t i = 0; ok && i < batch.size(); ++i) {
+        pending_add& add = *batch[i];
+        if (!sqlite_run(writer_, "SAVEPOINT one_add", add.error)) {
+            add.status = add_status::failed;
+            continue;
+        }
+        add.status = add_in_transaction(*add.entry, add.rank, add.error);
+        if (add.status == add_status::failed)
+            sqlite_run(writer_, "ROLLBACK TO one_add", ignored);
+        sqlite_run(writer_, "RELEASE one_add", ignored);
+    }
+    if (ok && !sqlite_run(writer_, "COMMIT", error)) {
+        sqlite_run(writer_, "ROLLBACK", ignored);
+        ok = false;
+    }
+    for (pending_add* add : batch) {
+        if (!ok) {
+            add->status = add_status::failed;
+            add->error = error;
+        }
+    }
+}
+
+add_status sqlite_store::add(const stored_submission& entry, int64_t& rank, std::string& error) {
+    pending_add mine;
+    mine.entry = &entry;
+    std::unique_lock<std::mutex> lock(queue_mutex_);
+    queue_.push_back(&mine);
+    // Whoever finds no commit under way commits everything waiting, its own
+    // submission included; the others wait for that commit or the next.
+    while (!mine.done) {
+        if (committing_) {
+            queue_changed_.wait(lock);
+            continue;
+        }
+        committing_ = true;
+        std::vector<pending_add*> batch;
+        batch.swap(queue_);
+        lock.unlock();
+        commit_together(batch);
+        lock.lock();
+        for (pending_add* add : batch)
+            add->done = true;
+        committing_ = false;
+        queue_changed_.notify_all();
+    }
+    rank = mine.rank;
+    error = mine.error;
+    return mine.status;
+}
+
+bool sqlite_store::page_in_transaction(sqlite3* db, int64_t offset, int limit,
+                                       std::vector<hall_entry>& entries, int64_t& total,
+                                       std::string& error) {
+    if (!count_entries(db, total, error))
+        return false;
+    if (limit <= 0 || offset >= total)
+        return true;
+    if (offset == 0) {
+        // The first page, the one asked for most: no walk needed.
+        sqlite_statement best(db,
+                              "SELECT name, score, submitted, verified, id FROM scores"
+                              " INDEXED BY scores_by_rank ORDER BY score DESC, id LIMIT ?1");
+        best.bind(1, static_cast<int64_t>(limit));
+        if (best.ready() && read_entries(best, 1, entries))
+            return true;
+        error = best.message();
+        return false;
+    }
+    sqlite_statement counts_query(db,
+                                  "SELECT bucket, n FROM rank_counts WHERE level = ?1"
+                                  " AND bucket >= ?2 AND bucket < ?3 AND n > 0 ORDER BY bucket");
+    int64_t last_bucket = 0;
+    int64_t within = 0;
+    const rank_walk walk = rank_find(
+        offset,
+        [&counts_query](int level, int64_t first, int64_t end, std::vector<rank_count>& counts) {
+            return read_counts(counts_query, level, first, end, counts);
+        },
+        last_bucket, within);
+    if (walk == rank_walk::past_end)
+        return true;
+    if (walk == rank_walk::failed) {
+        error = std::string("cannot read the rank counts: ") + sqlite3_errmsg(db);
+        return false;
+    }
+    const rank_block block = rank_block_of(last_bucket);
+    sqlite_statement start(db,
+                           "SELECT id FROM scores INDEXED BY scores_by_rank WHERE score = ?1"
+                           " AND id >= ?2 AND id < ?3 ORDER BY id LIMIT 1 OFFSET ?4");
+    if (!start.ready()) {
+        error = start.message();
+        return false;
+    }
+    start.bind(1, block.score);
+    start.bind(2, block.first_id);
+    start.bind(3, block.end_id);
+    start.bind(4, within);
+    if (start.step() != SQLITE_ROW) {
+        error = "the rank counts do not match the entries";
+        return false;
+    }
+    // The page: the rest of the first entry's score from it on, then the
+    // lower scores.
+    sqlite_statement same(db,
+                          "SELECT name, score, submitted, verified, id FROM scores"
+                          " INDEXED BY scores_by_rank WHERE score = ?1 AND id >= ?2"
+                          " ORDER BY id LIMIT ?3");
+    sqlite_statement lower(db,
+                           "SELECT name, score, submitted, verified, id FROM scores"
+                           " INDEXED BY scores_by_rank WHERE score < ?1"
+                           " ORDER BY score DESC, id LIMIT ?2");
+    if (!same.ready() || !lower.ready()) {
+        error = same.ready() ? lower.message() : same.message();
+        return false;
+    }
+    same.bind(1, block.score);
+    same.bind(2, start.integer(0));
+    same.bind(3, static_cast<int64_t>(limit));
+    bool ok = read_entries(same, offset + 1, entries);
+    if (ok && entries.size() < static_cast<size_t>(limit)) {
+        lower.bind(1, block.score);
+        lower.bind(2, static_cast<int64_t>(limit) - static_cast<int64_t>(entries.size()));
+        ok = read_entries(lower, offset + 1, entries);
+    }
+    if (!ok)
+        error = same.message();
+    return ok;
+}
+
+bool sqlite_store::page(int64_t offset, int limit, std::vector<hall_entry>& entries, int64_t& total,
+                        std::string& error) {
+    entries.clear();
+    slot_lease lease(readers_free_);
+    if (lease.slot() < 0) {
+        error = closed_message;
+        return false;
+    }
+    sqlite3* db = readers_[static_cast<size_t>(lease.slot())];
+    // One read transaction: the total, the counts and the rows all come
+    // from the same commit.
+    if (!sqlite_run(db, "BEGIN", error))
+        return false;
+    const bool ok = page_in_transaction(db, offset, limit, entries, total, error);
+    std::string ignored;
+    sqlite_run(db, "COMMIT", ignored);
+    if (!ok)
+        entries.clear();
+    return ok;
+}
+
 confirm_status sqlite_store::confirm_in_transaction(const replay_claim& claim,
                                                     const std::string& replay_hash,
                                                     const std::string& replay,
                                                     confirmed_replay& entry, std::string& error) {
-    switch (find_by_hash(replay_hash, entry, error)) {
+    switch (find_by_hash(writer_, replay_hash, entry, error)) {
         case lookup_status::found:
             return confirm_status::replay_used;
         case lookup_status::failed:
@@ -301,9 +408,10 @@ confirm_status sqlite_store::confirm_in_transaction(const replay_claim& claim,
         case lookup_status::missing:
             break;
     }
-    statement find(db_,
-                   "SELECT id, replay_hash IS NOT NULL FROM scores WHERE name = ?1 AND score = ?2"
-                   " AND rand = ?3 AND (check_value = ?4 OR check_value = '')");
+    sqlite_statement find(
+        writer_,
+        "SELECT id, replay_hash IS NOT NULL FROM scores WHERE name = ?1"
+        " AND score = ?2 AND rand = ?3 AND (check_value = ?4 OR check_value = '')");
     if (!find.ready()) {
         error = find.message();
         return confirm_status::failed;
@@ -325,9 +433,9 @@ confirm_status sqlite_store::confirm_in_transaction(const replay_claim& claim,
     entry.replay.clear();
     if (find.integer(1) != 0)
         return confirm_status::entry_has_one;
-    statement update(db_,
-                     "UPDATE scores SET verified = 1, check_value = ?1, replay = ?2,"
-                     " replay_hash = ?3 WHERE id = ?4");
+    sqlite_statement update(writer_,
+                            "UPDATE scores SET verified = 1, check_value = ?1, replay = ?2,"
+                            " replay_hash = ?3 WHERE id = ?4");
     if (!update.ready()) {
         error = update.message();
         return confirm_status::failed;
@@ -346,37 +454,37 @@ confirm_status sqlite_store::confirm_in_transaction(const replay_claim& claim,
 confirm_status sqlite_store::confirm(const replay_claim& claim, const std::string& replay_hash,
                                      const std::string& replay, confirmed_replay& entry,
                                      std::string& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!db_) {
-        error = "the store is closed";
+    std::lock_guard<std::mutex> lock(write_mutex_);
+    if (!writer_) {
+        error = closed_message;
         return confirm_status::failed;
     }
     // One write transaction: a second server process on the same file sees
     // the whole confirmation or none of it.
-    if (!run("BEGIN IMMEDIATE", error))
+    if (!sqlite_run(writer_, "BEGIN IMMEDIATE", error))
         return confirm_status::failed;
     const confirm_status status = confirm_in_transaction(claim, replay_hash, replay, entry, error);
     std::string ignored;
     if (status != confirm_status::confirmed) {
-        run("ROLLBACK", ignored);
+        sqlite_run(writer_, "ROLLBACK", ignored);
         return status;
     }
-    if (!run("COMMIT", error)) {
-        run("ROLLBACK", ignored);
+    if (!sqlite_run(writer_, "COMMIT", error)) {
+        sqlite_run(writer_, "ROLLBACK", ignored);
         return confirm_status::failed;
     }
     return status;
 }
 
 lookup_status sqlite_store::replay_of(int64_t id, confirmed_replay& entry, std::string& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!db_) {
-        error = "the store is closed";
+    slot_lease lease(readers_free_);
+    if (lease.slot() < 0) {
+        error = closed_message;
         return lookup_status::failed;
     }
-    statement find(db_,
-                   "SELECT name, score, replay FROM scores WHERE id = ?1 AND verified = 1"
-                   " AND replay IS NOT NULL");
+    sqlite_statement find(readers_[static_cast<size_t>(lease.slot())],
+                          "SELECT name, score, replay FROM scores WHERE id = ?1 AND verified = 1"
+                          " AND replay IS NOT NULL");
     if (!find.ready()) {
         error = find.message();
         return lookup_status::failed;
@@ -398,22 +506,23 @@ lookup_status sqlite_store::replay_of(int64_t id, confirmed_replay& entry, std::
 
 lookup_status sqlite_store::replay_by_hash(const std::string& replay_hash, confirmed_replay& entry,
                                            std::string& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!db_) {
-        error = "the store is closed";
+    slot_lease lease(readers_free_);
+    if (lease.slot() < 0) {
+        error = closed_message;
         return lookup_status::failed;
     }
-    return find_by_hash(replay_hash, entry, error);
+    return find_by_hash(readers_[static_cast<size_t>(lease.slot())], replay_hash, entry, error);
 }
 
 bool sqlite_store::email_of(const std::string& name, int score, int rand, std::string& email,
                             std::string& error) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!db_) {
-        error = "the store is closed";
+    slot_lease lease(readers_free_);
+    if (lease.slot() < 0) {
+        error = closed_message;
         return false;
     }
-    statement find(db_, "SELECT email FROM scores WHERE name = ?1 AND score = ?2 AND rand = ?3");
+    sqlite_statement find(readers_[static_cast<size_t>(lease.slot())],
+                          "SELECT email FROM scores WHERE name = ?1 AND score = ?2 AND rand = ?3");
     if (!find.ready()) {
         error = find.message();
         return false;

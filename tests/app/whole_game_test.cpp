@@ -3,7 +3,7 @@
 // a click on Play as queued mouse events, GUI loop passes on a fake clock with
 // the pointer sprayed at the chasers until the player is overrun, the name and
 // e-mail typed after game over, and a second game started the same way; and
-// the first frames of a later game and after a stall.
+// the first frames of a later game and after a stall; the music through it all.
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <math.h>
@@ -26,6 +26,7 @@
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/gamepad.h"
+#include "engine/music_player.h"
 #include "fake_platform.h"
 #include "game/chaser.h"
 #include "game/game_scene.h"
@@ -130,6 +131,7 @@ protected:
         };
     }
     void TearDown() override {
+        background_music.free_all();
         game.clear();
         set_cursor_sprite(nullptr);
         gui.gui_clear();
@@ -419,6 +421,107 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
     EXPECT_EQ(second.score, first.score);
     EXPECT_EQ(second.frames, first.frames);
     EXPECT_EQ(high_scores.new_row, 0) << "an equal score goes above the older one";
+}
+
+// The program's music player with both pieces of the game's data loaded,
+// freed again when the test ends however it ends.
+struct loaded_music {
+    loaded_music() {
+        // The program's player is the same for every test: earlier games
+        // have left it wanting and playing pieces it did not have.
+        background_music.free_all();
+        err = stderr_of([] { background_music.load(); });
+    }
+    ~loaded_music() { background_music.free_all(); }
+    std::string err;  // what the loading said
+};
+
+typedef fake_platform::music_call music_call;
+
+// The music through the screens: the menus' piece from the start, looped;
+// at Play it fades out and the game's fades in once it is quiet (never
+// before: the mixer would hold the game up until the fade ended), and after
+// the game the same the other way. Verifying the game's record then makes
+// no music call, even with a change of piece pending.
+TEST_F(whole_game, the_menus_music_fades_into_the_games_at_play_and_back_at_the_end) {
+    loaded_music music;
+    Mix_Music* menu_piece = background_music.piece(music_menu);
+    Mix_Music* game_piece = background_music.piece(music_game);
+    ASSERT_NE(menu_piece, nullptr);
+    ASSERT_NE(game_piece, nullptr);
+    ASSERT_NE(menu_piece, game_piece);
+    // As run_program starts it, before the splash screens.
+    start_music(music_menu);
+    ASSERT_EQ(show_first_screen(), 1);
+    for (int i = 0; i < 5; ++i)
+        pass();
+    ASSERT_EQ(fake.music_calls.size(), 1u) << "the menus' piece plays on, untouched";
+    EXPECT_EQ(fake.music_calls[0].call, music_call::fade_in);
+    EXPECT_EQ(fake.music_calls[0].music, menu_piece);
+    EXPECT_EQ(fake.music_calls[0].loops, -1) << "looped for ever";
+    EXPECT_EQ(fake.music_calls[0].ms, static_cast<int>(music_player::fade_in_ms));
+
+    fake.music_fades_slowly = true;
+    start_from(fake.clock);
+    click_play();
+    ASSERT_EQ(game_menu->visible, 1);
+    pass();
+    ASSERT_EQ(fake.music_calls.size(), 2u);
+    EXPECT_EQ(fake.music_calls[1].call, music_call::fade_out);
+    EXPECT_EQ(fake.music_calls[1].ms, static_cast<int>(music_player::fade_out_ms));
+    for (int i = 0; i < 10; ++i)
+        pass();
+    EXPECT_EQ(fake.music_calls.size(), 2u) << "nothing starts while the menus' piece fades";
+    fake.music_on = false;  // the fade is over
+    pass();
+    ASSERT_EQ(fake.music_calls.size(), 3u);
+    EXPECT_EQ(fake.music_calls[2].call, music_call::fade_in);
+    EXPECT_EQ(fake.music_calls[2].music, game_piece);
+    EXPECT_EQ(fake.music_calls[2].loops, -1);
+
+    fake.music_fades_slowly = false;
+    play_to_the_end("music_game.bmp");
+    ASSERT_EQ(main_menu->visible, 1);
+    ASSERT_EQ(fake.music_calls.size(), 5u);
+    EXPECT_EQ(fake.music_calls[3].call, music_call::fade_out) << "the game's piece goes";
+    EXPECT_EQ(fake.music_calls[4].call, music_call::fade_in);
+    EXPECT_EQ(fake.music_calls[4].music, menu_piece) << "the menus' piece is back";
+    EXPECT_EQ(fake.music_calls[4].loops, -1);
+    EXPECT_EQ(background_music.playing(), music_menu);
+
+    // The record of that game replayed as --verify does: no music call.
+    fake.music_calls.clear();
+    background_music.request(music_game);
+    replay_file file;
+    std::string why;
+    ASSERT_EQ(load_replay("replays/last.vxr", file, why), 1) << why;
+    replay_outcome outcome;
+    replay_game(file, false, replay_hooks(), outcome);
+    EXPECT_TRUE(outcome.matches);
+    EXPECT_TRUE(fake.music_calls.empty());
+}
+
+// Without its files the music is silence: one line for each, and the game
+// goes on as before without a music call.
+TEST_F(whole_game, missing_music_is_silence_and_a_line_each) {
+    remove(music_files[music_menu]);
+    remove(music_files[music_game]);
+    loaded_music music;
+    EXPECT_EQ(music.err, "music music/menu.ogg wasn't found\nmusic music/game.ogg wasn't found\n");
+    background_music.request(music_menu);
+    background_music.update();
+    ASSERT_EQ(show_first_screen(), 1);
+    pass();
+    start_from(fake.clock);
+    click_play();
+    ASSERT_EQ(game_menu->visible, 1);
+    for (int i = 0; i < 5; ++i)
+        pass();
+    fake.push_key_down(SDLK_ESCAPE);
+    pass();
+    pass();
+    EXPECT_EQ(main_menu->visible, 1);
+    EXPECT_TRUE(fake.music_calls.empty());
 }
 
 // Each game starts its frame clock afresh: a player who holds D while

@@ -1,6 +1,7 @@
-// Hostile images and sounds through every loading path of the engine: a
-// catalogue image slot, a sound slot, the font and a splash billboard. Each
-// is refused exactly as a missing file is, and loading goes on.
+// Hostile images, sounds and music through every loading path of the engine:
+// a catalogue image slot, a sound slot, the font, a splash billboard and a
+// piece of music. Each is refused exactly as a missing file is, and loading
+// goes on.
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
@@ -11,6 +12,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/music_player.h"
 #include "fake_platform.h"
 #include "gfx/font.h"
 #include "media_files.h"
@@ -98,6 +100,28 @@ TEST_F(hostile_media_test, a_sound_leaves_its_slot_empty_like_a_missing_file) {
         EXPECT_EQ(sounds[2], nullptr);
         free_catalogue();
     }
+}
+
+// The music player says which file it missed, plays nothing in its place
+// and goes on to the next piece.
+TEST_F(hostile_media_test, a_music_file_is_silence_like_a_missing_file) {
+    const int saved_audio_ok = audio_ok;
+    audio_ok = 1;
+    for (const hostile_file& f : hostile_music()) {
+        SCOPED_TRACE(f.name);
+        save_bytes(music_files[music_menu], f.bytes);
+        music_player player;
+        EXPECT_EQ(stderr_of([&] { player.load(); }),
+                  "music music/menu.ogg wasn't found\nmusic music/game.ogg wasn't found\n");
+        EXPECT_EQ(player.piece(music_menu), nullptr);
+        player.request(music_menu);
+        player.update();
+        player.request(music_game);
+        player.update();
+        EXPECT_TRUE(fake.music_calls.empty()) << "silence asks the mixer for nothing";
+        player.free_all();
+    }
+    audio_ok = saved_audio_ok;
 }
 
 }  // namespace

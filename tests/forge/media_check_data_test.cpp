@@ -1,5 +1,5 @@
-// Every image and sound the forge makes passes the media check that stands in
-// front of SDL, so the check refuses nothing the game ships.
+// Every image, sound and piece of music the forge makes passes the media check
+// that stands in front of SDL, so the check refuses nothing the game ships.
 #include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 
 #include "data_files.h"
 #include "engine/media_check.h"
+#include "engine/music_files.h"
 
 namespace {
 
@@ -42,11 +43,12 @@ bool contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
 
-TEST(media_check_data_test, every_forged_image_and_sound_passes) {
+TEST(media_check_data_test, every_forged_image_sound_and_piece_of_music_passes) {
     std::vector<std::string> files;
     list_files("", files);
     std::vector<std::string> images;
     std::vector<std::string> sounds;
+    std::vector<std::string> music;
     for (const std::string& name : files) {
         std::vector<uint8_t> bytes;
         if (ends_with(name, ".bmp")) {
@@ -57,8 +59,14 @@ TEST(media_check_data_test, every_forged_image_and_sound_passes) {
             ASSERT_EQ(read_media_file(data_path(name).c_str(), bytes), media_accepted) << name;
             EXPECT_EQ(check_wav(bytes.data(), bytes.size()), media_accepted) << name;
             sounds.push_back(name);
+        } else if (ends_with(name, ".ogg")) {
+            ASSERT_EQ(read_media_file(data_path(name).c_str(), bytes), media_accepted) << name;
+            EXPECT_EQ(check_ogg(bytes.data(), bytes.size()), media_accepted) << name;
+            music.push_back(name);
         }
     }
+    for (const char* name : music_files)
+        EXPECT_TRUE(contains(music, name)) << name;
     // What the game opens is among them: the font, the billboards, the
     // script's pictures and every file the catalogue names.
     for (const char* name : {"gfx/font.bmp", "gfx/Tolmen.bmp", "gfx/kestrune2002.bmp", "arrow.bmp"})

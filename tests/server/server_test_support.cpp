@@ -15,18 +15,27 @@
 #include "score/md5.h"
 #include "score/score_shortcut.h"
 
+namespace {
+
+// The game's check value; md5_hex keeps no shared buffer, so the load
+// bench's threads may call it at once.
+std::string check_value(const std::string& name, int score, const std::string& secret, int rand) {
+    const std::string input = "76" + name + std::to_string(score) + secret + std::to_string(rand);
+    return md5_hex(input.c_str());
+}
+
+}  // namespace
+
 std::string game_query(const std::string& name, int score, const std::string& email, int rand,
                        const std::string& secret) {
-    const std::string check =
-        md5_hex(("76" + name + std::to_string(score) + secret + std::to_string(rand)).c_str());
+    const std::string check = check_value(name, score, secret, rand);
     return "gid=76&player=" + percent_encode(name) + "&score=" + std::to_string(score) +
            "&email=" + percent_encode(email) + "&rand=" + std::to_string(rand) + "&check=" + check;
 }
 
 std::string replay_submission(const std::string& name, int score, int rand,
                               const std::string& secret) {
-    const std::string check =
-        md5_hex(("76" + name + std::to_string(score) + secret + std::to_string(rand)).c_str());
+    const std::string check = check_value(name, score, secret, rand);
     return "player=" + percent_encode(name) + "&score=" + std::to_string(score) +
            "&rand=" + std::to_string(rand) + "&check=" + check;
 }

@@ -10,104 +10,9 @@
 #include "server/score_store.h"
 #include "server/sqlite_store.h"
 #include "server_test_support.h"
+#include "store_fixture.h"
 
 namespace {
-
-enum class store_kind { sqlite, postgres };
-
-// A check value of the entry's own (the store compares it, it does not
-// compute it).
-std::string check_of(const std::string& name, int score, int rand) {
-    std::string check = std::to_string(score) + "c" + std::to_string(rand) + name;
-    check.resize(32, 'a');
-    return check;
-}
-
-stored_submission entry(const std::string& name, int score, int rand, int64_t time = 1000,
-                        const std::string& email = "") {
-    stored_submission s;
-    s.name = name;
-    s.score = score;
-    s.rand = rand;
-    s.time = time;
-    s.email = email;
-    s.address = "127.0.0.1";
-    s.check = check_of(name, score, rand);
-    return s;
-}
-
-replay_claim claim(const std::string& name, int score, int rand) {
-    replay_claim c;
-    c.name = name;
-    c.score = score;
-    c.rand = rand;
-    c.check = check_of(name, score, rand);
-    return c;
-}
-
-// A replay's bytes with zero and high bytes in them, and a hash of its own.
-std::string replay_bytes(int n) {
-    std::string bytes = "VXR" + std::to_string(n);
-    for (int i = 0; i < 300; ++i)
-        bytes += static_cast<char>((i * 7 + n) & 255);
-    return bytes;
-}
-std::string hash_of(int n) {
-    return std::string(63, 'a') + static_cast<char>('0' + n);
-}
-
-class store_test : public ::testing::TestWithParam<store_kind> {
-protected:
-    void SetUp() override {
-        if (GetParam() == store_kind::sqlite) {
-            dir_ = make_scratch_dir("vexalon-store");
-            ASSERT_FALSE(dir_.empty());
-            db_ = "sqlite:" + dir_ + "/scores.db";
-        } else {
-            std::string reason;
-            postgres_cluster& cluster = shared_postgres(reason);
-            if (!cluster.running())
-                GTEST_SKIP() << reason;
-            // Each case starts from an empty database (dropping the tables
-            // is much quicker than making a database).
-            ASSERT_TRUE(cluster.psql("postgres", "DROP TABLE IF EXISTS scores, schema_version"));
-            db_ = cluster.uri("postgres");
-        }
-        store_ = open_store();
-        ASSERT_TRUE(store_ != nullptr);
-    }
-    void TearDown() override {
-        store_.reset();
-        if (!dir_.empty())
-            remove_tree(dir_);
-    }
-    std::unique_ptr<score_store> open_store() {
-        std::string error;
-        std::unique_ptr<score_store> store = make_score_store(db_, error);
-        EXPECT_TRUE(store != nullptr) << error;
-        if (store && !store->open(error)) {
-            ADD_FAILURE() << error;
-            return nullptr;
-        }
-        return store;
-    }
-    std::vector<hall_entry> all(int64_t& total) {
-        std::vector<hall_entry> entries;
-        std::string error;
-        EXPECT_TRUE(store_->page(0, 1000, entries, total, error)) << error;
-        return entries;
-    }
-    int64_t add(const stored_submission& s, add_status expected) {
-        int64_t rank = 0;
-        std::string error;
-        EXPECT_EQ(store_->add(s, rank, error), expected) << s.name << ": " << error;
-        return rank;
-    }
-
-    std::string dir_;
-    std::string db_;
-    std::unique_ptr<score_store> store_;
-};
 
 TEST_P(store_test, ranks_best_first_and_ties_by_the_earlier_submission) {
     EXPECT_EQ(add(entry("Ann", 100, 1), add_status::added), 1);
@@ -290,9 +195,7 @@ TEST_P(store_test, entries_outlive_closing_and_opening_again) {
 
 INSTANTIATE_TEST_SUITE_P(both, store_test,
                          ::testing::Values(store_kind::sqlite, store_kind::postgres),
-                         [](const ::testing::TestParamInfo<store_kind>& info) {
-                             return info.param == store_kind::sqlite ? "sqlite" : "postgres";
-                         });
+                         store_kind_name);
 
 // What every older store looks like once opened: its one entry kept, with its
 // e-mail; no mark (a mark of version 2 was given by name and score alone and

@@ -185,6 +185,29 @@ int fake_platform::set_panning(int channel, uint8_t left, uint8_t right) {
     return 1;
 }
 
+int fake_platform::fade_in_music(Mix_Music* music, int loops, int ms) {
+    music_calls.push_back({music_call::fade_in, music, loops, ms});
+    music_on = true;
+    return 0;
+}
+
+int fake_platform::fade_out_music(int ms) {
+    music_calls.push_back({music_call::fade_out, nullptr, 0, ms});
+    if (!music_fades_slowly)
+        music_on = false;
+    return 1;
+}
+
+int fake_platform::halt_music() {
+    music_calls.push_back({music_call::halt, nullptr, 0, 0});
+    music_on = false;
+    return 0;
+}
+
+int fake_platform::music_playing() {
+    return music_on ? 1 : 0;
+}
+
 void fake_platform::push(const SDL_Event& event) {
     queue.push_back(event);
 }

@@ -45,6 +45,10 @@ public:
     int channel_playing(int channel) override;
     int volume_chunk(Mix_Chunk* chunk, int volume) override;
     int set_panning(int channel, uint8_t left, uint8_t right) override;
+    int fade_in_music(Mix_Music* music, int loops, int ms) override;
+    int fade_out_music(int ms) override;
+    int halt_music() override;
+    int music_playing() override;  // music_on
 
     int pad_start() override;  // pad_support
     int pad_rescan() override;
@@ -109,6 +113,21 @@ public:
     bool playing[16] = {};                                      // what channel_playing reports
     std::vector<std::pair<int, int>> volumes;                   // (volume, call index)
     std::vector<std::pair<int, std::pair<int, int>>> pannings;  // channel, (left, right)
+
+    // Every music call, in order: fade_in (with its music, loops and time),
+    // fade_out (its time), halt. A fade-in sets music_on; a halt clears it,
+    // and so does a fade-out unless music_fades_slowly is set, when it lasts
+    // until the test clears music_on.
+    enum class music_call { fade_in, fade_out, halt };
+    struct music_record {
+        music_call call;
+        Mix_Music* music;
+        int loops;
+        int ms;
+    };
+    std::vector<music_record> music_calls;
+    bool music_on = false;
+    bool music_fades_slowly = false;
 
     std::deque<SDL_Event> queue;
 

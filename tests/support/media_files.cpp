@@ -253,6 +253,152 @@ std::vector<hostile_file> hostile_sounds() {
     return files;
 }
 
+namespace {
+
+// Ogg's CRC-32 (polynomial 0x04C11DB7, most significant bit first), written
+// out bit by bit here so that it does not share the check's table.
+uint32_t ogg_checksum(const byte_list& page) {
+    uint32_t crc = 0;
+    for (uint8_t byte : page) {
+        crc ^= static_cast<uint32_t>(byte) << 24;
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc & 0x80000000u) ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+void put_le(byte_list& out, uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+byte_list tagged_packet(uint8_t type, size_t size) {
+    byte_list packet = {type, 'v', 'o', 'r', 'b', 'i', 's'};
+    while (packet.size() < size)
+        packet.push_back(static_cast<uint8_t>(packet.size() * 7));
+    return packet;
+}
+
+}  // namespace
+
+byte_list vorbis_ident(int channels, uint32_t rate, uint8_t block_sizes) {
+    byte_list ident = {1, 'v', 'o', 'r', 'b', 'i', 's'};
+    put_le(ident, 0, 4);  // version
+    ident.push_back(static_cast<uint8_t>(channels));
+    put_le(ident, rate, 4);
+    put_le(ident, 0, 4);      // bit rates: none claimed
+    put_le(ident, 64000, 4);  // nominal
+    put_le(ident, 0, 4);
+    ident.push_back(block_sizes);
+    ident.push_back(1);  // framing
+    return ident;
+}
+
+std::vector<ogg_page_spec> ogg_pages(int channels, uint32_t rate, uint64_t samples) {
+    std::vector<ogg_page_spec> pages(3);
+    pages[0].flags = 2;
+    pages[0].packets = {vorbis_ident(channels, rate)};
+    pages[1].sequence = 1;
+    pages[1].packets = {tagged_packet(3, 40), tagged_packet(5, 600)};
+    pages[2].sequence = 2;
+    pages[2].flags = 4;
+    pages[2].granule = samples;
+    pages[2].packets = {byte_list(300, 0x5A), byte_list(80, 0xA5)};
+    return pages;
+}
+
+byte_list ogg_bytes(const std::vector<ogg_page_spec>& pages) {
+    byte_list out;
+    for (const ogg_page_spec& spec : pages) {
+        std::vector<uint8_t> lacing = spec.lacing;
+        byte_list body;
+        for (const byte_list& packet : spec.packets) {
+            if (spec.lacing.empty()) {
+                size_t left = packet.size();
+                for (; left >= 255; left -= 255)
+                    lacing.push_back(255);
+                lacing.push_back(static_cast<uint8_t>(left));
+            }
+            body.insert(body.end(), packet.begin(), packet.end());
+        }
+        byte_list page = {'O', 'g', 'g', 'S', spec.version, spec.flags};
+        put_le(page, spec.granule, 8);
+        put_le(page, spec.serial, 4);
+        put_le(page, spec.sequence, 4);
+        put_le(page, 0, 4);  // the checksum, filled in below
+        page.push_back(static_cast<uint8_t>(lacing.size()));
+        page.insert(page.end(), lacing.begin(), lacing.end());
+        page.insert(page.end(), body.begin(), body.end());
+        uint32_t crc = ogg_checksum(page) ^ (spec.bad_checksum ? 0x10u : 0u);
+        for (int i = 0; i < 4; ++i)
+            page[22 + i] = static_cast<uint8_t>(crc >> (8 * i));
+        out.insert(out.end(), page.begin(), page.end());
+    }
+    return out;
+}
+
+std::vector<hostile_file> hostile_music() {
+    typedef void (*ogg_change)(std::vector<ogg_page_spec>&);
+    const struct {
+        const char* name;
+        ogg_change change;
+    } table[] = {
+        {"version_1", [](std::vector<ogg_page_spec>& p) { p[1].version = 1; }},
+        {"unknown_flag", [](std::vector<ogg_page_spec>& p) { p[2].flags |= 8; }},
+        {"lacing_past_the_end",
+         [](std::vector<ogg_page_spec>& p) {
+             p[2].lacing = {255, 255, 255};
+         }},
+        {"bad_checksum", [](std::vector<ogg_page_spec>& p) { p[2].bad_checksum = true; }},
+        {"two_streams", [](std::vector<ogg_page_spec>& p) { p[2].serial += 1; }},
+        {"page_missing", [](std::vector<ogg_page_spec>& p) { p[2].sequence = 3; }},
+        {"no_first_mark", [](std::vector<ogg_page_spec>& p) { p[0].flags = 0; }},
+        {"second_first_mark", [](std::vector<ogg_page_spec>& p) { p[1].flags = 2; }},
+        {"no_last_mark", [](std::vector<ogg_page_spec>& p) { p[2].flags = 0; }},
+        {"page_after_the_last", [](std::vector<ogg_page_spec>& p) { p[1].flags = 4; }},
+        {"granule_going_back", [](std::vector<ogg_page_spec>& p) { p[1].granule = 40000; }},
+        {"not_vorbis", [](std::vector<ogg_page_spec>& p) { p[0].packets[0][3] = 'X'; }},
+        {"ident_of_31_bytes", [](std::vector<ogg_page_spec>& p) { p[0].packets[0].push_back(0); }},
+        {"ident_and_comment_on_one_page",
+         [](std::vector<ogg_page_spec>& p) { p[0].packets.push_back(p[1].packets[0]); }},
+        {"no_framing_bit", [](std::vector<ogg_page_spec>& p) { p[0].packets[0][29] = 0; }},
+        {"no_channels",
+         [](std::vector<ogg_page_spec>& p) { p[0].packets[0] = vorbis_ident(0, 22050); }},
+        {"six_channels",
+         [](std::vector<ogg_page_spec>& p) { p[0].packets[0] = vorbis_ident(6, 22050); }},
+        {"rate_zero", [](std::vector<ogg_page_spec>& p) { p[0].packets[0] = vorbis_ident(2, 0); }},
+        {"rate_four_billion",
+         [](std::vector<ogg_page_spec>& p) { p[0].packets[0] = vorbis_ident(2, 4000000000u); }},
+        {"block_sizes_zero",
+         [](std::vector<ogg_page_spec>& p) { p[0].packets[0] = vorbis_ident(2, 22050, 0x00); }},
+        {"short_block_over_long",
+         [](std::vector<ogg_page_spec>& p) { p[0].packets[0] = vorbis_ident(2, 22050, 0x89); }},
+        {"long_block_of_32768",
+         [](std::vector<ogg_page_spec>& p) { p[0].packets[0] = vorbis_ident(2, 22050, 0xF8); }},
+        {"no_comment_header", [](std::vector<ogg_page_spec>& p) { p[1].packets[0][0] = 5; }},
+        {"no_samples", [](std::vector<ogg_page_spec>& p) { p[2].granule = 0; }},
+        {"eleven_minutes", [](std::vector<ogg_page_spec>& p) { p[2].granule = 22050ull * 660; }},
+        {"granule_of_2_to_the_63",
+         [](std::vector<ogg_page_spec>& p) { p[2].granule = 0x8000000000000000ull; }},
+    };
+    std::vector<hostile_file> files;
+    for (const auto& row : table) {
+        std::vector<ogg_page_spec> pages = ogg_pages();
+        row.change(pages);
+        files.push_back({row.name, ogg_bytes(pages)});
+    }
+    byte_list whole = ogg_bytes(ogg_pages());
+    files.push_back({"cut_short", byte_list(whole.begin(), whole.end() - 10)});
+    byte_list tail = whole;
+    tail.insert(tail.end(), 16, 0x55);
+    files.push_back({"bytes_after_the_last_page", tail});
+    files.push_back({"only_the_first_page", ogg_bytes({ogg_pages()[0]})});
+    files.push_back({"empty", {}});
+    files.push_back({"capture_pattern_only", {'O', 'g', 'g', 'S'}});
+    files.push_back({"a_sound", pcm_wav(2, 22050, 16, 100)});
+    return files;
+}
+
 void save_bytes(const std::string& path, const byte_list& bytes) {
     make_parent_dirs(path);
     FILE* f = fopen(path.c_str(), "wb");

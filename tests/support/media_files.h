@@ -1,4 +1,4 @@
-// BMP and WAV files built byte by byte with every header field settable, for
+// BMP, WAV and Ogg files built byte by byte with every header field settable, for
 // the media check's tables of cases, and the set of hostile files that every
 // loading path of the game must refuse. Needs no test framework.
 #pragma once
@@ -64,6 +64,34 @@ byte_list wav_bytes(const std::vector<wav_chunk>& chunks, int64_t riff_size = -1
 // A plain valid PCM file: format chunk, then `frames` sample frames.
 byte_list pcm_wav(int channels, int rate, int bits, int frames);
 
+// One Ogg page as written: its header fields and its packets, each laced in
+// full on this page. `lacing`, when set, is written instead of the packets'
+// own; `bad_checksum` spoils the CRC.
+struct ogg_page_spec {
+    uint8_t version = 0;
+    uint8_t flags = 0;  // 1 continued, 2 first, 4 last
+    uint64_t granule = 0;
+    uint32_t serial = 0x56580000;
+    uint32_t sequence = 0;
+    std::vector<byte_list> packets;
+    std::vector<uint8_t> lacing;
+    bool bad_checksum = false;
+};
+
+// A Vorbis identification header: 30 bytes, `block_sizes` as the header's
+// byte (low nibble the short block's power of two, high the long one's).
+byte_list vorbis_ident(int channels, uint32_t rate, uint8_t block_sizes = 0xB8);
+
+// The pages of a small Ogg Vorbis file shaped as the forge writes one: the
+// identification header alone on the first page, the comment and a stand-in
+// setup header on the second, a page of stand-in audio ending at `samples`.
+// The media check takes it; a decoder would not (the audio is no Vorbis).
+std::vector<ogg_page_spec> ogg_pages(int channels = 2, uint32_t rate = 22050,
+                                     uint64_t samples = 22050);
+
+// The bytes of `pages`, each with its checksum.
+byte_list ogg_bytes(const std::vector<ogg_page_spec>& pages);
+
 // A named file that the media check must refuse.
 struct hostile_file {
     const char* name;
@@ -77,6 +105,10 @@ std::vector<hostile_file> hostile_images();
 // Sounds built to break SDL's WAV reader: the 4 GB data chunk, ADPCM with bad
 // block sizes, short format chunks, impossible formats, chunks past the end.
 std::vector<hostile_file> hostile_sounds();
+
+// Music built to break SDL_mixer's Ogg reader or to play for days: bad
+// pages, checksums and page order, no Vorbis, impossible formats, lengths.
+std::vector<hostile_file> hostile_music();
 
 // Writes bytes to `path`, creating its folders; aborts when it cannot.
 void save_bytes(const std::string& path, const byte_list& bytes);

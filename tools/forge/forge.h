@@ -85,6 +85,8 @@ bool make_backgrounds(const std::string& dir, const font_paths& fonts);
 bool make_sounds(const std::string& dir);
 bool make_texts(const std::string& dir);
 bool make_widget_art(const std::string& dir);
+// The menu's and the game's music (engine/music_files.h), as Ogg Vorbis.
+bool make_music(const std::string& dir);
 
 // Saves a sprite canvas as a 24-bit keyed BMP, a background as an opaque one.
 bool save_sprite(const std::string& dir, const char* file, const canvas& art);

@@ -25,7 +25,7 @@ int main(int argc, char** argv) {
     const std::string dir = argv[1];
     // LOGs/load-gui must exist before the game starts: the menu-script loader
     // writes its log there and creates no directories itself.
-    for (const char* sub : {"gfx", "sfx", "gui", "LOGs/load-gui"}) {
+    for (const char* sub : {"gfx", "sfx", "gui", "music", "LOGs/load-gui"}) {
         std::error_code error;
         std::filesystem::create_directories(std::filesystem::path(dir) / sub, error);
         if (error) {
@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     ok = make_sounds(dir) && ok;
     ok = make_texts(dir) && ok;
     ok = make_widget_art(dir) && ok;
+    ok = make_music(dir) && ok;
     if (!ok) {
         fprintf(stderr, "forge: the data in %s is incomplete\n", dir.c_str());
         return 1;

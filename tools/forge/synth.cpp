@@ -50,9 +50,12 @@ void add_tone(wave& out, const tone& t) {
     const size_t count = static_cast<size_t>(t.length * synth_rate);
     ensure_length(out, first + count);
     double phase = 0.0;
+    // A held pitch skips the glide's power, which is 1 for it anyway: the
+    // music's long notes are made many times faster, to the same samples.
+    const bool glides = t.to_hz != t.from_hz;
     for (size_t i = 0; i < count; ++i) {
         float time = static_cast<float>(i) / synth_rate;
-        float hz = t.from_hz * powf(t.to_hz / t.from_hz, time / t.length);
+        float hz = glides ? t.from_hz * powf(t.to_hz / t.from_hz, time / t.length) : t.from_hz;
         if (t.vibrato_hz > 0.0f)
             hz *= 1.0f + t.vibrato_depth * sinf(two_pi * t.vibrato_hz * time);
         phase += hz / synth_rate;
