@@ -4,12 +4,27 @@
 #include "engine/gamepad.h"
 #include "engine/platform.h"
 
+namespace {
+
+SDLKey pause_key_now = SDLK_p;
+
+}  // namespace
+
+SDLKey pause_key() {
+    return pause_key_now;
+}
+
+void set_pause_key(SDLKey key) {
+    if (key != SDLK_ESCAPE && key != SDLK_UNKNOWN)
+        pause_key_now = key;
+}
+
 frame_event frame_event_of(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_ESCAPE)
                 return frame_event_escape;
-            if (event.key.keysym.sym == SDLK_p)
+            if (event.key.keysym.sym == pause_key_now)
                 return frame_event_pause_key;
             return frame_event_press;
         case SDL_MOUSEBUTTONDOWN:

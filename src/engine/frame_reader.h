@@ -9,7 +9,12 @@
 
 #include "engine/frame_input.h"
 
-// What `event` means to a game pass: P, Escape, the loss of the input focus,
+// The key that pauses and resumes a game, by its symbol (P unless the
+// player chose another). Escape cannot be it: Escape ends a game.
+SDLKey pause_key();
+void set_pause_key(SDLKey key);
+
+// What `event` means to a game pass: the pause key, Escape, the loss of the input focus,
 // another key or button press, or nothing of interest.
 frame_event frame_event_of(const SDL_Event& event);
 

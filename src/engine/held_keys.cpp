@@ -15,6 +15,8 @@ const uint8_t walk_bits_of_slots[walk_slot_count] = {walk_up, walk_left, walk_do
 held_keys::held_keys() {
     bind_defaults();
     release_all();
+    for (SDLKey& symbol : symbols_)
+        symbol = SDLK_UNKNOWN;
 }
 
 void held_keys::bind_defaults() {
@@ -38,6 +40,8 @@ void held_keys::note(const SDL_Event& event) {
     const uint8_t place = event.key.keysym.scancode;
     if (place != 0) {
         held_[place] = down;
+        if (down)
+            symbols_[place] = event.key.keysym.sym;
         return;
     }
     for (int slot = 0; slot < walk_slot_count; ++slot) {
@@ -65,6 +69,15 @@ bool held_keys::bind(walk_slot slot, uint8_t scancode) {
 held_keys& walking_keys() {
     static held_keys table;
     return table;
+}
+
+void key_name_of(SDLKey key, char* out, int size) {
+    if (size <= 0)
+        return;
+    const char* name = SDL_GetKeyName(key);
+    snprintf(out, static_cast<size_t>(size), "%s", name ? name : "?");
+    if (out[0] >= 'a' && out[0] <= 'z')
+        out[0] = static_cast<char>(out[0] - 'a' + 'A');
 }
 
 uint8_t walk_bit_of(walk_slot slot) {

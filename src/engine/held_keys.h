@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <stdint.h>
+#include <stdio.h>
 
 // The four walking directions, as the settings name and store them.
 enum walk_slot { walk_slot_up, walk_slot_left, walk_slot_down, walk_slot_right, walk_slot_count };
@@ -46,17 +47,26 @@ public:
     // The place bound to `slot`.
     uint8_t bound(walk_slot slot) const { return places_[slot]; }
 
+    // The symbol the layout gave the key at `place` when it last went down
+    // (SDLK_UNKNOWN before that): what the settings screen names it by.
+    SDLKey symbol_at(uint8_t place) const { return symbols_[place]; }
+
     // Puts the US W A S D places back.
     void bind_defaults();
 
 private:
     uint8_t places_[walk_slot_count];
     bool held_[256];
+    SDLKey symbols_[256];
     bool letter_held_[walk_slot_count];  // W A S D of keys without a place
 };
 
 // The program's table, fed by the SDL seam with every event it hands out.
 held_keys& walking_keys();
+
+// The name of `key` for the screens, as SDL names it with its first letter
+// in capitals ("P", "Space", "Left shift"), into `out` of `size` bytes.
+void key_name_of(SDLKey key, char* out, int size);
 
 // The walk bit of `slot`.
 uint8_t walk_bit_of(walk_slot slot);

@@ -305,6 +305,12 @@ int platform_seam::channel_playing(int channel) {
 int platform_seam::volume_chunk(Mix_Chunk* chunk, int volume) {
     return Mix_VolumeChunk(chunk, volume);
 }
+int platform_seam::volume_channels(int volume) {
+    return Mix_Volume(-1, volume);
+}
+int platform_seam::volume_music(int volume) {
+    return Mix_VolumeMusic(volume);
+}
 int platform_seam::set_panning(int channel, uint8_t left, uint8_t right) {
     return Mix_SetPanning(channel, left, right);
 }

@@ -53,6 +53,10 @@ public:
     virtual int channel_playing(int channel);                // Mix_Playing
     virtual int volume_chunk(Mix_Chunk* chunk, int volume);  // Mix_VolumeChunk
     virtual int set_panning(int channel, uint8_t left, uint8_t right);  // Mix_SetPanning
+    // The player's volumes, 0 to MIX_MAX_VOLUME: every sound channel at once
+    // (Mix_Volume of -1), playing or not, and the music (Mix_VolumeMusic).
+    virtual int volume_channels(int volume);
+    virtual int volume_music(int volume);
     // Music, started and faded by the application's screens (never by a game
     // frame, so that no replay records it): Mix_FadeInMusic (Mix_PlayMusic
     // when `ms` is 0), Mix_FadeOutMusic, Mix_HaltMusic and Mix_PlayingMusic.

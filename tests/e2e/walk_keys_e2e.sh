@@ -11,7 +11,7 @@ dir=$work/walk_keys
 prepare() { e2e_write_scores scores Ada 38 Bob 34 Cyd 30 Dan 26 Eve 22 Fay 18 Gus 14 Hal 10 Ivy 6 Jon 2; }
 E2E_PREPARE=prepare
 e2e_start "$binary" "$data" "$dir"
-# The X server keeps a keymap only while a client is connected: the game is.
+# The French layout, in the test's own X server.
 setxkbmap -synch -layout fr || e2e_fail "setxkbmap could not load the French layout"
 [ "$(setxkbmap -query | sed -n 's/^layout: *//p')" = fr ] || e2e_fail "the layout is not French"
 e2e_skip_splashes

@@ -118,6 +118,17 @@ TEST(held_keys_binding, a_rebound_slot_walks_with_its_new_place_only) {
     EXPECT_EQ(table.walk_bits(), walk_up) << "W went down while unbound and is still held";
 }
 
+TEST(held_keys_binding, each_place_remembers_the_letter_its_layout_gave) {
+    held_keys table;
+    EXPECT_EQ(table.symbol_at(place_of_w), SDLK_UNKNOWN) << "nothing pressed yet";
+    table.note(down(SDLK_z, place_of_w));
+    table.note(up(SDLK_z, place_of_w));
+    EXPECT_EQ(table.symbol_at(place_of_w), SDLK_z);
+    table.note(down(SDLK_COMMA, place_of_w));  // another layout since
+    EXPECT_EQ(table.symbol_at(place_of_w), SDLK_COMMA);
+    EXPECT_EQ(table.symbol_at(place_of_a), SDLK_UNKNOWN);
+}
+
 TEST(held_keys_binding, bits_of_the_slots) {
     EXPECT_EQ(walk_bit_of(walk_slot_up), walk_up);
     EXPECT_EQ(walk_bit_of(walk_slot_left), walk_left);

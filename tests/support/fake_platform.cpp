@@ -180,6 +180,16 @@ int fake_platform::volume_chunk(Mix_Chunk*, int volume) {
     return volume;
 }
 
+int fake_platform::volume_channels(int volume) {
+    channels_volume = volume;
+    return volume;
+}
+
+int fake_platform::volume_music(int volume) {
+    music_volume = volume;
+    return volume;
+}
+
 int fake_platform::set_panning(int channel, uint8_t left, uint8_t right) {
     pannings.push_back({channel, {left, right}});
     return 1;
