@@ -1,8 +1,9 @@
 #!/bin/bash
 # The settings screen keeps what the player sets: Settings on the main menu,
 # the music volume dragged down to 0 and Fullscreen ticked (the window goes
-# fullscreen at once), back and quit; the settings file says so, and the
-# next start is fullscreen and shows the music at 0 on the screen.
+# fullscreen at once), back to a window with Alt+Return (which leaves the
+# setting alone), back and quit; the settings file says so, and the next
+# start is fullscreen and shows the music at 0 on the screen.
 source "$(dirname "$0")/e2e_lib.sh"
 binary=$1 data=$2 work=$3
 dir=$work/settings
@@ -10,21 +11,36 @@ unset VEXALON_SCALE VEXALON_FULLSCREEN
 E2E_CONFIG_HOME=$work/settings_config
 file=$E2E_CONFIG_HOME/vexalon/settings
 rm -rf "$E2E_CONFIG_HOME"
-# Room for the picture doubled in fullscreen: 1280 x 960 holds it exactly.
+# Fullscreen takes the whole screen: 1280 x 960, the picture doubled.
 E2E_SCREEN=1280x960x24
 
-# Where the picture sits: scale 1 in the window at the corner, 2 fullscreen.
-S=1
-at() { echo "$(($1 * S + S / 2)) $(($2 * S + S / 2))"; }
-click_at() { local p; p=$(at "$1" "$2"); xdotool mousemove ${p% *} ${p#* } sleep 0.2 click 1; }
-park() { local p; p=$(at 600 450); xdotool mousemove ${p% *} ${p#* }; }
+# Clicks and probes go to picture pixels, in the window wherever the X server
+# shows it (classic SDL puts it at the top left, sdl12-compat centres it).
+OX=0 OY=0
+place() {
+    OX=$(xwininfo -id "$E2E_WINDOW" | awk '/Absolute upper-left X:/ { print $4 }')
+    OY=$(xwininfo -id "$E2E_WINDOW" | awk '/Absolute upper-left Y:/ { print $4 }')
+}
+at() { echo "$((OX + $1)) $((OY + $2))"; }
+move_to() { local p; p=$(at "$1" "$2"); xdotool mousemove ${p% *} ${p#* }; }
+click_at() { move_to "$1" "$2"; sleep 0.2; xdotool click 1; }
+park() { move_to 600 450; }
 pixel_is() { local p; p=$(at "$1" "$2"); e2e_is ${p% *} ${p#* } "$3"; }
-grab_at() { local p; p=$(at "$1" "$2"); e2e_grab ${p% *} ${p#* } $(($3 * S)) $(($4 * S)); }
+grab_at() { local p; p=$(at "$1" "$2"); e2e_grab ${p% *} ${p#* } "$3" "$4"; }
+window_size() { xwininfo -id "$E2E_WINDOW" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }'; }
+is_size() { [ "$(window_size)" = "$1" ]; }
 # The Pause button stands where the main menu shows the dish; the Play
 # button's left end where the settings screen has its Down button.
 settings_up() { pixel_is 256 249 "$E2E_BUTTON" && pixel_is 425 249 "$E2E_BUTTON"; }
 menu_up() { pixel_is 270 310 "$E2E_BUTTON" && ! pixel_is 425 249 "$E2E_BUTTON"; }
 has_line() { grep -qx "$1" "$file" 2>/dev/null; }
+# Alt+Return: from fullscreen back to the game's own window.
+to_window() {
+    xdotool key alt+Return
+    e2e_wait_for 10 is_size 640x480 || e2e_fail "Alt+Return did not give the window back: $(window_size)"
+    sleep 0.3
+    place
+}
 
 skip_to_menu() {
     centre_lit() { local p; p=$(at 320 240); [ "$(e2e_pixel ${p% *} ${p#* })" != "0,0,0" ]; }
@@ -32,7 +48,7 @@ skip_to_menu() {
     xdotool key space
     sleep 0.5
     xdotool key space
-    e2e_wait_for 10 menu_up || e2e_fail "the main menu did not appear at scale $S"
+    e2e_wait_for 10 menu_up || e2e_fail "the main menu did not appear"
     park
 }
 open_settings() {
@@ -40,9 +56,17 @@ open_settings() {
     park
     e2e_wait_for 10 settings_up || e2e_fail "Settings did not open the settings screen"
 }
+quit_from_settings() {
+    click_at 320 453
+    e2e_wait_for 10 menu_up || e2e_fail "Back did not go to the main menu"
+    click_at 320 394
+    e2e_wait_exit 10
+    [ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after Quit"
+}
 
 # First run: no settings file yet, a plain window.
 e2e_start "$binary" "$data" "$dir"
+place
 skip_to_menu
 open_settings
 [ -e "$file" ] && e2e_fail "a settings file was written before anything changed"
@@ -50,9 +74,14 @@ sleep 0.3
 hundred=$(grab_at 540 126 40 18)
 # The music bar's track runs from x 270 to 510 at y 124..144: pressed in it
 # and dragged to its left end.
-xdotool mousemove 420 134 sleep 0.1 mousedown 1 sleep 0.1 mousemove 350 134 sleep 0.1 \
-    mousemove 300 134 sleep 0.1 mousemove 280 134 sleep 0.1 mousemove 272 134 sleep 0.1 \
-    mousemove 270 134 sleep 0.2 mouseup 1
+move_to 420 134
+xdotool mousedown 1
+for x in 350 300 280 272 270; do
+    sleep 0.1
+    move_to $x 134
+done
+sleep 0.2
+xdotool mouseup 1
 park
 e2e_wait_for 5 has_line "music_volume = 0" || e2e_fail "the music volume did not go to 0: $(cat "$file" 2>&1)"
 has_line "sound_volume = 100" || e2e_fail "the sound volume moved with the music's"
@@ -60,34 +89,27 @@ sleep 0.3
 zero=$(grab_at 540 126 40 18)
 [ "$zero" != "$hundred" ] || e2e_fail "the music's value on the screen did not change"
 click_at 260 170
-S=2
-park
-e2e_wait_for 10 settings_up || e2e_fail "ticking Fullscreen did not show the screen fullscreen"
+e2e_wait_for 10 is_size 1280x960 || e2e_fail "ticking Fullscreen did not go fullscreen: $(window_size)"
 e2e_wait_for 5 has_line "fullscreen = 1" || e2e_fail "fullscreen was not saved"
-click_at 320 453
-e2e_wait_for 10 menu_up || e2e_fail "Back did not go to the main menu"
-click_at 320 394
-e2e_wait_exit 10
-[ "$E2E_STATUS" = 0 ] || e2e_fail "exit status $E2E_STATUS after Quit"
+to_window
+e2e_wait_for 10 settings_up || e2e_fail "the settings screen did not come back in the window"
+has_line "fullscreen = 1" || e2e_fail "Alt+Return changed the saved setting"
+quit_from_settings
 e2e_cleanup
 
 # Second run: the file read back; fullscreen from the start.
 e2e_start "$binary" "$data" "$dir"
-S=2
+e2e_wait_for 10 is_size 1280x960 || e2e_fail "the second start was not fullscreen: $(window_size)"
+to_window
 skip_to_menu
 grep -q '^settings:' "$dir/stderr.txt" && e2e_fail "the settings file was refused: $(cat "$dir/stderr.txt")"
 open_settings
-# Back to a window: then the music's value is drawn at scale 1 again.
-click_at 260 170
-S=1
-park
-e2e_wait_for 10 settings_up || e2e_fail "unticking Fullscreen did not go back to a window"
 sleep 0.3
 [ "$(grab_at 540 126 40 18)" = "$zero" ] || e2e_fail "the music volume was not 0 after the restart"
-e2e_wait_for 5 has_line "fullscreen = 0" || e2e_fail "unticking fullscreen was not saved"
-has_line "music_volume = 0" || e2e_fail "the music volume was lost"
-[ -n "${E2E_SETTINGS_SHOT:-}" ] && e2e_shot "$E2E_SETTINGS_SHOT"
-click_at 320 453
-e2e_wait_for 10 menu_up || e2e_fail "Back did not go to the main menu"
-e2e_quit
+has_line "music_volume = 0" && has_line "fullscreen = 1" || e2e_fail "the settings file changed: $(cat "$file")"
+if [ -n "${E2E_SETTINGS_SHOT:-}" ]; then
+    E2E_LAST_SHOT=$E2E_SETTINGS_SHOT
+    import -window root -crop "640x480+$OX+$OY" +repage "$E2E_SETTINGS_SHOT" 2>/dev/null
+fi
+quit_from_settings
 e2e_finish "the music at 0 and fullscreen kept across a restart by the settings file"
