@@ -45,13 +45,15 @@ hold() {
     sleep 0.6
 }
 # walked_up <x> <y> <key>: the key walks the figure from (x, y) up by more
-# than 30 pixels and not sideways; FIGURE is where it went.
+# than 30 pixels and not sideways (the figure turns to the pointer as it
+# goes, which moves the middle of its pixels a little); FIGURE is where it
+# went.
 walked_up() {
     hold "$3"
     local after x y
     after=$(figure_in $(($1 - 30)) $(($2 - 170)) 60 200)
     read -r x y <<<"$after"
-    [ "$after" != none ] && [ $(($2 - y)) -gt 30 ] && [ $((x - $1)) -lt 4 ] && [ $(($1 - x)) -lt 4 ] ||
+    [ "$after" != none ] && [ $(($2 - y)) -gt 30 ] && [ $((x - $1)) -lt 9 ] && [ $(($1 - x)) -lt 9 ] ||
         e2e_fail "$3 did not walk the figure up: $1 $2 -> $after"
     FIGURE=$after
 }
@@ -81,7 +83,7 @@ read -r x1 y1 <<<"$after_z"
 hold q
 after_q=$(figure_in $((x1 - 170)) $((y1 - 30)) 200 60)
 read -r x2 y2 <<<"$after_q"
-[ "$after_q" != none ] && [ $((x1 - x2)) -gt 30 ] && [ $((y2 - y1)) -lt 4 ] && [ $((y1 - y2)) -lt 4 ] ||
+[ "$after_q" != none ] && [ $((x1 - x2)) -gt 30 ] && [ $((y2 - y1)) -lt 9 ] && [ $((y1 - y2)) -lt 9 ] ||
     e2e_fail "Q (where A is on US keyboards) did not walk the figure left: $after_z -> $after_q"
 
 e2e_press Escape
