@@ -43,14 +43,13 @@ public:
             *y = 40;
         return 0;
     }
-    const uint8_t* key_state() override { return keys_; }
+    uint8_t walk_keys() override { return 0; }  // the figure stands still
     int random() override {
         lcg_ = lcg_ * 1103515245u + 12345u;
         return static_cast<int>((lcg_ >> 1) & 0x3fffffff);
     }
 
 private:
-    uint8_t keys_[SDLK_LAST] = {};
     unsigned lcg_ = 2002;
 };
 still_platform still;

@@ -17,6 +17,8 @@
 //   vxr_fuzz         replay files written by the game's own encoder: every
 //                    kind of record, a score submission, a steady game, and
 //                    a file of exactly the 1 MiB cap
+//   settings_fuzz    settings files written by the game's own writer: the
+//                    defaults and every setting changed
 // The build runs it after the data forge; see fuzz/CMakeLists.txt.
 #include <SDL.h>
 #include <stdio.h>
@@ -26,6 +28,7 @@
 #include <string>
 
 #include "app/score_table.h"
+#include "app/settings.h"
 #include "replay/record_coding.h"
 #include "replay/vxr_file.h"
 #include "score/md5.h"
@@ -270,6 +273,22 @@ bool vxr_cap_seed(const std::string& dir) {
     return write_vxr(dir + "/cap_sized.vxr", header, records);
 }
 
+// The defaults, and every setting away from its default.
+bool settings_seeds(const std::string& dir) {
+    game_settings s;
+    bool ok = write_file(dir + "/defaults", settings_text(s));
+    s.sound_volume = 0;
+    s.music_volume = 55;
+    s.fullscreen = 1;
+    s.window_scale = 0;
+    s.walk_places[walk_slot_up] = 111;
+    s.walk_places[walk_slot_left] = 113;
+    s.walk_places[walk_slot_down] = 116;
+    s.walk_places[walk_slot_right] = 114;
+    s.pause_key = SDLK_SPACE;
+    return write_file(dir + "/every_setting", settings_text(s)) && ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -282,9 +301,9 @@ int main(int argc, char** argv) {
     // replay_fuzz plays what it reads: besides the golden games (committed,
     // tests/replay/golden) it takes the encoder's files of every kind of
     // record, so every event, key, button and pad field reaches the game.
-    const char* targets[] = {"gui_script_fuzz",  "catalogue_fuzz", "credits_fuzz",
-                             "font_fuzz",        "scores_fuzz",    "media_check_fuzz",
-                             "score_query_fuzz", "replay_fuzz",    "vxr_fuzz"};
+    const char* targets[] = {
+        "gui_script_fuzz",  "catalogue_fuzz",   "credits_fuzz", "font_fuzz", "scores_fuzz",
+        "media_check_fuzz", "score_query_fuzz", "replay_fuzz",  "vxr_fuzz",  "settings_fuzz"};
     mkdir(seeds.c_str(), 0755);
     for (const char* t : targets)
         mkdir((seeds + "/" + t).c_str(), 0755);
@@ -310,6 +329,7 @@ int main(int argc, char** argv) {
     ok = vxr_seeds(seeds + "/vxr_fuzz") && ok;
     ok = vxr_cap_seed(seeds + "/vxr_fuzz") && ok;
     ok = vxr_seeds(seeds + "/replay_fuzz") && ok;
+    ok = settings_seeds(seeds + "/settings_fuzz") && ok;
 
     const char* media[] = {"gui/check.bmp", "arrow.bmp", "gfx/shot.bmp", "gfx/cursor.bmp",
                            "sfx/click.wav"};

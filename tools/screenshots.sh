@@ -88,6 +88,11 @@ xdotool mousemove 560 300
 shoot authors
 e2e_click 320 465            # Back
 e2e_note_menu
+e2e_click 320 432            # Settings
+xdotool mousemove 600 450
+shoot settings
+e2e_click 320 453            # Back
+e2e_note_menu
 
 # A game played like the end-to-end test plays it: the spray swept round the
 # player until a chaser bites, a bomb on it, a spray cloud up and to the left

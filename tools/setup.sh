@@ -12,7 +12,7 @@ nettle-dev
 libmicrohttpd-dev nginx libcpp-httplib-dev libsqlite3-dev sqlite3 libpqxx-dev postgresql chromium curl jq
 googletest libgtest-dev libbenchmark-dev
 clang clang-format libclang-rt-14-dev valgrind jq
-xvfb xdotool x11-utils libx11-dev libxtst-dev imagemagick stress-ng
+xvfb xdotool x11-utils x11-xkb-utils libx11-dev libxtst-dev imagemagick stress-ng
 desktop-file-utils appstream dpkg-dev lintian fakeroot
 shared-mime-info xdg-utils libfile-mimeinfo-perl libglib2.0-bin
 "

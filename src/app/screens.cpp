@@ -6,6 +6,7 @@
 
 #include "app/globals.h"
 #include "app/score_table.h"
+#include "app/settings_screen.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/music_player.h"
@@ -33,6 +34,8 @@ game_recorder recorder;
 // The authors text is drawn into this rectangle, wrapped at its right edge.
 const SDL_Rect authors_area = {100, 100, 440, 350};
 
+}  // namespace
+
 void draw_menu_background() {
     // An empty slot leaves the screen as the last pass drew it.
     if (images[img_menu_background] && screen) {
@@ -40,6 +43,8 @@ void draw_menu_background() {
         SDL_BlitSurface(images[img_menu_background], nullptr, screen, &at);
     }
 }
+
+namespace {
 
 // Hides every menu and shows the one named `name`; null (with the lookup's
 // message) when the script has no such menu.
@@ -236,4 +241,5 @@ void bind_application_functions() {
     gui.bind_function("a_main", a_main);
     gui.bind_function("a_game", a_game);
     gui.bind_function("a_authors", a_authors);
+    bind_settings_functions();
 }

@@ -18,6 +18,10 @@ void bind_application_functions();
 // does not define shows nothing (the lookup reports it): 0 then, else 1.
 int switch_to_menu(const char* name);
 
+// Draws the menus' background picture over the whole screen; an empty slot
+// leaves the screen as the last pass drew it.
+void draw_menu_background();
+
 // Closes the authors screen's stream of "english.txt", so the next pass opens
 // the file afresh. The game keeps it open for the whole run; tests that write
 // their own file call this between them.

@@ -10,6 +10,7 @@
 #include "app/globals.h"
 #include "app/score_table.h"
 #include "app/screens.h"
+#include "app/settings_screen.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/engine_start.h"
@@ -81,18 +82,16 @@ void read_pass_rate() {
     gui.pacer.set_rate(pass_rate_from_setting(getenv("VEXALON_FPS")));
 }
 
-void read_window_settings() {
-    const int scale = window_scale_from_setting(getenv("VEXALON_SCALE"));
-    request_game_window(scale, fullscreen_from_setting(getenv("VEXALON_FULLSCREEN")));
-}
-
 int run_program() {
     // The passes a second of the main loop, told before the window opens.
     read_pass_rate();
-    // The window's size and fullscreen, as the environment asks.
-    read_window_settings();
+    // The player's settings file, and the window's size and fullscreen as it
+    // or, for this run, the environment asks.
+    read_player_settings();
     // 1.-2. Video, audio, key handling, random seed; images, sounds, the font.
     start_engine_and_catalogue();
+    // The volumes, now that the mixer is open.
+    apply_settings(player_settings);
     // The music, the menus' piece under the splash screens already.
     start_music(music_menu);
     // 3.-6. High scores, GUI script and bound functions.

@@ -7,11 +7,6 @@
 // VEXALON_FPS asks for (30 to 90; unset or refused: 60, see pass_pacer.h).
 void read_pass_rate();
 
-// Hands the engine the window that VEXALON_SCALE (1 to 4 or "auto"; unset:
-// 1) and VEXALON_FULLSCREEN (1: start in fullscreen) ask for; a refused value
-// gets one WARNING line and the default.
-void read_window_settings();
-
 // Start-up steps 3 to 6, after the platform and the catalogue are up: the
 // high-score file "scores", the GUI table, the script "gui/main.gui" and the
 // application's bound functions. The script's log folder LOGs/load-gui is

@@ -4,12 +4,27 @@
 #include "engine/gamepad.h"
 #include "engine/platform.h"
 
+namespace {
+
+SDLKey pause_key_now = SDLK_p;
+
+}  // namespace
+
+SDLKey pause_key() {
+    return pause_key_now;
+}
+
+void set_pause_key(SDLKey key) {
+    if (key != SDLK_ESCAPE && key != SDLK_UNKNOWN)
+        pause_key_now = key;
+}
+
 frame_event frame_event_of(const SDL_Event& event) {
     switch (event.type) {
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_ESCAPE)
                 return frame_event_escape;
-            if (event.key.keysym.sym == SDLK_p)
+            if (event.key.keysym.sym == pause_key_now)
                 return frame_event_pause_key;
             return frame_event_press;
         case SDL_MOUSEBUTTONDOWN:
@@ -75,15 +90,7 @@ void read_frame_controls(const SDL_Event& event, float figure_x, float figure_y,
     input.clock = clock;
     input.event = frame_event_of(event);
 
-    const uint8_t* keys = platform().key_state();
-    if (keys[SDLK_w])
-        input.walk_keys |= walk_up;
-    if (keys[SDLK_s])
-        input.walk_keys |= walk_down;
-    if (keys[SDLK_a])
-        input.walk_keys |= walk_left;
-    if (keys[SDLK_d])
-        input.walk_keys |= walk_right;
+    input.walk_keys = platform().walk_keys();
 
     // The pad first: its right stick may move the pointer read next.
     const pad_play_reading pad = platform().pad_play(figure_x, figure_y);

@@ -9,7 +9,12 @@
 
 #include "engine/frame_input.h"
 
-// What `event` means to a game pass: P, Escape, the loss of the input focus,
+// The key that pauses and resumes a game, by its symbol (P unless the
+// player chose another). Escape cannot be it: Escape ends a game.
+SDLKey pause_key();
+void set_pause_key(SDLKey key);
+
+// What `event` means to a game pass: the pause key, Escape, the loss of the input focus,
 // another key or button press, or nothing of interest.
 frame_event frame_event_of(const SDL_Event& event);
 
@@ -19,7 +24,7 @@ int16_t clamp_pointer_x(int x);
 int16_t clamp_pointer_y(int y);
 
 // Fills everything of `input` but its clock, from the seam and `event`:
-// the walk keys from W A S D; the gamepad's reading for the figure at
+// the walk keys held (by their places, engine/held_keys.h); the gamepad's reading for the figure at
 // (figure_x, figure_y) (its right stick may place the pointer); then the
 // pointer, clamped into the picture, and the mouse buttons.
 void read_frame_controls(const SDL_Event& event, float figure_x, float figure_y,

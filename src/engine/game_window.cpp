@@ -209,6 +209,37 @@ int toggle_fullscreen() {
     return 1;
 }
 
+int set_window_scale(int scale) {
+    requested_scale = scale;
+    if (!picture || !picture_window())
+        return 1;
+    const int old_scale = window_scale;
+    window_scale = scale;
+    if (window_scale == window_scale_auto)
+        window_scale = desk_w > 0 ? auto_window_scale(desk_w, desk_h, picture->w, picture->h) : 1;
+    if (window_scale < 1)
+        window_scale = 1;
+    if (fullscreen_now)
+        return 1;
+    picture_placement at = {window_scale, 0, 0};
+    SDL_Surface* window = set_mode(0, picture->w, picture->h, &at);
+    if (!window) {
+        fprintf(stderr, "WARNING: cannot make the window %d times as large (%s)\n", window_scale,
+                SDL_GetError());
+        window_scale = old_scale;
+        window = set_mode(0, picture->w, picture->h, &at);
+        if (!window) {
+            fprintf(stderr, "Problem: %s\n", SDL_GetError());
+            engine_exit(1);
+        }
+        show_in(window, at);
+        return 0;
+    }
+    apply_cursor();
+    show_in(window, at);
+    return 1;
+}
+
 void show_system_cursor(int show) {
     cursor_wanted = show ? 1 : 0;
     apply_cursor();

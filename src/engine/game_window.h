@@ -45,6 +45,12 @@ SDL_Surface* open_game_window(int width, int height, int bits_per_pixel, unsigne
 // window then stays as it was, with one WARNING line).
 int toggle_fullscreen();
 
+// Enlarges the window by `scale` (window_scale_auto: the largest that fits
+// the desktop) from now on; an open window takes the new size at once, a
+// fullscreen one when it goes back to a window. 1 when done, 0 (with one
+// WARNING line, the window as it was) when the new size was refused.
+int set_window_scale(int scale);
+
 // Shows (1) or hides (0) the system's mouse cursor, also across switches to
 // and from fullscreen.
 void show_system_cursor(int show);

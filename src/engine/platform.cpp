@@ -8,6 +8,7 @@
 #include "engine/game_random.h"
 #include "engine/game_window.h"
 #include "engine/gamepad.h"
+#include "engine/held_keys.h"
 #include "engine/input_devices.h"
 #include "gfx/picture_window.h"
 #include "gfx/text_io.h"
@@ -182,6 +183,8 @@ int take_sdl_event(SDL_Event* event) {
         if (got <= 0)
             return got < 0 ? -1 : 0;
         game_pad.other_event_served(*event);
+        // Every key that goes down or up, even one the window takes.
+        walking_keys().note(*event);
         if (take_window_key(*event))
             continue;
         map_pointer(event);
@@ -277,8 +280,8 @@ uint8_t platform_seam::mouse_state(int* x, int* y) {
         *y = wy;
     return buttons;
 }
-const uint8_t* platform_seam::key_state() {
-    return SDL_GetKeyState(nullptr);
+uint8_t platform_seam::walk_keys() {
+    return walking_keys().walk_bits();
 }
 int platform_seam::random() {
     return program_random.next();
@@ -301,6 +304,12 @@ int platform_seam::channel_playing(int channel) {
 }
 int platform_seam::volume_chunk(Mix_Chunk* chunk, int volume) {
     return Mix_VolumeChunk(chunk, volume);
+}
+int platform_seam::volume_channels(int volume) {
+    return Mix_Volume(-1, volume);
+}
+int platform_seam::volume_music(int volume) {
+    return Mix_VolumeMusic(volume);
 }
 int platform_seam::set_panning(int channel, uint8_t left, uint8_t right) {
     return Mix_SetPanning(channel, left, right);

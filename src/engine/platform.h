@@ -37,7 +37,10 @@ public:
     // a close request of the window can be dropped, this one is never used up.
     virtual int quit_requested();
     virtual uint8_t mouse_state(int* x, int* y);  // SDL_GetMouseState
-    virtual const uint8_t* key_state();           // SDL_GetKeyState
+    // The walk bits of the walking keys held now, by their places on the
+    // keyboard (engine/held_keys.h): the table that every event this seam
+    // hands out feeds.
+    virtual uint8_t walk_keys();
     // rand and srand, as the game's own generator (engine/game_random.h).
     virtual int random();
     virtual void seed(unsigned seed);
@@ -50,6 +53,10 @@ public:
     virtual int channel_playing(int channel);                // Mix_Playing
     virtual int volume_chunk(Mix_Chunk* chunk, int volume);  // Mix_VolumeChunk
     virtual int set_panning(int channel, uint8_t left, uint8_t right);  // Mix_SetPanning
+    // The player's volumes, 0 to MIX_MAX_VOLUME: every sound channel at once
+    // (Mix_Volume of -1), playing or not, and the music (Mix_VolumeMusic).
+    virtual int volume_channels(int volume);
+    virtual int volume_music(int volume);
     // Music, started and faded by the application's screens (never by a game
     // frame, so that no replay records it): Mix_FadeInMusic (Mix_PlayMusic
     // when `ms` is 0), Mix_FadeOutMusic, Mix_HaltMusic and Mix_PlayingMusic.

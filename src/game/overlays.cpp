@@ -4,6 +4,8 @@
 #include <stdio.h>
 
 #include "engine/engine.h"
+#include "engine/frame_reader.h"
+#include "engine/held_keys.h"
 #include "gfx/font.h"
 #include "gfx/game_words.h"
 
@@ -41,7 +43,11 @@ void draw_paused_words() {
     set_text_color(red);
     draw_centred(top, words::paused);
     set_text_color(white);
-    draw_centred(top + font.height, words::paused_hint);
+    char key[32];
+    key_name_of(pause_key(), key, sizeof key);
+    char hint[96];
+    snprintf(hint, sizeof hint, words::paused_hint, key);
+    draw_centred(top + font.height, hint);
 }
 
 void draw_game_over_words(int score) {

@@ -7,7 +7,8 @@ namespace words {
 
 // Over the frozen field while a game is paused.
 constexpr const char* paused = "Paused";
-constexpr const char* paused_hint = "P resumes, Escape ends the game";
+// %s: the pause key's name.
+constexpr const char* paused_hint = "%s resumes, Escape ends the game";
 
 // Over the frozen field during the hold after the last of the health.
 constexpr const char* game_over = "Game over";

@@ -104,6 +104,9 @@ e2e_start() {
     # The moment the program starts, in milliseconds: nothing it shows can be
     # older.
     E2E_LAUNCH_MS=$(($(date +%s%N) / 1000000))
+    # The player's settings file of the test's own (E2E_CONFIG_HOME, kept
+    # across starts when a test sets it), never the user's.
+    export XDG_CONFIG_HOME=${E2E_CONFIG_HOME:-$E2E_DIR/.config}
     (cd "$E2E_DIR" && SDL_AUDIODRIVER=dummy SDL_VIDEODRIVER=x11 exec $E2E_RUNNER "$binary" "$@" >stdout.txt 2>stderr.txt) &
     E2E_GAME_PID=$!
     # Searched again and again: one search can give up at once while the

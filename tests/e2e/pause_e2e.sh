@@ -35,6 +35,18 @@ not_paused || e2e_fail "the game showed the pause band before P"
 e2e_press p
 e2e_wait_for 5 paused_shown || e2e_fail "P did not show Paused"
 [ -n "${E2E_PAUSE_SHOT:-}" ] && e2e_shot "$E2E_PAUSE_SHOT"
+# Under "Paused", how to go on and how to end, in white, centred: its white
+# pixels span most of a line and sit as far from the left edge as from the
+# right (the forged font's line: 18 pixels from y 158).
+hint_span=$(e2e_pixels 0 158 640 18 | awk '{
+    x = (NR - 1) % 640; r = $1; g = $2; b = $3
+    if (r > 200 && g > 200 && b > 200) { if (lo == "" || x < lo) lo = x; if (x > hi) hi = x; n++ }
+} END { print n + 0, lo + 0, hi + 0 }')
+read -r hint_pixels hint_left hint_right <<<"$hint_span"
+[ "$hint_pixels" -gt 300 ] && [ $((hint_right - hint_left)) -gt 200 ] ||
+    e2e_fail "no line of words under Paused: $hint_span"
+[ $((hint_left + hint_right - 639)) -le 3 ] && [ $((hint_left + hint_right - 639)) -ge -3 ] ||
+    e2e_fail "the words under Paused are not centred: $hint_span"
 frozen || e2e_fail "the field moved while paused"
 e2e_in_game || e2e_fail "the health bar went away while paused"
 e2e_press p

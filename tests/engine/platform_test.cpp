@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <string.h>
 
+#include "engine/frame_input.h"
+#include "engine/held_keys.h"
 #include "engine/platform.h"
 #include "gfx/text_io.h"
 #include "sdl_fixture.h"
@@ -121,4 +123,58 @@ TEST(pad_look_test, looking_for_a_pad_keeps_the_queued_events) {
             found += got.type == SDL_KEYDOWN && got.key.keysym.sym == SDLK_e;
         EXPECT_EQ(found, 1) << "look " << look;
     }
+}
+
+namespace {
+
+SDL_Event place_key(uint8_t type, SDLKey sym, uint8_t scancode) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.scancode = scancode;
+    return e;
+}
+
+// Takes every pending event through the seam's poll.
+void poll_all(platform_seam& seam) {
+    SDL_Event e;
+    while (seam.poll_event(&e)) {
+    }
+}
+
+}  // namespace
+
+// The walk bits come from the keys the seam's polls handed out, by place: a
+// French Z at the W place walks up until its release is polled, and the loss
+// of the focus releases whatever is held.
+TEST(walk_keys_test, the_seam_feeds_the_held_keys_from_every_poll) {
+    start_headless_video();
+    platform_seam sdl;
+    walking_keys().release_all();
+    poll_all(sdl);
+    EXPECT_EQ(sdl.walk_keys(), 0);
+
+    SDL_Event z = place_key(SDL_KEYDOWN, SDLK_z, place_of_w);
+    ASSERT_EQ(SDL_PushEvent(&z), 0);
+    EXPECT_EQ(sdl.walk_keys(), 0) << "a key still in the queue is not held yet";
+    poll_all(sdl);
+    EXPECT_EQ(sdl.walk_keys(), walk_up);
+
+    SDL_Event d = place_key(SDL_KEYDOWN, SDLK_d, place_of_d);
+    SDL_Event z_up = place_key(SDL_KEYUP, SDLK_z, place_of_w);
+    ASSERT_EQ(SDL_PushEvent(&d), 0);
+    ASSERT_EQ(SDL_PushEvent(&z_up), 0);
+    poll_all(sdl);
+    EXPECT_EQ(sdl.walk_keys(), walk_right);
+
+    SDL_Event lost;
+    memset(&lost, 0, sizeof lost);
+    lost.type = SDL_ACTIVEEVENT;
+    lost.active.gain = 0;
+    lost.active.state = SDL_APPINPUTFOCUS;
+    ASSERT_EQ(SDL_PushEvent(&lost), 0);
+    poll_all(sdl);
+    EXPECT_EQ(sdl.walk_keys(), 0);
 }

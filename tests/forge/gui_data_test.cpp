@@ -34,6 +34,9 @@ protected:
         // one folder per test, since the tests of a binary run in parallel.
         scratch_ = std::make_unique<in_scratch_dir>();
         write_file("gui/main.gui", read_file(data_path("gui/main.gui")));
+        // The widget pictures the settings screen's scroll bars and check box load.
+        write_file("arrow.bmp", read_file(data_path("arrow.bmp")));
+        write_file("gui/check.bmp", read_file(data_path("gui/check.bmp")));
         std::filesystem::create_directories("LOGs/load-gui");
         gui.gui_clear();
         ::testing::internal::CaptureStderr();
@@ -87,13 +90,14 @@ TEST_F(gui_data_test, loads_to_the_end_without_a_warning) {
     EXPECT_EQ(log_.find("Error"), std::string::npos) << log_;
 }
 
-TEST_F(gui_data_test, three_screens_with_their_loop_functions_and_every_colour) {
+TEST_F(gui_data_test, four_screens_with_their_loop_functions_and_every_colour) {
     const struct {
         const char* menu;
         const char* loop;
     } screens[] = {{"[main_menu]", "loop_main"},
                    {"[game_menu]", "loop_game"},
-                   {"[authors_menu]", "loop_authors"}};
+                   {"[authors_menu]", "loop_authors"},
+                   {"[settings_menu]", "loop_settings"}};
     for (const auto& screen : screens) {
         int slot = menu_slot(screen.menu);
         ASSERT_GE(slot, 0) << screen.menu;
@@ -120,9 +124,11 @@ int bound_stub(int32_t, int32_t, int32_t, intptr_t) {
 }
 
 TEST_F(gui_data_test, every_function_the_game_binds_finds_its_objects) {
-    // The seven names the game binds after loading, each taken by some object.
+    // The names the game binds after loading, each taken by some object.
     for (const char* name :
-         {"bt_quit", "loop_main", "loop_game", "loop_authors", "a_main", "a_game", "a_authors"}) {
+         {"bt_quit", "loop_main", "loop_game", "loop_authors", "a_main", "a_game", "a_authors",
+          "a_settings", "loop_settings", "on_sound_volume", "on_music_volume", "on_fullscreen",
+          "on_window_size", "key_up", "key_left", "key_down", "key_right", "key_pause"}) {
         ::testing::internal::CaptureStderr();
         const int result = gui.bind_function(name, bound_stub);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << name;
@@ -143,13 +149,18 @@ TEST_F(gui_data_test, buttons_switch_screens_and_stay_clear_of_the_table_and_the
     const area score_table = {225, 100, 400, 100 + 10 * line - 1};
     const area authors_text = {100, 100, 539, 449};
     const area screen_area = {0, 0, 639, 479};
+    // "loop_settings" writes its prompt on one line at y 372.
+    const area settings_prompt = {120, 372, 600, 372 + line - 1};
 
     const struct {
         const char* menu;
         std::set<std::string> functions;
         area keep_clear;
-    } screens[] = {{"[main_menu]", {"a_game", "a_authors", "bt_quit"}, score_table},
+    } screens[] = {{"[main_menu]", {"a_game", "a_authors", "bt_quit", "a_settings"}, score_table},
                    {"[authors_menu]", {"a_main"}, authors_text},
+                   {"[settings_menu]",
+                    {"a_main", "key_up", "key_left", "key_down", "key_right", "key_pause"},
+                    settings_prompt},
                    {"[game_menu]", {}, screen_area}};
     for (const auto& screen : screens) {
         SCOPED_TRACE(screen.menu);

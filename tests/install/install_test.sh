@@ -265,6 +265,18 @@ VEXALON_SCALE=2 SDL12COMPAT_USE_GAME_CONTROLLERS=0 HOME=$work/home XDG_DATA_HOME
     "$fake/bin/vexalon" >/dev/null
 check "player's own scale and controller settings kept" \
     test "$(cat "$work/fakeuser/vexalon/.launcher-settings")" = "2|0"
+# A window size chosen on the settings screen (the settings file exists)
+# is the game's to read: the launcher then asks for no size.
+mkdir -p "$work/home/.config/vexalon"
+echo "window_size = 3" >"$work/home/.config/vexalon/settings"
+env -u XDG_CONFIG_HOME -u VEXALON_SCALE HOME=$work/home XDG_DATA_HOME=$work/fakeuser "$fake/bin/vexalon" >/dev/null
+check "no size asked once the settings file exists ($(cat "$work/fakeuser/vexalon/.launcher-settings"))" \
+    test "$(cat "$work/fakeuser/vexalon/.launcher-settings")" = "|1"
+env -u VEXALON_SCALE XDG_CONFIG_HOME=$work/elsewhere HOME=$work/home XDG_DATA_HOME=$work/fakeuser \
+    "$fake/bin/vexalon" >/dev/null
+check "XDG_CONFIG_HOME without a settings file: the size fits the desktop" \
+    test "$(cat "$work/fakeuser/vexalon/.launcher-settings")" = "auto|1"
+rm -r "$work/home/.config/vexalon"
 out=$(SDL12COMPAT_SYNC_TO_VBLANK=1 HOME=$work/home XDG_DATA_HOME=$work/fakeuser "$fake/bin/vexalon")
 check "player's own vblank setting kept ($out)" test "${out%%|*}" = 1
 out=$(HOME=$work/home XDG_DATA_HOME=relative/path "$fake/bin/vexalon")

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "engine/frame_input.h"
 #include "engine/gamepad.h"
 
 fake_platform::fake_platform() {
@@ -125,8 +126,17 @@ uint8_t fake_platform::mouse_state(int* x, int* y) {
     return mouse_buttons;
 }
 
-const uint8_t* fake_platform::key_state() {
-    return keys;
+uint8_t fake_platform::walk_keys() {
+    uint8_t bits = 0;
+    if (keys[SDLK_w])
+        bits |= walk_up;
+    if (keys[SDLK_s])
+        bits |= walk_down;
+    if (keys[SDLK_a])
+        bits |= walk_left;
+    if (keys[SDLK_d])
+        bits |= walk_right;
+    return bits;
 }
 
 int fake_platform::random() {
@@ -167,6 +177,16 @@ int fake_platform::channel_playing(int channel) {
 
 int fake_platform::volume_chunk(Mix_Chunk*, int volume) {
     volumes.push_back({volume, static_cast<int>(plays.size())});
+    return volume;
+}
+
+int fake_platform::volume_channels(int volume) {
+    channels_volume = volume;
+    return volume;
+}
+
+int fake_platform::volume_music(int volume) {
+    music_volume = volume;
     return volume;
 }
 

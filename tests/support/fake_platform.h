@@ -33,7 +33,9 @@ public:
     int peek_events(SDL_Event* events, int count) override;
     int quit_requested() override;  // quit_signal
     uint8_t mouse_state(int* x, int* y) override;
-    const uint8_t* key_state() override;
+    // The walk bits of `keys` read at the US letters W A S D: the tests
+    // hold keys by setting them, without events.
+    uint8_t walk_keys() override;
     int random() override;
     void seed(unsigned seed) override;
     time_t now() override;
@@ -43,6 +45,8 @@ public:
     int channel_playing(int channel) override;
     int volume_chunk(Mix_Chunk* chunk, int volume) override;
     int set_panning(int channel, uint8_t left, uint8_t right) override;
+    int volume_channels(int volume) override;  // notes it in channels_volume
+    int volume_music(int volume) override;     // notes it in music_volume
     int fade_in_music(Mix_Music* music, int loops, int ms) override;
     int fade_out_music(int ms) override;
     int halt_music() override;
@@ -106,10 +110,12 @@ public:
         Mix_Chunk* chunk;
         int loops;
     };
-    std::vector<play_record> plays;                             // every play_channel call, in order
-    std::vector<int> halts;                                     // every halt_channel call
-    bool playing[16] = {};                                      // what channel_playing reports
-    std::vector<std::pair<int, int>> volumes;                   // (volume, call index)
+    std::vector<play_record> plays;            // every play_channel call, in order
+    std::vector<int> halts;                    // every halt_channel call
+    bool playing[16] = {};                     // what channel_playing reports
+    std::vector<std::pair<int, int>> volumes;  // (volume, call index)
+    int channels_volume = -1;                  // the last volume_channels, -1 before any
+    int music_volume = -1;                     // the last volume_music, -1 before any
     std::vector<std::pair<int, std::pair<int, int>>> pannings;  // channel, (left, right)
 
     // Every music call, in order: fade_in (with its music, loops and time),

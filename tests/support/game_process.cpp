@@ -35,6 +35,10 @@ game_process::game_process(const std::string& dir, const std::vector<std::string
     for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
+    // The game's settings file in the test's folder, never the user's.
+    char* real = realpath(dir.c_str(), nullptr);
+    std::string config = std::string("XDG_CONFIG_HOME=") + (real ? real : dir.c_str()) + "/.config";
+    free(real);
     pid_ = fork();
     if (pid_ == 0) {
         if (chdir(dir.c_str()) != 0)
@@ -45,6 +49,7 @@ game_process::game_process(const std::string& dir, const std::vector<std::string
             _exit(122);
         dup2(out, 1);
         dup2(err, 2);
+        putenv(const_cast<char*>(config.c_str()));
         for (const std::string& e : env)
             putenv(const_cast<char*>(e.c_str()));
         execv(argv[0], argv.data());

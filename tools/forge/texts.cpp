@@ -91,7 +91,36 @@ std::string scrollbar(const char* name, int x, int y, int w, int h, int top, int
     return text;
 }
 
-// Three screens. The main menu's loop draws the high-score table at x 250,
+// The settings screen, under the background's title: the volumes and the
+// window size on scroll bars (their values drawn right of them by
+// "loop_settings"), fullscreen on a check box, and a button per key, whose
+// caption the game fills with the key's name. The loop writes its prompt on
+// the line at y 372.
+std::string settings_menu() {
+    const char* const field_colour = "0.55 0.9 0.75 1";
+    std::string text =
+        "#MENU [settings_menu]\n"
+        "#function loop_settings\n";
+    text += menu_colours;
+    text += "\n";
+    text += label("sound_label", 120, 90, "Sound", field_colour);
+    text += scrollbar("sound_bar", 250, 88, 280, 20, 100, 100, true, "on_sound_volume");
+    text += label("music_label", 120, 126, "Music", field_colour);
+    text += scrollbar("music_bar", 250, 124, 280, 20, 100, 100, true, "on_music_volume");
+    text += check_box("fullscreen_check", 250, 160, "Fullscreen", "on_fullscreen");
+    text += label("size_label", 120, 198, "Window", field_colour);
+    text += scrollbar("size_bar", 250, 196, 140, 20, 4, 1, true, "on_window_size");
+    text += label("keys_label", 120, 240, "Keys", field_colour);
+    text += button("key_up_button", 250, 236, 150, 26, "Up", "key_up");
+    text += button("key_pause_button", 420, 236, 150, 26, "Pause", "key_pause");
+    text += button("key_left_button", 250, 270, 150, 26, "Left", "key_left");
+    text += button("key_down_button", 250, 304, 150, 26, "Down", "key_down");
+    text += button("key_right_button", 250, 338, 150, 26, "Right", "key_right");
+    text += button("settings_back_button", 270, 440, 100, 26, "Back", "a_main");
+    return text;
+}
+
+// Four screens. The main menu's loop draws the high-score table at x 250,
 // y 100 (ten rows of 18 pixels, numbers from x 225, scores ending at x 400),
 // so its buttons stand in a column below it. The authors text fills x 100 to
 // 540, y 100 to 450; its button sits below that. The game screen has no
@@ -107,6 +136,7 @@ std::string make_gui_script() {
     text += button("play_button", 260, 304, 120, 28, "Play", "a_game");
     text += button("authors_button", 260, 342, 120, 28, "Authors", "a_authors");
     text += button("quit_button", 260, 380, 120, 28, "Quit", "bt_quit");
+    text += button("settings_button", 260, 418, 120, 28, "Settings", "a_settings");
     text +=
         "#MENU [game_menu]\n"
         "#function loop_game\n";
@@ -118,6 +148,8 @@ std::string make_gui_script() {
     text += menu_colours;
     text += "\n";
     text += button("back_button", 270, 453, 100, 24, "Back", "a_main");
+    text += "\n";
+    text += settings_menu();
     return text;
 }
 
