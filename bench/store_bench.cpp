@@ -183,7 +183,8 @@ void run_thread(score_store& store, operation op, int thread, long total, steady
             s.time = 1800000000;
             s.check = std::string(32, 'b');
             int64_t rank = 0;
-            ok = store.add(s, rank, error) != add_status::failed;
+            int64_t id = 0;
+            ok = store.add(s, rank, id, error) != add_status::failed;
         } else {
             int64_t offset = 0;
             if (op == operation::last_page)

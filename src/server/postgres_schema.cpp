@@ -154,6 +154,15 @@ std::vector<std::string> upgrade_v4() {
     return statements;
 }
 
+// Version 5 adds the indexes of the lists read by key: names folded to lower
+// case (ASCII only, under the "C" collation, as SQLite folds them) for the
+// search, and the confirmed entries in order of place.
+const char* const upgrade_v5[] = {
+    "CREATE INDEX IF NOT EXISTS scores_by_name ON scores (lower(name COLLATE \"C\"), score DESC, "
+    "id)",
+    "CREATE INDEX IF NOT EXISTS scores_confirmed ON scores (score DESC, id) WHERE verified",
+};
+
 // The version of the schema in the database, 0 for an empty one.
 int stored_version(pqxx::work& work) {
     pqxx::result rows = work.exec("SELECT version FROM schema_version");
@@ -193,6 +202,10 @@ bool postgres_upgrade(pqxx::connection& connection, std::string& error) {
         }
         if (version < 4) {
             for (const std::string& sql : upgrade_v4())
+                work.exec(sql);
+        }
+        if (version < 5) {
+            for (const char* sql : upgrade_v5)
                 work.exec(sql);
         }
         work.exec_params("UPDATE schema_version SET version = $1",

@@ -74,6 +74,14 @@ std::vector<std::string> upgrade_v4() {
     return statements;
 }
 
+// Version 5 adds the indexes of the lists read by key: names folded to
+// lower case (ASCII only, as SQLite's lower() folds) for the search, and the
+// confirmed entries in order of place.
+const char* const upgrade_v5[] = {
+    "CREATE INDEX IF NOT EXISTS scores_by_name ON scores (lower(name), score DESC, id)",
+    "CREATE INDEX IF NOT EXISTS scores_confirmed ON scores (score DESC, id) WHERE verified = 1",
+};
+
 bool upgrade_from(sqlite3* db, int64_t version, std::string& error) {
     bool ok = true;
     if (version < 1)
@@ -89,6 +97,10 @@ bool upgrade_from(sqlite3* db, int64_t version, std::string& error) {
     if (ok && version < 4) {
         for (const std::string& sql : upgrade_v4())
             ok = ok && sqlite_run(db, sql.c_str(), error);
+    }
+    if (ok && version < 5) {
+        for (const char* sql : upgrade_v5)
+            ok = ok && sqlite_run(db, sql, error);
     }
     if (ok && version < score_schema_version) {
         const std::string set_version =

@@ -1,0 +1,162 @@
+// The lists read by key on both stores: a search by name (whole or the
+// start, ASCII letters in either case), the confirmed entries, their places
+// and their pages from the last entry on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "server/score_store.h"
+#include "store_fixture.h"
+
+namespace {
+
+// Names and scores made for the searches: ties, capitals, markup, a name
+// that is the start of others.
+struct seeded {
+    const char* name;
+    int score;
+};
+const seeded seeds[] = {{"Kim & Jo", 500}, {"kim", 300},     {"KIMBERLY", 400}, {"Kim & Jo", 100},
+                        {"Ann", 900},      {"ki<m>", 50},    {"kim", 300},      {"Bob", 700},
+                        {"Kimo", 300},     {"Kim & Jo", 500}};
+
+class store_list : public store_test {
+protected:
+    void seed() {
+        for (size_t i = 0; i < sizeof seeds / sizeof seeds[0]; ++i)
+            ids.push_back(add_id(entry(seeds[i].name, seeds[i].score, static_cast<int>(i))));
+    }
+    // Every entry of `query`, `limit` at a time, each page from the last one
+    // on; stops after 50 pages.
+    std::vector<hall_entry> walk(list_query query, int limit) {
+        std::vector<hall_entry> out;
+        for (int page = 0; page < 50; ++page) {
+            std::vector<hall_entry> entries;
+            std::string error;
+            EXPECT_TRUE(store_->list(query, limit, entries, error)) << error;
+            EXPECT_LE(entries.size(), static_cast<size_t>(limit));
+            if (entries.empty())
+                break;
+            out.insert(out.end(), entries.begin(), entries.end());
+            query.after = entries.back().id;
+        }
+        return out;
+    }
+    std::vector<int64_t> ids;
+};
+
+// "name score rank" for each entry, to compare lists in one line.
+std::string shown(const std::vector<hall_entry>& entries) {
+    std::string out;
+    for (const hall_entry& e : entries)
+        out += e.name + " " + std::to_string(e.score) + " #" + std::to_string(e.rank) + "; ";
+    return out;
+}
+
+TEST_P(store_list, a_search_finds_names_by_their_start_in_either_case_with_their_places) {
+    seed();
+    struct search_case {
+        list_kind kind;
+        const char* text;
+        const char* expected;
+    };
+    // Places: Ann 900, Bob 700, Kim & Jo 500 (ids 1, 10), KIMBERLY 400,
+    // kim 300 (ids 2, 7), Kimo 300, Kim & Jo 100, ki<m> 50.
+    const search_case cases[] = {
+        {list_kind::name_prefix, "KIM",
+         "kim 300 #6; kim 300 #7; Kim & Jo 500 #3; Kim & Jo 500 #4; Kim & Jo 100 #9; "
+         "KIMBERLY 400 #5; Kimo 300 #8; "},
+        {list_kind::name_exact, "kim & jo", "Kim & Jo 500 #3; Kim & Jo 500 #4; Kim & Jo 100 #9; "},
+        {list_kind::name_exact, "KIM", "kim 300 #6; kim 300 #7; "},
+        {list_kind::name_prefix, "ki<", "ki<m> 50 #10; "},
+        {list_kind::name_prefix, "b", "Bob 700 #2; "},
+        {list_kind::name_exact, "ki", ""},
+        {list_kind::name_prefix, "z", ""},
+        {list_kind::name_prefix, "", ""},
+    };
+    for (const search_case& c : cases) {
+        list_query query;
+        query.kind = c.kind;
+        query.name = c.text;
+        // The same list whatever the page size.
+        for (int limit : {1, 2, 3, 50})
+            EXPECT_EQ(shown(walk(query, limit)), c.expected) << c.text << ", pages of " << limit;
+    }
+}
+
+TEST_P(store_list, a_page_goes_on_only_from_an_entry_of_its_own_list) {
+    seed();
+    list_query query;
+    query.kind = list_kind::name_exact;
+    query.name = "kim";
+    std::vector<hall_entry> entries;
+    std::string error;
+    struct after_case {
+        int64_t after;
+        size_t expected;
+    };
+    const after_case cases[] = {
+        {0, 2},               // from the top
+        {ids[1], 1},          // after the first "kim"
+        {ids[6], 0},          // after the last one
+        {ids[4], 0},          // "Ann" is not in the list
+        {ids.back() + 50, 0}  // no such entry
+    };
+    for (const after_case& c : cases) {
+        query.after = c.after;
+        ASSERT_TRUE(store_->list(query, 10, entries, error)) << error;
+        EXPECT_EQ(entries.size(), c.expected) << "after " << c.after;
+    }
+}
+
+TEST_P(store_list, the_confirmed_list_holds_only_entries_a_replay_confirmed) {
+    seed();
+    list_query query;
+    query.kind = list_kind::confirmed;
+    EXPECT_EQ(shown(walk(query, 5)), "");
+    confirmed_replay confirmed;
+    std::string error;
+    ASSERT_EQ(store_->confirm(claim("kim", 300, 6), hash_of(1), replay_bytes(1), confirmed, error),
+              confirm_status::confirmed)
+        << error;
+    ASSERT_EQ(
+        store_->confirm(claim("Kim & Jo", 100, 3), hash_of(2), replay_bytes(2), confirmed, error),
+        confirm_status::confirmed)
+        << error;
+    ASSERT_EQ(store_->confirm(claim("Bob", 700, 7), hash_of(3), replay_bytes(3), confirmed, error),
+              confirm_status::confirmed)
+        << error;
+    for (int limit : {1, 2, 10}) {
+        const std::vector<hall_entry> entries = walk(query, limit);
+        EXPECT_EQ(shown(entries), "Bob 700 #2; kim 300 #7; Kim & Jo 100 #9; ") << limit;
+        for (const hall_entry& e : entries)
+            EXPECT_TRUE(e.verified) << e.name;
+    }
+}
+
+// Enough entries that a place is read from the counts of several buckets,
+// with ids far apart and scores from the whole range.
+TEST_P(store_list, places_in_a_list_match_the_places_of_the_whole_table) {
+    for (int i = 0; i < 600; ++i)
+        add(entry((i % 3 ? "Pat" : "pit") + std::to_string(i % 7), (i * 7919) % 1000, i),
+            add_status::added);
+    int64_t total = 0;
+    std::vector<hall_entry> whole = all(total);
+    list_query query;
+    query.kind = list_kind::name_prefix;
+    query.name = "PAT";
+    const std::vector<hall_entry> found = walk(query, 37);
+    EXPECT_EQ(found.size(), 400u);
+    for (const hall_entry& e : found) {
+        ASSERT_GE(e.rank, 1);
+        ASSERT_LE(e.rank, total);
+        EXPECT_EQ(whole[static_cast<size_t>(e.rank - 1)].id, e.id) << e.name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(both, store_list,
+                         ::testing::Values(store_kind::sqlite, store_kind::postgres),
+                         store_kind_name);
+
+}  // namespace
