@@ -176,6 +176,7 @@ std::string search_form(const std::string& name, bool exact) {
            "<label><input type=\"checkbox\" name=\"exact\" value=\"1\"" +
            (exact ? " checked" : "") +
            "> whole name</label><button type=\"submit\">Search</button>"
+           "<a href=\"/players\">Each player&#39;s best</a>"
            "<a href=\"/confirmed\">Confirmed scores only</a></form>\n";
 }
 
@@ -257,13 +258,15 @@ std::string list_page(const std::string& heading, const list_query& query,
                       const std::vector<hall_entry>& entries, bool more, bool uploads) {
     std::string page = head("Vexalon - " + html_escape(heading));
     page += "<h1>" + html_escape(heading) + "</h1>\n";
-    const bool search = query.kind != list_kind::confirmed;
+    const bool search = is_name_search(query.kind);
     page += search_form(query.name, query.kind == list_kind::name_exact);
     if (entries.empty()) {
         page += std::string("<p class=\"box\">") +
                 (query.after ? "No more scores here."
                  : search    ? "No name matches."
-                             : "No score has been confirmed by a replay yet.") +
+                 : query.kind == list_kind::best_of_each
+                     ? "No scores here yet."
+                     : "No score has been confirmed by a replay yet.") +
                 "</p>\n";
     } else {
         page += entry_table(entries, 0, true);
@@ -273,7 +276,8 @@ std::string list_page(const std::string& heading, const list_query& query,
         std::string next = search
                                ? "/search?name=" + query_escape(query.name) +
                                      (query.kind == list_kind::name_exact ? "&exact=1" : "") + "&"
-                               : "/confirmed?";
+                           : query.kind == list_kind::best_of_each ? "/players?"
+                                                                   : "/confirmed?";
         next += "after=" + number(entries.back().id);
         page += "<a href=\"" + html_escape(next) + "\">More &rarr;</a>";
     }

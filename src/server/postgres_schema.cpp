@@ -156,11 +156,39 @@ std::vector<std::string> upgrade_v4() {
 
 // Version 5 adds the indexes of the lists read by key: names folded to lower
 // case (ASCII only, under the "C" collation, as SQLite folds them) for the
-// search, and the confirmed entries in order of place.
+// search, the confirmed entries in order of place, and best_scores, each
+// name's best entry (the higher score, then the earlier entry), kept in step
+// with the rows by a trigger; an insert replaces only a worse best, under the
+// row lock of its upsert.
 const char* const upgrade_v5[] = {
-    "CREATE INDEX IF NOT EXISTS scores_by_name ON scores (lower(name COLLATE \"C\"), score DESC, "
-    "id)",
+    "LOCK TABLE scores IN SHARE ROW EXCLUSIVE MODE",
+    "CREATE INDEX IF NOT EXISTS scores_by_name ON scores (lower(name COLLATE \"C\"), score DESC,"
+    " id)",
     "CREATE INDEX IF NOT EXISTS scores_confirmed ON scores (score DESC, id) WHERE verified",
+    "DROP TABLE IF EXISTS best_scores",
+    "CREATE TABLE best_scores (name TEXT PRIMARY KEY, score INTEGER NOT NULL, id BIGINT NOT NULL)",
+    "INSERT INTO best_scores (name, score, id) SELECT DISTINCT ON (name) name, score, id"
+    " FROM scores ORDER BY name, score DESC, id",
+    "CREATE INDEX best_by_rank ON best_scores (score DESC, id)",
+    "CREATE OR REPLACE FUNCTION scores_keep_best() RETURNS trigger LANGUAGE plpgsql AS $$"
+    " BEGIN"
+    " IF TG_OP <> 'INSERT' THEN"
+    " DELETE FROM best_scores WHERE name = OLD.name;"
+    " INSERT INTO best_scores (name, score, id) SELECT s.name, s.score, s.id FROM scores s"
+    " WHERE s.name = OLD.name ORDER BY s.score DESC, s.id LIMIT 1;"
+    " END IF;"
+    " IF TG_OP <> 'DELETE' THEN"
+    " INSERT INTO best_scores (name, score, id) VALUES (NEW.name, NEW.score, NEW.id)"
+    " ON CONFLICT (name) DO UPDATE SET score = EXCLUDED.score, id = EXCLUDED.id"
+    " WHERE EXCLUDED.score > best_scores.score"
+    " OR (EXCLUDED.score = best_scores.score AND EXCLUDED.id < best_scores.id);"
+    " END IF;"
+    " RETURN NULL;"
+    " END $$",
+    "DROP TRIGGER IF EXISTS scores_best ON scores",
+    "CREATE TRIGGER scores_best AFTER INSERT OR DELETE OR UPDATE OF name, score, id ON scores"
+    " FOR EACH ROW EXECUTE PROCEDURE scores_keep_best()",
+    "ANALYZE best_scores",
 };
 
 // The version of the schema in the database, 0 for an empty one.

@@ -73,6 +73,19 @@ void confirmed_steps(const list_key& key, bool after, std::vector<list_step>& st
                      {std::to_string(after ? key.score : above_every_score)}});
 }
 
+// The table of each name's best along its index: the rest of the key's
+// score, then the lower scores.
+void best_steps(const list_key& key, bool after, std::vector<list_step>& steps) {
+    const std::string from =
+        "SELECT s.name, s.score, s.submitted, s.verified, s.id FROM best_scores AS b"
+        " JOIN scores AS s ON s.id = b.id WHERE ";
+    if (after)
+        steps.push_back({from + "b.score = $1 AND b.id > $2 ORDER BY b.score DESC, b.id LIMIT $3",
+                         {std::to_string(key.score), std::to_string(key.id)}});
+    steps.push_back({from + "b.score < $1::bigint ORDER BY b.score DESC, b.id LIMIT $2",
+                     {std::to_string(after ? key.score : above_every_score)}});
+}
+
 // Along the index of folded names: the rest of the key's name, then for a
 // prefix the names past it.
 void name_steps(const list_query& query, const list_key& key, bool after,
@@ -373,7 +386,7 @@ bool postgres_store::email_of(const std::string& name, int score, int rand, std:
 bool postgres_store::list(const list_query& query, int limit, std::vector<hall_entry>& entries,
                           std::string& error) {
     entries.clear();
-    if (limit <= 0 || (query.kind != list_kind::confirmed && query.name.empty()))
+    if (limit <= 0 || (is_name_search(query.kind) && query.name.empty()))
         return true;
     slot_lease lease(slots_);
     link* db = connected(lease.slot(), error);
@@ -399,6 +412,8 @@ bool postgres_store::list(const list_query& query, int limit, std::vector<hall_e
         std::vector<list_step> steps;
         if (query.kind == list_kind::confirmed)
             confirmed_steps(key, after, steps);
+        else if (query.kind == list_kind::best_of_each)
+            best_steps(key, after, steps);
         else
             name_steps(query, key, after, steps);
         static const std::string places_before = places_before_sql();

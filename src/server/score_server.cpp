@@ -357,6 +357,15 @@ void route_confirmed(route_context& context, const http_request& request, int64_
         send_list(context, "Confirmed Scores", query, response);
 }
 
+// GET /players: each name's best entry, best first.
+void route_players(route_context& context, const http_request& request, int64_t,
+                   http_response& response) {
+    list_query query;
+    query.kind = list_kind::best_of_each;
+    if (list_after(request, response, query.after))
+        send_list(context, "Each Player's Best", query, response);
+}
+
 // GET /search?name=..[&exact=1]: the entries whose name starts with (or is)
 // the text, ASCII letters in either case.
 void route_search(route_context& context, const http_request& request, int64_t,
@@ -467,10 +476,10 @@ void route_replay_download(route_context& context, const http_request&, int64_t 
 }
 
 const route score_routes[] = {
-    {"GET", "/score.php", route_submission},        {"GET", "/", route_hall},
-    {"GET", "/api/scores", route_api_scores},       {"GET", "/search", route_search},
-    {"GET", "/confirmed", route_confirmed},         {"POST", "/replay", route_replay_upload},
-    {"GET", "/replay/{id}", route_replay_download},
+    {"GET", "/score.php", route_submission},  {"GET", "/", route_hall},
+    {"GET", "/api/scores", route_api_scores}, {"GET", "/search", route_search},
+    {"GET", "/confirmed", route_confirmed},   {"GET", "/players", route_players},
+    {"POST", "/replay", route_replay_upload}, {"GET", "/replay/{id}", route_replay_download},
 };
 
 // A refusal's page for a status the routes did not make themselves.

@@ -36,3 +36,7 @@ bool prefix_end(const std::string& prefix, std::string& end) {
     end.back() = static_cast<char>(static_cast<unsigned char>(end.back()) + 1);
     return true;
 }
+
+bool is_name_search(list_kind kind) {
+    return kind == list_kind::name_prefix || kind == list_kind::name_exact;
+}

@@ -64,9 +64,10 @@ enum class lookup_status { found, missing, failed };
 // The lists read along an index from a key on, not by place: a search by
 // name and the confirmed entries.
 enum class list_kind {
-    confirmed,    // entries a replay confirmed, best first
-    name_prefix,  // names that start with the text, in order of name, then best first
-    name_exact    // the one name, best first
+    confirmed,     // entries a replay confirmed, best first
+    best_of_each,  // each name's best entry (the earlier of equal ones), best first
+    name_prefix,   // names that start with the text, in order of name, then best first
+    name_exact     // the one name, best first
 };
 
 struct list_query {
@@ -76,6 +77,9 @@ struct list_query {
     // The id of the last entry of the page before; 0 starts at the top.
     int64_t after = 0;
 };
+
+// True for the kinds that search by name.
+bool is_name_search(list_kind kind);
 
 // `name` with the ASCII capitals in lower case: the key names are searched by.
 std::string folded_name(const std::string& name);

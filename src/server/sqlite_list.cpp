@@ -73,6 +73,21 @@ void confirmed_steps(const list_key& key, bool after, std::vector<list_step>& st
                      {after ? key.score : above_every_score}});
 }
 
+// The steps of the list of each name's best: the table of bests along its
+// index, the rest of the key's score, then the lower scores.
+void best_steps(const list_key& key, bool after, std::vector<list_step>& steps) {
+    const std::string from =
+        "SELECT s.name, s.score, s.submitted, s.verified, s.id FROM best_scores AS b"
+        " INDEXED BY best_by_rank CROSS JOIN scores AS s ON s.id = b.id WHERE ";
+    if (after)
+        steps.push_back({from + "b.score = ?1 AND b.id > ?2 ORDER BY b.score DESC, b.id LIMIT ?3",
+                         {},
+                         {key.score, key.id}});
+    steps.push_back({from + "b.score < ?1 ORDER BY b.score DESC, b.id LIMIT ?2",
+                     {},
+                     {after ? key.score : above_every_score}});
+}
+
 // The steps of a search along the index of folded names: the rest of the
 // key's name (its score, then lower ones), then for a prefix the names past it.
 void name_steps(const list_query& query, const list_key& key, bool after,
@@ -181,7 +196,7 @@ bool sqlite_places_before(sqlite3* db, int64_t score, int64_t id, int64_t& befor
 bool sqlite_list(sqlite3* db, const list_query& query, int limit, std::vector<hall_entry>& entries,
                  std::string& error) {
     entries.clear();
-    if (limit <= 0 || (query.kind != list_kind::confirmed && query.name.empty()))
+    if (limit <= 0 || (is_name_search(query.kind) && query.name.empty()))
         return true;
     list_key key;
     const bool after = query.after != 0;
@@ -195,6 +210,8 @@ bool sqlite_list(sqlite3* db, const list_query& query, int limit, std::vector<ha
     std::vector<list_step> steps;
     if (query.kind == list_kind::confirmed)
         confirmed_steps(key, after, steps);
+    else if (query.kind == list_kind::best_of_each)
+        best_steps(key, after, steps);
     else
         name_steps(query, key, after, steps);
     for (const list_step& step : steps) {

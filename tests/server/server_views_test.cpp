@@ -202,10 +202,41 @@ TEST_F(server_views_test, a_host_can_list_only_confirmed_scores_on_the_main_tabl
     EXPECT_EQ(rows(client_->Get("/search?name=player")->body), 1u);
 }
 
+TEST_F(server_views_test, each_player_shows_once_with_their_best) {
+    start();
+    // Every player submits again and again: "Pat <i>" ten times each.
+    for (int round = 0; round < 10; ++round)
+        fill("Pat ", 30, round * 1000);
+    ASSERT_EQ(submit("<i>Kim</i>", 100, "", 5)->status, 200);
+    httplib::Result first = client_->Get("/players");
+    ASSERT_EQ(first->status, 200);
+    EXPECT_TRUE(contains(first->body, "<h1>Each Player&#39;s Best</h1>"));
+    EXPECT_EQ(rows(first->body), 25u) << first->body;
+    // Pat 29's best, 9300, leads the table; Pat 28's best, 9290, is second.
+    EXPECT_TRUE(contains(first->body,
+                         ">1</a></td><td class=\"name\">Pat 29</td><td "
+                         "class=\"n\">9300</td>"))
+        << first->body;
+    EXPECT_TRUE(contains(first->body,
+                         ">2</a></td><td class=\"name\">Pat 28</td><td "
+                         "class=\"n\">9290</td>"));
+    const int64_t after = number_after(first->body, "/players?after=");
+    ASSERT_GT(after, 0) << first->body;
+    httplib::Result rest = client_->Get(("/players?after=" + std::to_string(after)).c_str());
+    EXPECT_EQ(rows(rest->body), 6u) << rest->body;
+    EXPECT_TRUE(contains(rest->body, "&lt;i&gt;Kim&lt;/i&gt;"));
+    EXPECT_FALSE(contains(rest->body, "<i>Kim"));
+    for (int i = 0; i < 30; ++i) {
+        const std::string cell = "<td class=\"name\">Pat " + std::to_string(i) + "</td>";
+        EXPECT_EQ(occurrences(first->body, cell) + occurrences(rest->body, cell), 1u) << i;
+    }
+    EXPECT_EQ(client_->Get("/players?after=x")->status, 400);
+}
+
 TEST_F(server_views_test, every_view_is_made_for_a_phone_too) {
     start();
     ASSERT_EQ(submit("Ann", 100, "", 1)->status, 200);
-    for (const char* path : {"/", "/?page=1&entry=1", "/search?name=a", "/confirmed"}) {
+    for (const char* path : {"/", "/?page=1&entry=1", "/search?name=a", "/confirmed", "/players"}) {
         httplib::Result result = client_->Get(path);
         ASSERT_TRUE(result) << path;
         EXPECT_EQ(result->status, 200) << path;

@@ -155,6 +155,72 @@ TEST_P(store_list, places_in_a_list_match_the_places_of_the_whole_table) {
     }
 }
 
+// Each name's best as the whole table gives it: its first row, best first.
+std::vector<hall_entry> bests_of(const std::vector<hall_entry>& whole) {
+    std::vector<hall_entry> bests;
+    for (const hall_entry& e : whole) {
+        bool seen = false;
+        for (const hall_entry& b : bests)
+            seen = seen || b.name == e.name;
+        if (!seen)
+            bests.push_back(e);
+    }
+    return bests;
+}
+
+TEST_P(store_list, each_names_best_follows_new_scores_deletions_and_changes) {
+    seed();
+    list_query query;
+    query.kind = list_kind::best_of_each;
+    // Ties go to the earlier entry; "kim" and "KIMBERLY" are other names.
+    const char* const expected =
+        "Ann 900 #1; Bob 700 #2; Kim & Jo 500 #3; KIMBERLY 400 #5; kim 300 #6; Kimo 300 #8; "
+        "ki<m> 50 #10; ";
+    for (int limit : {1, 2, 3, 50})
+        EXPECT_EQ(shown(walk(query, limit)), expected) << limit;
+    // A better score replaces a best, a worse one does not; the administrator
+    // deletes a best and changes a score by hand.
+    add(entry("kim", 800, 40), add_status::added);
+    add(entry("Bob", 10, 41), add_status::added);
+    ASSERT_TRUE(run_sql("DELETE FROM scores WHERE id = " + std::to_string(ids[0]) +
+                        "; DELETE FROM scores WHERE name = 'Ann';"
+                        " UPDATE scores SET score = 20 WHERE id = " +
+                        std::to_string(ids[7]) +
+                        "; UPDATE scores SET name = 'Kimo' WHERE id = " + std::to_string(ids[2])));
+    int64_t total = 0;
+    const std::vector<hall_entry> model = bests_of(all(total));
+    EXPECT_EQ(shown(walk(query, 2)), shown(model));
+    EXPECT_EQ(shown(model), "kim 800 #1; Kim & Jo 500 #2; Kimo 400 #3; ki<m> 50 #8; Bob 20 #9; ")
+        << "the model itself";
+}
+
+TEST_P(store_list, an_upgraded_store_fills_each_names_best_from_its_rows) {
+    seed();
+    add(entry("Kimo", 990, 50), add_status::added);
+    store_.reset();
+    // Back to the schema before the lists, as an older server left it.
+    const char* const downgrade =
+        GetParam() == store_kind::postgres
+            ? "DROP TRIGGER scores_best ON scores; DROP TABLE best_scores;"
+              " DROP INDEX scores_by_name; DROP INDEX scores_confirmed;"
+              " UPDATE schema_version SET version = 4;"
+            : "DROP TRIGGER scores_best_insert; DROP TRIGGER scores_best_delete;"
+              " DROP TRIGGER scores_best_update; DROP TABLE best_scores;"
+              " DROP INDEX scores_by_name; DROP INDEX scores_confirmed; PRAGMA user_version = 4;";
+    ASSERT_TRUE(run_sql(downgrade));
+    store_ = open_store();
+    ASSERT_TRUE(store_ != nullptr);
+    int64_t total = 0;
+    const std::vector<hall_entry> model = bests_of(all(total));
+    ASSERT_EQ(model.size(), 7u);
+    list_query query;
+    query.kind = list_kind::best_of_each;
+    EXPECT_EQ(shown(walk(query, 3)), shown(model));
+    query.kind = list_kind::name_prefix;
+    query.name = "kimo";
+    EXPECT_EQ(shown(walk(query, 3)), "Kimo 990 #1; Kimo 300 #9; ");
+}
+
 INSTANTIATE_TEST_SUITE_P(both, store_list,
                          ::testing::Values(store_kind::sqlite, store_kind::postgres),
                          store_kind_name);
