@@ -191,6 +191,14 @@ const char* const upgrade_v5[] = {
     "ANALYZE best_scores",
 };
 
+// The place of an entry as a function, so a list reads its rows and their
+// places in one statement.
+std::string place_function() {
+    return "CREATE OR REPLACE FUNCTION scores_place_before(BIGINT, BIGINT) RETURNS BIGINT"
+           " LANGUAGE sql STABLE AS $$ " +
+           postgres_places_before_sql() + " $$";
+}
+
 // The version of the schema in the database, 0 for an empty one.
 int stored_version(pqxx::work& work) {
     pqxx::result rows = work.exec("SELECT version FROM schema_version");
@@ -207,6 +215,22 @@ int stored_version(pqxx::work& work) {
 }
 
 }  // namespace
+
+std::string postgres_places_before_sql() {
+    const std::string sibling_mask = "~" + std::to_string((1 << rank_fanout_bits) - 1) + "::bigint";
+    return "WITH b AS (SELECT l.level, " + rank_key_sql("e.", true) + " >> (" +
+           std::to_string(rank_shift(0)) + " - " + std::to_string(rank_fanout_bits) +
+           " * l.level) AS bucket FROM (SELECT $1::bigint AS score, $2::bigint AS id) AS e,"
+           " generate_series(0, " +
+           std::to_string(rank_last_level) +
+           ") AS l(level))"
+           " SELECT coalesce((SELECT sum(c.n) FROM b JOIN rank_counts c ON c.level = b.level"
+           " AND c.bucket >= (b.bucket & " +
+           sibling_mask +
+           ") AND c.bucket < b.bucket), 0)"
+           " + (SELECT count(*) FROM scores WHERE score = $1 AND id >= ($2::bigint & " +
+           sibling_mask + ") AND id < $2)";
+}
 
 bool postgres_upgrade(pqxx::connection& connection, std::string& error) {
     try {
@@ -235,6 +259,7 @@ bool postgres_upgrade(pqxx::connection& connection, std::string& error) {
         if (version < 5) {
             for (const char* sql : upgrade_v5)
                 work.exec(sql);
+            work.exec(place_function());
         }
         work.exec_params("UPDATE schema_version SET version = $1",
                          static_cast<int>(score_schema_version));

@@ -15,28 +15,13 @@ namespace {
 
 const char* const closed_message = "the store is closed";
 
-// How many entries come before the one with score $1 and id $2: the elder
-// siblings of its bucket at every level (rank_tree.h), then its elders in its
-// last bucket, in one statement.
-std::string places_before_sql() {
-    const std::string sibling_mask = "~" + std::to_string((1 << rank_fanout_bits) - 1) + "::bigint";
-    return "WITH b AS (SELECT l.level, " + rank_key_sql("e.", true) + " >> (" +
-           std::to_string(rank_shift(0)) + " - " + std::to_string(rank_fanout_bits) +
-           " * l.level) AS bucket FROM (SELECT $1::bigint AS score, $2::bigint AS id) AS e,"
-           " generate_series(0, " +
-           std::to_string(rank_last_level) +
-           ") AS l(level))"
-           " SELECT coalesce((SELECT sum(c.n) FROM b JOIN rank_counts c ON c.level = b.level"
-           " AND c.bucket >= (b.bucket & " +
-           sibling_mask +
-           ") AND c.bucket < b.bucket), 0)"
-           " + (SELECT count(*) FROM scores WHERE score = $1 AND id >= ($2::bigint & " +
-           sibling_mask + ") AND id < $2)";
-}
-
 // Above every score: the start of a list that is ordered best first.
 const long long above_every_score = rank_max_score + 1;
-const char* const entry_columns = "SELECT name, score, submitted, verified, id FROM scores WHERE ";
+// The columns of a list's rows, the last one the entry's place less one from
+// the rank counts (scores_place_before), so a step is one round trip.
+const char* const entry_columns =
+    "SELECT name, score, submitted, verified, id, scores_place_before(score, id) FROM scores"
+    " WHERE ";
 const char* const folded_column = "lower(name COLLATE \"C\")";
 
 // One step of a list: a statement over an index and its values as text (the
@@ -77,7 +62,8 @@ void confirmed_steps(const list_key& key, bool after, std::vector<list_step>& st
 // score, then the lower scores.
 void best_steps(const list_key& key, bool after, std::vector<list_step>& steps) {
     const std::string from =
-        "SELECT s.name, s.score, s.submitted, s.verified, s.id FROM best_scores AS b"
+        "SELECT s.name, s.score, s.submitted, s.verified, s.id,"
+        " scores_place_before(s.score, s.id) FROM best_scores AS b"
         " JOIN scores AS s ON s.id = b.id WHERE ";
     if (after)
         steps.push_back({from + "b.score = $1 AND b.id > $2 ORDER BY b.score DESC, b.id LIMIT $3",
@@ -203,7 +189,7 @@ add_status postgres_store::add(const stored_submission& entry, int64_t& rank, in
             error = "entry " + std::to_string(id) + " lies outside the ranges the ranks can hold";
             return add_status::failed;
         }
-        static const std::string places_before = places_before_sql();
+        static const std::string places_before = postgres_places_before_sql();
         pqxx::result counted = work.exec_params(places_before, static_cast<long long>(entry.score),
                                                 static_cast<long long>(id));
         rank = counted[0][0].as<long long>() + 1;
@@ -416,7 +402,6 @@ bool postgres_store::list(const list_query& query, int limit, std::vector<hall_e
             best_steps(key, after, steps);
         else
             name_steps(query, key, after, steps);
-        static const std::string places_before = places_before_sql();
         for (list_step& step : steps) {
             const int wanted = limit - static_cast<int>(entries.size());
             if (wanted <= 0)
@@ -431,10 +416,7 @@ bool postgres_store::list(const list_query& query, int limit, std::vector<hall_e
                 entry.time = row[2].as<long long>();
                 entry.verified = row[3].as<bool>();
                 entry.id = row[4].as<long long>();
-                pqxx::result counted =
-                    work.exec_params(places_before, static_cast<long long>(entry.score),
-                                     static_cast<long long>(entry.id));
-                entry.rank = counted[0][0].as<long long>() + 1;
+                entry.rank = row[5].as<long long>() + 1;
                 entries.push_back(entry);
             }
         }
