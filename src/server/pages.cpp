@@ -305,9 +305,16 @@ std::string accepted_page(const std::string& name, int score, int64_t rank, int6
             "yours to be listed.</p>\n";
     if (uploads)
         page += upload_form();
-    page += "<p><a class=\"place\" href=\"" + html_escape(place_link(rank, id)) +
-            "\">Your place: page " + number(page_of_rank(rank)) +
-            "</a> &middot; <a href=\"/\">The hall of fame</a></p>\n";
+    // The main table of a confirmed-only host may not hold the entry: there
+    // the player's own scores are a search for the name.
+    if (confirmed_only)
+        page += "<p><a class=\"place\" href=\"" +
+                html_escape("/search?name=" + query_escape(name) + "&exact=1") +
+                "\">Your scores</a>";
+    else
+        page += "<p><a class=\"place\" href=\"" + html_escape(place_link(rank, id)) +
+                "\">Your place: page " + number(page_of_rank(rank)) + "</a>";
+    page += " &middot; <a href=\"/\">The hall of fame</a></p>\n";
     return page + page_tail;
 }
 

@@ -53,7 +53,7 @@ std::string list_page(const std::string& heading, const list_query& query,
 // to the page that holds it with the entry `id` marked, and a link to the
 // hall of fame. `again` says it had been recorded before; `uploads` adds the
 // form that sends the game's replay; `confirmed_only` says the main table
-// lists confirmed scores only.
+// lists confirmed scores only, and links the search for the name instead.
 std::string accepted_page(const std::string& name, int score, int64_t rank, int64_t id, bool again,
                           bool uploads, bool confirmed_only);
 

@@ -190,6 +190,12 @@ TEST_F(server_views_test, a_host_can_list_only_confirmed_scores_on_the_main_tabl
     httplib::Result answer = submit("Player ", 71230, "", 2);
     ASSERT_EQ(answer->status, 200);
     EXPECT_TRUE(contains(answer->body, "lists only scores confirmed by a replay")) << answer->body;
+    EXPECT_TRUE(contains(answer->body,
+                         "<a class=\"place\" href=\"/search?name=Player%20&amp;exact=1\">Your "
+                         "scores</a>"))
+        << answer->body;
+    client_->set_url_encode(false);
+    EXPECT_EQ(rows(client_->Get("/search?name=Player%20&exact=1")->body), 1u);
     ASSERT_EQ(submit("Ann", 1230, "", 1)->status, 200);
     EXPECT_EQ(rows(client_->Get("/")->body), 0u);
     ASSERT_EQ(post_replay("", best_game("Ann", 1230, 1))->status, 200);
