@@ -1,5 +1,7 @@
 // The score stores themselves at 10, 100,000 and 1,000,000 entries: the
-// first page, the last page, a page anywhere and a submission, each from 1, 8
+// first page, the last page, a page anywhere, a submission, a search by the
+// start of a name (25 rows, each with its place) and a page of each player's
+// best from anywhere (the same), each from 1, 8
 // and 64 threads calling the store at once (no HTTP in between), as p50 and
 // p99 latency and as a ratio to a trivial query (SELECT 1 on the same
 // database, one thread) measured in the same run. The store is filled by one
@@ -42,9 +44,9 @@ struct options {
     double seconds = 1.5;
 };
 
-enum class operation { first_page, last_page, any_page, submission };
+enum class operation { first_page, last_page, any_page, submission, search, players };
 const operation operations[] = {operation::first_page, operation::last_page, operation::any_page,
-                                operation::submission};
+                                operation::submission, operation::search,    operation::players};
 
 // The version 3 table, without its indexes (made after the rows: quicker).
 const char* const v3_table_sqlite =
@@ -183,7 +185,18 @@ void run_thread(score_store& store, operation op, int thread, long total, steady
             s.time = 1800000000;
             s.check = std::string(32, 'b');
             int64_t rank = 0;
-            ok = store.add(s, rank, error) != add_status::failed;
+            int64_t id = 0;
+            ok = store.add(s, rank, id, error) != add_status::failed;
+        } else if (op == operation::search || op == operation::players) {
+            // Names are "b<row>": "b" and three digits match about one row
+            // in a thousand; the players' list goes on after any entry.
+            list_query query;
+            query.kind = op == operation::search ? list_kind::name_prefix : list_kind::best_of_each;
+            query.name = "b" + std::to_string(100 + random % 900);
+            if (op == operation::players)
+                query.after = static_cast<int64_t>(random % static_cast<uint32_t>(total)) + 1;
+            std::vector<hall_entry> entries;
+            ok = store.list(query, 25, entries, error) && (total < 1000 || !entries.empty());
         } else {
             int64_t offset = 0;
             if (op == operation::last_page)
@@ -267,8 +280,8 @@ bool run_size(bool postgres, long size, const options& o, postgres_cluster* clus
         "\n%s, %ld entries: filled in %.1f s, upgraded (rank counts) in %.1f s;"
         " SELECT 1 p50 %.3f ms\n",
         postgres ? "PostgreSQL" : "SQLite", size, fill_s, open_s, reference);
-    printf("| threads | first page | last page | any page | submission |\n");
-    printf("|---|---|---|---|---|\n");
+    printf("| threads | first page | last page | any page | submission | search | players |\n");
+    printf("|---|---|---|---|---|---|---|\n");
     bool clean = true;
     for (int threads : o.threads) {
         printf("| %d |", threads);

@@ -77,6 +77,7 @@ int main(int argc, char** argv) {
     settings.verifier_data = options.verifier_data;
     settings.verify_seconds = options.verify_seconds;
     settings.log_requests = !options.quiet;
+    settings.confirmed_only = options.confirmed_only;
 
     // The store holds players' e-mail addresses: every file the server makes
     // (the database, its journal) is for its own user alone.

@@ -10,8 +10,10 @@
 
 #include "server/score_store.h"
 
-// Entries a page of the hall of fame shows.
-enum { hall_page_size = 50 };
+// Entries a page of the hall of fame shows, entries a page of a search or of
+// the confirmed scores shows (each of those reads its place apart), and the
+// longest search text.
+enum { hall_page_size = 50, list_page_size = 25, max_search_length = 64 };
 
 // `text` with & < > " ' written as character references.
 std::string html_escape(const std::string& text);
@@ -23,18 +25,37 @@ std::string json_escape(const std::string& text);
 // The date of `time` (seconds since 1970) in UTC, "2026-12-16".
 std::string utc_date(int64_t time);
 
+// `text` as a query value: bytes other than letters, digits and -._~ as %XX.
+std::string query_escape(const std::string& text);
+
+// The page of the whole table (1 on) that holds place `rank`.
+int64_t page_of_rank(int64_t rank);
+
+// The address of the page that holds place `rank`, with the entry `id`
+// marked and scrolled to: "/?page=N&entry=ID#entry-ID".
+std::string place_link(int64_t rank, int64_t id);
+
 // One page of the hall of fame: `entries` start at place offset + 1, `total`
 // entries in all; links to the previous and next pages where there are any,
-// a download link beside every confirmed entry, and with `uploads` the form
-// that sends a replay.
+// the page number to go to, the search form, a download link beside every
+// confirmed entry, the entry `highlight` (an id, 0 for none) marked, and with
+// `uploads` the form that sends a replay.
 std::string hall_page(const std::vector<hall_entry>& entries, int64_t offset, int64_t total,
-                      bool uploads);
+                      bool uploads, int64_t highlight);
 
-// The answer to a stored submission: the name, the score, its rank and a link
-// to the hall of fame. `again` says it had been recorded before; `uploads`
-// adds the form that sends the game's replay.
-std::string accepted_page(const std::string& name, int score, int64_t rank, bool again,
-                          bool uploads);
+// A page of a list read by key (a search, the confirmed scores) under
+// `heading`: each rank links to its page of the whole table; with `more` a
+// link goes on after the last entry.
+std::string list_page(const std::string& heading, const list_query& query,
+                      const std::vector<hall_entry>& entries, bool more, bool uploads);
+
+// The answer to a stored submission: the name, the score, its rank, the link
+// to the page that holds it with the entry `id` marked, and a link to the
+// hall of fame. `again` says it had been recorded before; `uploads` adds the
+// form that sends the game's replay; `confirmed_only` says the main table
+// lists confirmed scores only, and links the search for the name instead.
+std::string accepted_page(const std::string& name, int score, int64_t rank, int64_t id, bool again,
+                          bool uploads, bool confirmed_only);
 
 // The answer to a replay that confirmed the entry `id`: whose points, and the
 // link that downloads the replay.

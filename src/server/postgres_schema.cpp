@@ -154,6 +154,51 @@ std::vector<std::string> upgrade_v4() {
     return statements;
 }
 
+// Version 5 adds the indexes of the lists read by key: names folded to lower
+// case (ASCII only, under the "C" collation, as SQLite folds them) for the
+// search, the confirmed entries in order of place, and best_scores, each
+// name's best entry (the higher score, then the earlier entry), kept in step
+// with the rows by a trigger; an insert replaces only a worse best, under the
+// row lock of its upsert.
+const char* const upgrade_v5[] = {
+    "LOCK TABLE scores IN SHARE ROW EXCLUSIVE MODE",
+    "CREATE INDEX IF NOT EXISTS scores_by_name ON scores (lower(name COLLATE \"C\"), score DESC,"
+    " id)",
+    "CREATE INDEX IF NOT EXISTS scores_confirmed ON scores (score DESC, id) WHERE verified",
+    "DROP TABLE IF EXISTS best_scores",
+    "CREATE TABLE best_scores (name TEXT PRIMARY KEY, score INTEGER NOT NULL, id BIGINT NOT NULL)",
+    "INSERT INTO best_scores (name, score, id) SELECT DISTINCT ON (name) name, score, id"
+    " FROM scores ORDER BY name, score DESC, id",
+    "CREATE INDEX best_by_rank ON best_scores (score DESC, id)",
+    "CREATE OR REPLACE FUNCTION scores_keep_best() RETURNS trigger LANGUAGE plpgsql AS $$"
+    " BEGIN"
+    " IF TG_OP <> 'INSERT' THEN"
+    " DELETE FROM best_scores WHERE name = OLD.name;"
+    " INSERT INTO best_scores (name, score, id) SELECT s.name, s.score, s.id FROM scores s"
+    " WHERE s.name = OLD.name ORDER BY s.score DESC, s.id LIMIT 1;"
+    " END IF;"
+    " IF TG_OP <> 'DELETE' THEN"
+    " INSERT INTO best_scores (name, score, id) VALUES (NEW.name, NEW.score, NEW.id)"
+    " ON CONFLICT (name) DO UPDATE SET score = EXCLUDED.score, id = EXCLUDED.id"
+    " WHERE EXCLUDED.score > best_scores.score"
+    " OR (EXCLUDED.score = best_scores.score AND EXCLUDED.id < best_scores.id);"
+    " END IF;"
+    " RETURN NULL;"
+    " END $$",
+    "DROP TRIGGER IF EXISTS scores_best ON scores",
+    "CREATE TRIGGER scores_best AFTER INSERT OR DELETE OR UPDATE OF name, score, id ON scores"
+    " FOR EACH ROW EXECUTE PROCEDURE scores_keep_best()",
+    "ANALYZE best_scores",
+};
+
+// The place of an entry as a function, so a list reads its rows and their
+// places in one statement.
+std::string place_function() {
+    return "CREATE OR REPLACE FUNCTION scores_place_before(BIGINT, BIGINT) RETURNS BIGINT"
+           " LANGUAGE sql STABLE AS $$ " +
+           postgres_places_before_sql() + " $$";
+}
+
 // The version of the schema in the database, 0 for an empty one.
 int stored_version(pqxx::work& work) {
     pqxx::result rows = work.exec("SELECT version FROM schema_version");
@@ -170,6 +215,22 @@ int stored_version(pqxx::work& work) {
 }
 
 }  // namespace
+
+std::string postgres_places_before_sql() {
+    const std::string sibling_mask = "~" + std::to_string((1 << rank_fanout_bits) - 1) + "::bigint";
+    return "WITH b AS (SELECT l.level, " + rank_key_sql("e.", true) + " >> (" +
+           std::to_string(rank_shift(0)) + " - " + std::to_string(rank_fanout_bits) +
+           " * l.level) AS bucket FROM (SELECT $1::bigint AS score, $2::bigint AS id) AS e,"
+           " generate_series(0, " +
+           std::to_string(rank_last_level) +
+           ") AS l(level))"
+           " SELECT coalesce((SELECT sum(c.n) FROM b JOIN rank_counts c ON c.level = b.level"
+           " AND c.bucket >= (b.bucket & " +
+           sibling_mask +
+           ") AND c.bucket < b.bucket), 0)"
+           " + (SELECT count(*) FROM scores WHERE score = $1 AND id >= ($2::bigint & " +
+           sibling_mask + ") AND id < $2)";
+}
 
 bool postgres_upgrade(pqxx::connection& connection, std::string& error) {
     try {
@@ -194,6 +255,11 @@ bool postgres_upgrade(pqxx::connection& connection, std::string& error) {
         if (version < 4) {
             for (const std::string& sql : upgrade_v4())
                 work.exec(sql);
+        }
+        if (version < 5) {
+            for (const char* sql : upgrade_v5)
+                work.exec(sql);
+            work.exec(place_function());
         }
         work.exec_params("UPDATE schema_version SET version = $1",
                          static_cast<int>(score_schema_version));

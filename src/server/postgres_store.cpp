@@ -15,23 +15,87 @@ namespace {
 
 const char* const closed_message = "the store is closed";
 
-// How many entries come before the one with score $1 and id $2: the elder
-// siblings of its bucket at every level (rank_tree.h), then its elders in its
-// last bucket, in one statement.
-std::string places_before_sql() {
-    const std::string sibling_mask = "~" + std::to_string((1 << rank_fanout_bits) - 1) + "::bigint";
-    return "WITH b AS (SELECT l.level, " + rank_key_sql("e.", true) + " >> (" +
-           std::to_string(rank_shift(0)) + " - " + std::to_string(rank_fanout_bits) +
-           " * l.level) AS bucket FROM (SELECT $1::bigint AS score, $2::bigint AS id) AS e,"
-           " generate_series(0, " +
-           std::to_string(rank_last_level) +
-           ") AS l(level))"
-           " SELECT coalesce((SELECT sum(c.n) FROM b JOIN rank_counts c ON c.level = b.level"
-           " AND c.bucket >= (b.bucket & " +
-           sibling_mask +
-           ") AND c.bucket < b.bucket), 0)"
-           " + (SELECT count(*) FROM scores WHERE score = $1 AND id >= ($2::bigint & " +
-           sibling_mask + ") AND id < $2)";
+// Above every score: the start of a list that is ordered best first.
+const long long above_every_score = rank_max_score + 1;
+// The columns of a list's rows, the last one the entry's place less one from
+// the rank counts (scores_place_before), so a step is one round trip.
+const char* const entry_columns =
+    "SELECT name, score, submitted, verified, id, scores_place_before(score, id) FROM scores"
+    " WHERE ";
+const char* const folded_column = "lower(name COLLATE \"C\")";
+
+// One step of a list: a statement over an index and its values as text (the
+// server reads each as its column's type); the row count wanted comes last.
+struct list_step {
+    std::string sql;
+    std::vector<std::string> values;
+};
+
+// Where the list goes on from: the entry `after`, its folded name and score.
+struct list_key {
+    std::string folded;
+    long long score = above_every_score;
+    long long id = 0;
+};
+
+bool key_in_list(const list_query& query, const list_key& key) {
+    const std::string wanted = folded_name(query.name);
+    if (query.kind == list_kind::name_exact)
+        return key.folded == wanted;
+    if (query.kind == list_kind::name_prefix)
+        return key.folded.compare(0, wanted.size(), wanted) == 0;
+    return true;
+}
+
+// The rest of the key's score, then the lower scores, along the partial
+// index of confirmed entries.
+void confirmed_steps(const list_key& key, bool after, std::vector<list_step>& steps) {
+    const std::string from = std::string(entry_columns) + "verified AND ";
+    if (after)
+        steps.push_back({from + "score = $1 AND id > $2 ORDER BY score DESC, id LIMIT $3",
+                         {std::to_string(key.score), std::to_string(key.id)}});
+    steps.push_back({from + "score < $1::bigint ORDER BY score DESC, id LIMIT $2",
+                     {std::to_string(after ? key.score : above_every_score)}});
+}
+
+// The table of each name's best along its index: the rest of the key's
+// score, then the lower scores.
+void best_steps(const list_key& key, bool after, std::vector<list_step>& steps) {
+    const std::string from =
+        "SELECT s.name, s.score, s.submitted, s.verified, s.id,"
+        " scores_place_before(s.score, s.id) FROM best_scores AS b"
+        " JOIN scores AS s ON s.id = b.id WHERE ";
+    if (after)
+        steps.push_back({from + "b.score = $1 AND b.id > $2 ORDER BY b.score DESC, b.id LIMIT $3",
+                         {std::to_string(key.score), std::to_string(key.id)}});
+    steps.push_back({from + "b.score < $1::bigint ORDER BY b.score DESC, b.id LIMIT $2",
+                     {std::to_string(after ? key.score : above_every_score)}});
+}
+
+// Along the index of folded names: the rest of the key's name, then for a
+// prefix the names past it.
+void name_steps(const list_query& query, const list_key& key, bool after,
+                std::vector<list_step>& steps) {
+    const std::string from = std::string(entry_columns) + folded_column;
+    const std::string wanted = folded_name(query.name);
+    const std::string same_name = after ? key.folded : wanted;
+    if (after)
+        steps.push_back({from + " = $1 AND score = $2 AND id > $3 ORDER BY score DESC, id LIMIT $4",
+                         {same_name, std::to_string(key.score), std::to_string(key.id)}});
+    if (after || query.kind == list_kind::name_exact)
+        steps.push_back({from + " = $1 AND score < $2::bigint ORDER BY score DESC, id LIMIT $3",
+                         {same_name, std::to_string(after ? key.score : above_every_score)}});
+    if (query.kind != list_kind::name_prefix)
+        return;
+    std::string end;
+    list_step past{from + (after ? " > $1" : " >= $1"), {same_name}};
+    if (prefix_end(wanted, end)) {
+        past.sql += std::string(" AND ") + folded_column + " < $2";
+        past.values.push_back(end);
+    }
+    past.sql += std::string(" ORDER BY ") + folded_column + ", score DESC, id LIMIT $" +
+                std::to_string(past.values.size() + 1);
+    steps.push_back(past);
 }
 
 }  // namespace
@@ -91,7 +155,8 @@ void postgres_store::close() {
     links_.clear();
 }
 
-add_status postgres_store::add(const stored_submission& entry, int64_t& rank, std::string& error) {
+add_status postgres_store::add(const stored_submission& entry, int64_t& rank, int64_t& id,
+                               std::string& error) {
     slot_lease lease(slots_);
     link* db = connected(lease.slot(), error);
     if (!db)
@@ -118,15 +183,15 @@ add_status postgres_store::add(const stored_submission& entry, int64_t& rank, st
             error = "the entry is not there after it was stored";
             return add_status::failed;
         }
-        const long long id = found[0][0].as<long long>();
+        id = found[0][0].as<long long>();
         int64_t key = 0;
         if (!rank_key(entry.score, id, key)) {
             error = "entry " + std::to_string(id) + " lies outside the ranges the ranks can hold";
             return add_status::failed;
         }
-        static const std::string places_before = places_before_sql();
-        pqxx::result counted =
-            work.exec_params(places_before, static_cast<long long>(entry.score), id);
+        static const std::string places_before = postgres_places_before_sql();
+        pqxx::result counted = work.exec_params(places_before, static_cast<long long>(entry.score),
+                                                static_cast<long long>(id));
         rank = counted[0][0].as<long long>() + 1;
         return added ? add_status::added : add_status::already_recorded;
     } catch (const std::exception& failure) {
@@ -300,6 +365,65 @@ bool postgres_store::email_of(const std::string& name, int score, int rand, std:
         return true;
     } catch (const std::exception& failure) {
         error = failure.what();
+        return false;
+    }
+}
+
+bool postgres_store::list(const list_query& query, int limit, std::vector<hall_entry>& entries,
+                          std::string& error) {
+    entries.clear();
+    if (limit <= 0 || (is_name_search(query.kind) && query.name.empty()))
+        return true;
+    slot_lease lease(slots_);
+    link* db = connected(lease.slot(), error);
+    if (!db)
+        return false;
+    try {
+        // One snapshot, so the places agree with the rows.
+        pqxx::read_transaction work(db->connection);
+        list_key key;
+        const bool after = query.after != 0;
+        if (after) {
+            pqxx::result found = work.exec_params(
+                std::string("SELECT ") + folded_column + ", score FROM scores WHERE id = $1",
+                static_cast<long long>(query.after));
+            if (found.empty())
+                return true;
+            key.folded = found[0][0].as<std::string>();
+            key.score = found[0][1].as<long long>();
+            key.id = query.after;
+            if (!key_in_list(query, key))
+                return true;
+        }
+        std::vector<list_step> steps;
+        if (query.kind == list_kind::confirmed)
+            confirmed_steps(key, after, steps);
+        else if (query.kind == list_kind::best_of_each)
+            best_steps(key, after, steps);
+        else
+            name_steps(query, key, after, steps);
+        for (list_step& step : steps) {
+            const int wanted = limit - static_cast<int>(entries.size());
+            if (wanted <= 0)
+                break;
+            step.values.push_back(std::to_string(wanted));
+            pqxx::result rows =
+                work.exec_params(step.sql, pqxx::prepare::make_dynamic_params(step.values));
+            for (const pqxx::row& row : rows) {
+                hall_entry entry;
+                entry.name = row[0].as<std::string>();
+                entry.score = row[1].as<int>();
+                entry.time = row[2].as<long long>();
+                entry.verified = row[3].as<bool>();
+                entry.id = row[4].as<long long>();
+                entry.rank = row[5].as<long long>() + 1;
+                entries.push_back(entry);
+            }
+        }
+        return true;
+    } catch (const std::exception& failure) {
+        error = failure.what();
+        entries.clear();
         return false;
     }
 }

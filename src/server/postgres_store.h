@@ -20,8 +20,11 @@ public:
     explicit postgres_store(const std::string& uri, int connections = default_connections);
     ~postgres_store() override;
     bool open(std::string& error) override;
-    add_status add(const stored_submission& entry, int64_t& rank, std::string& error) override;
+    add_status add(const stored_submission& entry, int64_t& rank, int64_t& id,
+                   std::string& error) override;
     bool page(int64_t offset, int limit, std::vector<hall_entry>& entries, int64_t& total,
+              std::string& error) override;
+    bool list(const list_query& query, int limit, std::vector<hall_entry>& entries,
               std::string& error) override;
     confirm_status confirm(const replay_claim& claim, const std::string& replay_hash,
                            const std::string& replay, confirmed_replay& entry,

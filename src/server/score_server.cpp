@@ -306,8 +306,9 @@ void route_submission(route_context& context, const http_request& request, int64
     entry.address = request.remote_addr;
     entry.time = settings.wall_clock();
     int64_t rank = 0;
+    int64_t id = 0;
     std::string error;
-    const add_status status = context.store.add(entry, rank, error);
+    const add_status status = context.store.add(entry, rank, id, error);
     if (status == add_status::failed) {
         fprintf(stderr, "vexalon-scores: storing a submission failed: %s\n", error.c_str());
         send_page(response, 503,
@@ -316,20 +317,103 @@ void route_submission(route_context& context, const http_request& request, int64
                                "again in a little while."));
         return;
     }
-    send_page(response, 200,
-              accepted_page(entry.name, entry.score, rank, status == add_status::already_recorded,
-                            !settings.verifier.empty()));
+    send_page(
+        response, 200,
+        accepted_page(entry.name, entry.score, rank, id, status == add_status::already_recorded,
+                      !settings.verifier.empty(), settings.confirmed_only));
 }
 
-// GET /: one page of the hall of fame.
-void route_hall(route_context& context, const http_request& request, int64_t,
-                http_response& response) {
-    int64_t offset = 0;
-    if (!query_number(request, "offset", 0, 1000000000, offset)) {
-        send_page(response, 400,
-                  message_page("Request refused", "offset must be a whole number, 0 or more."));
+// A list read by key as a page; false when the store failed (answered).
+void send_list(route_context& context, const std::string& heading, const list_query& query,
+               http_response& response) {
+    std::vector<hall_entry> entries;
+    std::string error;
+    if (!context.store.list(query, list_page_size, entries, error)) {
+        fprintf(stderr, "vexalon-scores: reading a list failed: %s\n", error.c_str());
+        send_page(response, 503,
+                  message_page("Not available", "The hall of fame cannot be read just now."));
         return;
     }
+    send_page(response, 200,
+              list_page(heading, query, entries, entries.size() == size_t(list_page_size),
+                        !context.settings.verifier.empty()));
+}
+
+// The entry a list goes on after ("after"); false when it is not a number.
+bool list_after(const http_request& request, http_response& response, int64_t& after) {
+    if (query_number(request, "after", 0, 999999999999999, after))
+        return true;
+    send_page(response, 400,
+              message_page("Request refused", "after must be the number of an entry."));
+    return false;
+}
+
+// GET /confirmed: the scores a replay confirmed, best first.
+void route_confirmed(route_context& context, const http_request& request, int64_t,
+                     http_response& response) {
+    list_query query;
+    query.kind = list_kind::confirmed;
+    if (list_after(request, response, query.after))
+        send_list(context, "Confirmed Scores", query, response);
+}
+
+// GET /players: each name's best entry, best first.
+void route_players(route_context& context, const http_request& request, int64_t,
+                   http_response& response) {
+    list_query query;
+    query.kind = list_kind::best_of_each;
+    if (list_after(request, response, query.after))
+        send_list(context, "Each Player's Best", query, response);
+}
+
+// GET /search?name=..[&exact=1]: the entries whose name starts with (or is)
+// the text, ASCII letters in either case.
+void route_search(route_context& context, const http_request& request, int64_t,
+                  http_response& response) {
+    const std::vector<std::string> names = query_values(request.query, "name");
+    const std::vector<std::string> exact = query_values(request.query, "exact");
+    list_query query;
+    if (!list_after(request, response, query.after))
+        return;
+    if (names.size() > 1 || exact.size() > 1 ||
+        (names.size() == 1 && names[0].size() > max_search_length)) {
+        send_page(response, 400,
+                  message_page("Request refused", "Search for one name of at most " +
+                                                      std::to_string(max_search_length) +
+                                                      " characters."));
+        return;
+    }
+    query.kind = !exact.empty() && exact[0] == "1" ? list_kind::name_exact : list_kind::name_prefix;
+    query.name = names.empty() ? "" : names[0];
+    send_list(context, query.name.empty() ? "Find a Name" : "Names: " + query.name, query,
+              response);
+}
+
+// GET /: one page of the hall of fame, by place ("offset", or "page" from 1),
+// with the entry "entry" marked; the confirmed scores when the host lists
+// only those.
+void route_hall(route_context& context, const http_request& request, int64_t,
+                http_response& response) {
+    if (context.settings.confirmed_only) {
+        list_query query;
+        query.kind = list_kind::confirmed;
+        if (list_after(request, response, query.after))
+            send_list(context, "The Best Players", query, response);
+        return;
+    }
+    int64_t offset = 0;
+    int64_t page = 0;
+    int64_t highlight = 0;
+    if (!query_number(request, "offset", 0, 1000000000, offset) ||
+        !query_number(request, "page", 0, 1000000000 / hall_page_size, page) ||
+        !query_number(request, "entry", 0, 999999999999999, highlight)) {
+        send_page(response, 400,
+                  message_page("Request refused",
+                               "offset, page and entry must be whole numbers, 0 or more."));
+        return;
+    }
+    if (page > 0)
+        offset = (page - 1) * hall_page_size;
     std::vector<hall_entry> entries;
     int64_t total = 0;
     std::string error;
@@ -339,7 +423,8 @@ void route_hall(route_context& context, const http_request& request, int64_t,
                   message_page("Not available", "The hall of fame cannot be read just now."));
         return;
     }
-    send_page(response, 200, hall_page(entries, offset, total, !context.settings.verifier.empty()));
+    send_page(response, 200,
+              hall_page(entries, offset, total, !context.settings.verifier.empty(), highlight));
 }
 
 // GET /api/scores: the same list as JSON.
@@ -391,9 +476,10 @@ void route_replay_download(route_context& context, const http_request&, int64_t 
 }
 
 const route score_routes[] = {
-    {"GET", "/score.php", route_submission},        {"GET", "/", route_hall},
-    {"GET", "/api/scores", route_api_scores},       {"POST", "/replay", route_replay_upload},
-    {"GET", "/replay/{id}", route_replay_download},
+    {"GET", "/score.php", route_submission},  {"GET", "/", route_hall},
+    {"GET", "/api/scores", route_api_scores}, {"GET", "/search", route_search},
+    {"GET", "/confirmed", route_confirmed},   {"GET", "/players", route_players},
+    {"POST", "/replay", route_replay_upload}, {"GET", "/replay/{id}", route_replay_download},
 };
 
 // A refusal's page for a status the routes did not make themselves.

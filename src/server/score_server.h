@@ -1,6 +1,7 @@
 // The hall of fame's handlers and route table over the HTTP transport
 // (http_transport.h, libmicrohttpd): GET /score.php takes the
-// game's submissions, GET / shows the hall of fame, GET /api/scores gives it
+// game's submissions, GET / shows the hall of fame, GET /search finds names
+// in it, GET /confirmed lists the confirmed scores, GET /api/scores gives it
 // as JSON, POST /replay marks the entry a replay belongs to once the game's
 // verifier has reproduced it, GET /replay/<id> gives that replay back. The store and the
 // settings are handed in; the caller owns the store and closes it after run()
@@ -46,6 +47,9 @@ struct server_settings {
     // replay against. Empty: the server's working folder.
     std::string verifier_data;
     int verify_seconds = 60;
+    // The main table lists only the scores a replay confirmed; every score
+    // is still stored, searched and ranked among all.
+    bool confirmed_only = false;
     // One line per request on standard error (address, method, path, status).
     bool log_requests = true;
     // Clocks, for tests: seconds since 1970 for the stored time, and any

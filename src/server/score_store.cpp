@@ -17,3 +17,26 @@ std::unique_ptr<score_store> make_score_store(const std::string& db, std::string
     error = "--db takes sqlite:PATH or postgresql://...; '" + db + "' is neither";
     return nullptr;
 }
+
+std::string folded_name(const std::string& name) {
+    std::string out = name;
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return out;
+}
+
+bool prefix_end(const std::string& prefix, std::string& end) {
+    end = prefix;
+    while (!end.empty() && static_cast<unsigned char>(end.back()) == 255)
+        end.pop_back();
+    if (end.empty())
+        return false;
+    end.back() = static_cast<char>(static_cast<unsigned char>(end.back()) + 1);
+    return true;
+}
+
+bool is_name_search(list_kind kind) {
+    return kind == list_kind::name_prefix || kind == list_kind::name_exact;
+}

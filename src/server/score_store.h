@@ -61,6 +61,32 @@ enum class confirm_status {
 
 enum class lookup_status { found, missing, failed };
 
+// The lists read along an index from a key on, not by place: a search by
+// name and the confirmed entries.
+enum class list_kind {
+    confirmed,     // entries a replay confirmed, best first
+    best_of_each,  // each name's best entry (the earlier of equal ones), best first
+    name_prefix,   // names that start with the text, in order of name, then best first
+    name_exact     // the one name, best first
+};
+
+struct list_query {
+    list_kind kind = list_kind::confirmed;
+    // The search text for the name kinds; ASCII letters match in either case.
+    std::string name;
+    // The id of the last entry of the page before; 0 starts at the top.
+    int64_t after = 0;
+};
+
+// True for the kinds that search by name.
+bool is_name_search(list_kind kind);
+
+// `name` with the ASCII capitals in lower case: the key names are searched by.
+std::string folded_name(const std::string& name);
+// The first text past every text that starts with `prefix` in byte order;
+// false when there is none (the prefix is empty or all bytes 255).
+bool prefix_end(const std::string& prefix, std::string& end);
+
 class score_store {
 public:
     virtual ~score_store() = default;
@@ -68,12 +94,18 @@ public:
     // the reason when the store cannot be used.
     virtual bool open(std::string& error) = 0;
     // Stores `entry` unless the same name, score and rand is there already;
-    // either way `rank` is the entry's place (1 = best). Returns once the
-    // entry is durable.
-    virtual add_status add(const stored_submission& entry, int64_t& rank, std::string& error) = 0;
+    // either way `rank` is the entry's place (1 = best) and `id` its key.
+    // Returns once the entry is durable.
+    virtual add_status add(const stored_submission& entry, int64_t& rank, int64_t& id,
+                           std::string& error) = 0;
     // Up to `limit` entries from place offset + 1 on, best first (higher
     // score, then the earlier submission), and the number of entries in all.
     virtual bool page(int64_t offset, int limit, std::vector<hall_entry>& entries, int64_t& total,
+                      std::string& error) = 0;
+    // Up to `limit` entries of `query`, each with its place in the whole
+    // table. An `after` that names no entry, or one outside the list, gives
+    // an empty list.
+    virtual bool list(const list_query& query, int limit, std::vector<hall_entry>& entries,
                       std::string& error) = 0;
     // Marks the one entry whose name, score, rand and check value are the
     // claim's as confirmed, and keeps `replay` (whose SHA-256 is
@@ -105,4 +137,4 @@ public:
 std::unique_ptr<score_store> make_score_store(const std::string& db, std::string& error);
 
 // The schema version this program writes; an older store is upgraded at open.
-enum { score_schema_version = 4 };
+enum { score_schema_version = 5 };

@@ -79,6 +79,8 @@ const char* server_usage() {
            "  --verifier-data DIR   the game's data folder the verifier runs in\n"
            "                        (default: the working folder)\n"
            "  --verify-seconds N    time limit of one verification (default 60)\n"
+           "  --confirmed-only      list only scores confirmed by a replay on the main\n"
+           "                        table (all are still stored and searched)\n"
            "  --allow-root          run even as root (not advised)\n"
            "  --quiet               no line per request on standard error\n"
            "  --help                this text\n";
@@ -114,6 +116,10 @@ bool parse_server_options(int argc, char** argv, server_options& options, std::s
         }
         if (flag == "--quiet") {
             options.quiet = true;
+            continue;
+        }
+        if (flag == "--confirmed-only") {
+            options.confirmed_only = true;
             continue;
         }
         if (i + 1 >= argc) {

@@ -23,6 +23,8 @@ struct server_options {
     int verify_seconds = 60;
     bool allow_root = false;
     bool quiet = false;
+    // The main table lists only scores confirmed by a replay.
+    bool confirmed_only = false;
     bool help = false;
 };
 

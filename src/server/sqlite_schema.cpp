@@ -74,6 +74,36 @@ std::vector<std::string> upgrade_v4() {
     return statements;
 }
 
+// A name's best entry again, after its rows changed: the higher score, then
+// the earlier entry.
+std::string best_again(const std::string& name) {
+    return " DELETE FROM best_scores WHERE name = " + name +
+           "; INSERT OR IGNORE INTO best_scores (name, score, id) SELECT name, score, id"
+           " FROM scores WHERE name = " +
+           name + " ORDER BY score DESC, id LIMIT 1;";
+}
+
+// Version 5 adds the indexes of the lists read by key: names folded to
+// lower case (ASCII only, as SQLite's lower() folds) for the search, the
+// confirmed entries in order of place, and best_scores, each name's best
+// entry, which triggers keep in step with the rows.
+const char* const upgrade_v5[] = {
+    "CREATE INDEX IF NOT EXISTS scores_by_name ON scores (lower(name), score DESC, id)",
+    "CREATE INDEX IF NOT EXISTS scores_confirmed ON scores (score DESC, id) WHERE verified = 1",
+    "DROP TABLE IF EXISTS best_scores",
+    "CREATE TABLE best_scores (name TEXT PRIMARY KEY, score INTEGER NOT NULL,"
+    " id INTEGER NOT NULL)",
+    "INSERT INTO best_scores (name, score, id) SELECT name, score, id FROM (SELECT name, score,"
+    " id, row_number() OVER (PARTITION BY name ORDER BY score DESC, id) AS n FROM scores)"
+    " WHERE n = 1",
+    "CREATE INDEX best_by_rank ON best_scores (score DESC, id)",
+    "CREATE TRIGGER scores_best_insert AFTER INSERT ON scores BEGIN"
+    " INSERT INTO best_scores (name, score, id) VALUES (NEW.name, NEW.score, NEW.id)"
+    " ON CONFLICT (name) DO UPDATE SET score = excluded.score, id = excluded.id"
+    " WHERE excluded.score > best_scores.score"
+    " OR (excluded.score = best_scores.score AND excluded.id < best_scores.id); END",
+};
+
 bool upgrade_from(sqlite3* db, int64_t version, std::string& error) {
     bool ok = true;
     if (version < 1)
@@ -89,6 +119,18 @@ bool upgrade_from(sqlite3* db, int64_t version, std::string& error) {
     if (ok && version < 4) {
         for (const std::string& sql : upgrade_v4())
             ok = ok && sqlite_run(db, sql.c_str(), error);
+    }
+    if (ok && version < 5) {
+        for (const char* sql : upgrade_v5)
+            ok = ok && sqlite_run(db, sql, error);
+        const std::string deleted =
+            "CREATE TRIGGER scores_best_delete AFTER DELETE ON scores"
+            " BEGIN" +
+            best_again("OLD.name") + " END";
+        const std::string updated =
+            "CREATE TRIGGER scores_best_update AFTER UPDATE OF name, score, id ON scores BEGIN" +
+            best_again("OLD.name") + best_again("NEW.name") + " END";
+        ok = ok && sqlite_run(db, deleted.c_str(), error) && sqlite_run(db, updated.c_str(), error);
     }
     if (ok && version < score_schema_version) {
         const std::string set_version =

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "server/rank_tree.h"
+#include "server/sqlite_list.h"
 #include "server/sqlite_schema.h"
 #include "server/sqlite_statement.h"
 
@@ -47,47 +48,6 @@ bool count_entries(sqlite3* db, int64_t& total, std::string& error) {
         return true;
     error = sum.message();
     return false;
-}
-
-// How many entries come before the one with this score and id: the elder
-// siblings of its bucket at every level, then its elders in its last bucket.
-bool places_before(sqlite3* db, int64_t score, int64_t id, int64_t& before, std::string& error) {
-    int64_t key = 0;
-    if (!rank_key(score, id, key)) {
-        error = "entry " + std::to_string(id) + " lies outside the ranges the ranks can hold";
-        return false;
-    }
-    sqlite_statement sum(db,
-                         "SELECT coalesce(sum(n), 0) FROM rank_counts"
-                         " WHERE level = ?1 AND bucket >= ?2 AND bucket < ?3");
-    before = 0;
-    for (int level = 0; level < rank_levels; ++level) {
-        const int64_t bucket = rank_bucket(level, key);
-        sum.reset();
-        sum.bind(1, static_cast<int64_t>(level));
-        sum.bind(2, rank_first_sibling(bucket));
-        sum.bind(3, bucket);
-        int64_t part = 0;
-        if (!one_number(sum, part)) {
-            error = sum.message();
-            return false;
-        }
-        before += part;
-    }
-    const rank_block block = rank_block_of(rank_bucket(rank_last_level, key));
-    sqlite_statement elders(db,
-                            "SELECT count(*) FROM scores INDEXED BY scores_by_rank"
-                            " WHERE score = ?1 AND id >= ?2 AND id < ?3");
-    elders.bind(1, score);
-    elders.bind(2, block.first_id);
-    elders.bind(3, id);
-    int64_t part = 0;
-    if (!one_number(elders, part)) {
-        error = elders.message();
-        return false;
-    }
-    before += part;
-    return true;
 }
 
 // One level's counts in [first, end) through `query` (prepared once a page,
@@ -198,7 +158,7 @@ void sqlite_store::close() {
 }
 
 add_status sqlite_store::add_in_transaction(const stored_submission& entry, int64_t& rank,
-                                            std::string& error) {
+                                            int64_t& id, std::string& error) {
     sqlite_statement insert(writer_,
                             "INSERT OR IGNORE INTO scores"
                             " (name, score, email, rand, address, submitted, check_value)"
@@ -233,8 +193,9 @@ add_status sqlite_store::add_in_transaction(const stored_submission& entry, int6
         error = find.message();
         return add_status::failed;
     }
+    id = find.integer(0);
     int64_t before = 0;
-    if (!places_before(writer_, entry.score, find.integer(0), before, error))
+    if (!sqlite_places_before(writer_, entry.score, id, before, error))
         return add_status::failed;
     rank = before + 1;
     return added ? add_status::added : add_status::already_recorded;
@@ -251,7 +212,7 @@ void sqlite_store::commit_together(std::vector<pending_add*>& batch) {
             add.status = add_status::failed;
             continue;
         }
-        add.status = add_in_transaction(*add.entry, add.rank, add.error);
+        add.status = add_in_transaction(*add.entry, add.rank, add.id, add.error);
         if (add.status == add_status::failed)
             sqlite_run(writer_, "ROLLBACK TO one_add", ignored);
         sqlite_run(writer_, "RELEASE one_add", ignored);
@@ -268,7 +229,8 @@ void sqlite_store::commit_together(std::vector<pending_add*>& batch) {
     }
 }
 
-add_status sqlite_store::add(const stored_submission& entry, int64_t& rank, std::string& error) {
+add_status sqlite_store::add(const stored_submission& entry, int64_t& rank, int64_t& id,
+                             std::string& error) {
     pending_add mine;
     mine.entry = &entry;
     std::unique_lock<std::mutex> lock(queue_mutex_);
@@ -292,6 +254,7 @@ add_status sqlite_store::add(const stored_submission& entry, int64_t& rank, std:
         queue_changed_.notify_all();
     }
     rank = mine.rank;
+    id = mine.id;
     error = mine.error;
     return mine.status;
 }
@@ -537,4 +500,24 @@ bool sqlite_store::email_of(const std::string& name, int score, int rand, std::s
     }
     email = find.text(0);
     return true;
+}
+
+bool sqlite_store::list(const list_query& query, int limit, std::vector<hall_entry>& entries,
+                        std::string& error) {
+    entries.clear();
+    slot_lease lease(readers_free_);
+    if (lease.slot() < 0) {
+        error = closed_message;
+        return false;
+    }
+    sqlite3* db = readers_[static_cast<size_t>(lease.slot())];
+    // One read transaction, so the places agree with the rows.
+    if (!sqlite_run(db, "BEGIN", error))
+        return false;
+    const bool ok = sqlite_list(db, query, limit, entries, error);
+    std::string ignored;
+    sqlite_run(db, "COMMIT", ignored);
+    if (!ok)
+        entries.clear();
+    return ok;
 }

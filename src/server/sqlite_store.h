@@ -23,8 +23,11 @@ public:
     explicit sqlite_store(const std::string& path, int readers = default_readers);
     ~sqlite_store() override;
     bool open(std::string& error) override;
-    add_status add(const stored_submission& entry, int64_t& rank, std::string& error) override;
+    add_status add(const stored_submission& entry, int64_t& rank, int64_t& id,
+                   std::string& error) override;
     bool page(int64_t offset, int limit, std::vector<hall_entry>& entries, int64_t& total,
+              std::string& error) override;
+    bool list(const list_query& query, int limit, std::vector<hall_entry>& entries,
               std::string& error) override;
     confirm_status confirm(const replay_claim& claim, const std::string& replay_hash,
                            const std::string& replay, confirmed_replay& entry,
@@ -42,6 +45,7 @@ private:
     struct pending_add {
         const stored_submission* entry = nullptr;
         int64_t rank = 0;
+        int64_t id = 0;
         add_status status = add_status::failed;
         std::string error;
         bool done = false;
@@ -50,7 +54,7 @@ private:
     // Stores the waiting submissions in one write transaction, each behind a
     // savepoint of its own, so one failure fails only its own.
     void commit_together(std::vector<pending_add*>& batch);
-    add_status add_in_transaction(const stored_submission& entry, int64_t& rank,
+    add_status add_in_transaction(const stored_submission& entry, int64_t& rank, int64_t& id,
                                   std::string& error);
     bool page_in_transaction(sqlite3* db, int64_t offset, int limit,
                              std::vector<hall_entry>& entries, int64_t& total, std::string& error);

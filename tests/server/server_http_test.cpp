@@ -99,8 +99,8 @@ TEST_F(server_http_test, the_hall_of_fame_pages_by_50_with_links_both_ways) {
     }
     auto rows = [](const std::string& body) {
         size_t count = 0;
-        for (size_t at = body.find("<tr><td"); at != std::string::npos;
-             at = body.find("<tr><td", at + 1))
+        for (size_t at = body.find("<tr id=\"entry-"); at != std::string::npos;
+             at = body.find("<tr id=\"entry-", at + 1))
             ++count;
         return count;
     };
@@ -108,8 +108,8 @@ TEST_F(server_http_test, the_hall_of_fame_pages_by_50_with_links_both_ways) {
     ASSERT_TRUE(first);
     EXPECT_EQ(rows(first->body), 50u);
     EXPECT_TRUE(contains(first->body,
-                         "<tr><td class=\"n\">1</td><td class=\"name\">P120</td><td "
-                         "class=\"n\">1200</td><td class=\"date\">2026-10-15</td></tr>"))
+                         "<tr id=\"entry-120\"><td class=\"n\">1</td><td class=\"name\">P120</td>"
+                         "<td class=\"n\">1200</td><td class=\"date\">2026-10-15</td></tr>"))
         << first->body;
     EXPECT_TRUE(contains(first->body, "href=\"/?offset=50\"")) << first->body;
     EXPECT_FALSE(contains(first->body, "Better scores"));
@@ -204,9 +204,10 @@ TEST_F(server_http_test, a_replay_confirms_the_one_entry_it_carries_and_only_onc
                          "{\"rank\":2,\"name\":\"Ann\",\"score\":1230,\"date\":\"2026-06-17\","
                          "\"verified\":true,\"replay\":\"/replay/2\"}"))
         << json;
-    EXPECT_TRUE(contains(client_->Get("/")->body,
-                         "Ann <span class=\"mark\" title=\"verified by its replay\">&#10003;</span>"
-                         " <a class=\"replay\" href=\"/replay/2\""));
+    EXPECT_TRUE(contains(
+        client_->Get("/")->body,
+        "Ann <span class=\"mark\" title=\"confirmed by a replay of the game\">&#10003;</span>"
+        " <a class=\"replay\" href=\"/replay/2\""));
 
     // The same file again, even under another file name: refused, nothing new
     // marked.
@@ -404,8 +405,10 @@ TEST_F(server_http_test, without_a_verifier_replays_are_not_taken) {
 TEST_F(server_http_test, a_server_that_verifies_nothing_offers_no_form) {
     settings_.verifier.clear();
     start();
-    EXPECT_FALSE(contains(submit("Ann", 100, "", 1)->body, "<form"));
-    EXPECT_FALSE(contains(client_->Get("/")->body, "<form"));
+    // The search and the page number are forms too; the upload form is not there.
+    EXPECT_FALSE(contains(submit("Ann", 100, "", 1)->body, "action=\"/replay\""));
+    EXPECT_FALSE(contains(client_->Get("/")->body, "action=\"/replay\""));
+    EXPECT_FALSE(contains(client_->Get("/confirmed")->body, "action=\"/replay\""));
     EXPECT_EQ(post_replay("", best_game("Ann", 100, 1))->status, 404);
 }
 

@@ -272,6 +272,35 @@ TEST_F(server_process_test, sigterm_answers_the_request_under_way_and_loses_noth
     EXPECT_TRUE(entries[0].verified);
 }
 
+TEST_F(server_process_test, confirmed_only_keeps_unconfirmed_scores_off_the_main_table) {
+    for (bool confirmed_only : {false, true}) {
+        std::vector<std::string> args = base_args();
+        const std::string db = dir_ + (confirmed_only ? "/only.db" : "/all.db");
+        args.insert(args.end(), {"--db", "sqlite:" + db, "--quiet"});
+        if (confirmed_only)
+            args.push_back("--confirmed-only");
+        server_process server;
+        ASSERT_TRUE(server.start(args, db + ".err", {"VEXALON_SCORE_SECRET=C0nfirmed!"}));
+        const int port = server.wait_for_port();
+        ASSERT_GT(port, 0) << server.err();
+        httplib::Client client("127.0.0.1", port);
+        httplib::Result answer =
+            client.Get(("/score.php?" + game_query("Pat", 990, "", 4, "C0nfirmed!")).c_str());
+        ASSERT_TRUE(answer && answer->status == 200);
+        EXPECT_EQ(answer->body.find("lists only scores confirmed") != std::string::npos,
+                  confirmed_only);
+        httplib::Result page = client.Get("/");
+        ASSERT_TRUE(page && page->status == 200);
+        EXPECT_EQ(page->body.find(">Pat</td>") == std::string::npos, confirmed_only) << page->body;
+        // Found by a search either way.
+        httplib::Result found = client.Get("/search?name=pat");
+        ASSERT_TRUE(found && found->status == 200);
+        EXPECT_NE(found->body.find(">Pat</td>"), std::string::npos) << found->body;
+        server.signal(SIGTERM);
+        EXPECT_EQ(server.wait_exit(), 0) << server.err();
+    }
+}
+
 TEST_F(server_process_test, sigterm_right_after_the_start_line_still_stops_it) {
     // The start-up line comes just before the server begins to serve: a stop
     // asked for in between must not be lost. A few rounds, each bounded.

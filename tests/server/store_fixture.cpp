@@ -94,9 +94,21 @@ std::vector<hall_entry> store_test::all(int64_t& total) {
 
 int64_t store_test::add(const stored_submission& s, add_status expected) {
     int64_t rank = 0;
+    int64_t id = 0;
     std::string error;
-    EXPECT_EQ(store_->add(s, rank, error), expected) << s.name << ": " << error;
+    EXPECT_EQ(store_->add(s, rank, id, error), expected) << s.name << ": " << error;
+    if (expected != add_status::failed) {
+        EXPECT_GT(id, 0) << s.name;
+    }
     return rank;
+}
+
+int64_t store_test::add_id(const stored_submission& s) {
+    int64_t rank = 0;
+    int64_t id = 0;
+    std::string error;
+    EXPECT_EQ(store_->add(s, rank, id, error), add_status::added) << s.name << ": " << error;
+    return id;
 }
 
 bool store_test::run_sql(const std::string& sql) {

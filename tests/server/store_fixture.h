@@ -39,6 +39,8 @@ protected:
     std::vector<hall_entry> all(int64_t& total);
     // Adds `s`, expecting `expected`; returns the rank the store gave.
     int64_t add(const stored_submission& s, add_status expected);
+    // Adds `s` as a new entry; returns its id.
+    int64_t add_id(const stored_submission& s);
     // Runs SQL on the case's database by hand, beside the store, as an
     // administrator would; true when it worked.
     bool run_sql(const std::string& sql);

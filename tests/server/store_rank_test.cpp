@@ -198,8 +198,10 @@ TEST_P(store_rank_test, readers_beside_a_writer_see_whole_pages_and_nothing_is_l
     for (int i = 0; i < written; ++i) {
         const std::string name = "W" + std::to_string(i);
         int64_t rank = 0;
+        int64_t id = 0;
         std::string error;
-        if (store_->add(entry(name, 10 * (i % 7 + 1), 1000 + i), rank, error) != add_status::added)
+        if (store_->add(entry(name, 10 * (i % 7 + 1), 1000 + i), rank, id, error) !=
+            add_status::added)
             note("add failed: " + error);
         if (rank < 1 || rank > 61 + i)
             note("a place outside the table: " + std::to_string(rank));
@@ -230,14 +232,15 @@ TEST_P(store_rank_test, writers_at_once_each_get_their_own_answer) {
         writers.emplace_back([&, t] {
             for (int i = 0; i < each; ++i) {
                 int64_t rank = 0;
+                int64_t id = 0;
                 std::string error;
                 const std::string name = "M" + std::to_string(t) + "x" + std::to_string(i);
-                if (store_->add(entry(name, 10 * (i % 3 + 1), t), rank, error) !=
+                if (store_->add(entry(name, 10 * (i % 3 + 1), t), rank, id, error) !=
                         add_status::added ||
                     rank < 1)
                     ++failures;
                 if (i == each / 2) {
-                    const add_status status = store_->add(entry("Same", 20, 42), rank, error);
+                    const add_status status = store_->add(entry("Same", 20, 42), rank, id, error);
                     added_same += status == add_status::added ? 1 : 0;
                     recorded_same += status == add_status::already_recorded ? 1 : 0;
                 }

@@ -227,7 +227,8 @@ void expect_upgraded(score_store& store) {
     EXPECT_TRUE(entries[0].verified);
     // A new entry after the upgrade.
     int64_t rank = 0;
-    EXPECT_EQ(store.add(entry("New", 80, 1), rank, error), add_status::added) << error;
+    int64_t id = 0;
+    EXPECT_EQ(store.add(entry("New", 80, 1), rank, id, error), add_status::added) << error;
     EXPECT_EQ(rank, 1);
 }
 
@@ -315,7 +316,8 @@ TEST(store_choice_test, an_unreachable_postgres_is_a_reason_not_a_crash) {
     EXPECT_FALSE(store.open(error));
     EXPECT_NE(error.find("cannot connect to PostgreSQL"), std::string::npos) << error;
     int64_t rank = 0;
-    EXPECT_EQ(store.add(entry("Ann", 10, 1), rank, error), add_status::failed);
+    int64_t id = 0;
+    EXPECT_EQ(store.add(entry("Ann", 10, 1), rank, id, error), add_status::failed);
 }
 
 }  // namespace
