@@ -31,6 +31,20 @@ std::string default_verifier() {
     return "vexalon";
 }
 
+// The verifier starts in its data folder, so a path relative to ours would
+// name another file there: it is made absolute now. A bare name stays a
+// name to look up on PATH.
+std::string verifier_path(const std::string& given) {
+    if (given.empty())
+        return default_verifier();
+    if (given[0] == '/' || given.find('/') == std::string::npos)
+        return given;
+    char here[PATH_MAX];
+    if (!getcwd(here, sizeof here))
+        return given;
+    return std::string(here) + "/" + given;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -73,7 +87,7 @@ int main(int argc, char** argv) {
     settings.trusted_proxy = options.trusted_proxy;
     settings.max_body_bytes = static_cast<size_t>(options.max_body_bytes);
     settings.max_headers = static_cast<size_t>(options.max_headers);
-    settings.verifier = options.verifier.empty() ? default_verifier() : options.verifier;
+    settings.verifier = verifier_path(options.verifier);
     settings.verifier_data = options.verifier_data;
     settings.verify_seconds = options.verify_seconds;
     settings.log_requests = !options.quiet;
