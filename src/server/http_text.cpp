@@ -1,7 +1,5 @@
 #include "server/http_text.h"
 
-namespace {
-
 int hex_value(char c) {
     if (c >= '0' && c <= '9')
         return c - '0';
@@ -11,8 +9,6 @@ int hex_value(char c) {
         return c - 'A' + 10;
     return -1;
 }
-
-}  // namespace
 
 std::string percent_decode(const std::string& text, bool plus_is_space) {
     std::string out;

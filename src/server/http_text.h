@@ -6,6 +6,9 @@
 #include <string>
 #include <vector>
 
+// The value of one hexadecimal digit, either case; -1 for any other byte.
+int hex_value(char c);
+
 // `text` with every %XX turned into its byte (a broken escape is kept as it
 // is) and, with `plus_is_space`, "+" into " ".
 std::string percent_decode(const std::string& text, bool plus_is_space);

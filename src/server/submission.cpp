@@ -1,22 +1,13 @@
 #include "server/submission.h"
 
 #include "score/md5.h"
+#include "server/http_text.h"
 
 namespace {
 
 // The longest query the game writes is well under 600 bytes; anything much
 // longer is not from the game and is not worth decoding.
 const size_t max_query_bytes = 2048;
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // The game's text entry takes the character codes 32 to 127 and nothing else.
 bool typed_text(const std::string& text) {
