@@ -51,7 +51,11 @@ e2e_wait_for 5 not_paused || e2e_fail "P did not go on"
 # 4x: a quarter of the 55 s game in under 4 s of watching.
 e2e_press Right
 e2e_wait_for 30 bar_reaches 200 || e2e_fail "the watch did not go on at 4x"
+# One step at a time: each press is seen before the next is sent.
+speed_is_2x() { [ "$(label_count "$E2E_AMBER")" -gt 10 ] && [ "$(label_count "$E2E_AMBER")" -lt "$speed_4x" ]; }
+speed_4x=$(label_count "$E2E_AMBER")
 e2e_press minus
+e2e_wait_for 5 speed_is_2x || e2e_fail "- did not bring the speed down to 2x"
 e2e_press minus
 e2e_wait_for 5 at_normal_speed || e2e_fail "- did not bring the speed back to 1x"
 e2e_press Home

@@ -272,6 +272,36 @@ TEST_F(server_process_test, sigterm_answers_the_request_under_way_and_loses_noth
     EXPECT_TRUE(entries[0].verified);
 }
 
+TEST_F(server_process_test, a_verifier_named_relative_to_the_servers_folder_is_found) {
+    // The verifier starts in its data folder, so a path relative to the
+    // server's own folder has to reach it from there too.
+    const std::string relative = "relative-verifier-" + std::to_string(getpid());
+    ASSERT_EQ(mkdir(relative.c_str(), 0755), 0);
+    ASSERT_TRUE(write_text_file(relative + "/verifier",
+                                "#!/bin/sh\necho \"score 300, passes 9, state hash matches\"\n"
+                                "echo \"submission " +
+                                    replay_submission("Rel", 300, 7, "Relat1ve!!") + "\"\n",
+                                0755));
+    ASSERT_EQ(mkdir((dir_ + "/data").c_str(), 0755), 0);
+    std::vector<std::string> args = base_args();
+    args.insert(args.end(), {"--verifier", relative + "/verifier", "--verifier-data",
+                             dir_ + "/data", "--rate-limit", "0", "--quiet"});
+    server_process server;
+    ASSERT_TRUE(server.start(args, dir_ + "/err", {"VEXALON_SCORE_SECRET=Relat1ve!!"}));
+    const int port = server.wait_for_port();
+    ASSERT_GT(port, 0) << server.err();
+    httplib::Client client("127.0.0.1", port);
+    httplib::Result sent =
+        client.Get(("/score.php?" + game_query("Rel", 300, "", 7, "Relat1ve!!")).c_str());
+    ASSERT_TRUE(sent && sent->status == 200);
+    httplib::MultipartFormDataItems items = {{"replay", "any", "best.vxr", ""}};
+    httplib::Result result = client.Post("/replay", items);
+    remove_tree(relative);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200) << result->body;
+    EXPECT_NE(result->body.find("confirmed"), std::string::npos) << result->body;
+}
+
 TEST_F(server_process_test, confirmed_only_keeps_unconfirmed_scores_off_the_main_table) {
     for (bool confirmed_only : {false, true}) {
         std::vector<std::string> args = base_args();
