@@ -338,15 +338,21 @@ bool sqlite_store::page_in_transaction(sqlite3* db, int64_t offset, int limit,
     return ok;
 }
 
+sqlite3* sqlite_store::reader(const slot_lease& lease, std::string& error) const {
+    if (lease.slot() < 0) {
+        error = closed_message;
+        return nullptr;
+    }
+    return readers_[static_cast<size_t>(lease.slot())];
+}
+
 bool sqlite_store::page(int64_t offset, int limit, std::vector<hall_entry>& entries, int64_t& total,
                         std::string& error) {
     entries.clear();
     slot_lease lease(readers_free_);
-    if (lease.slot() < 0) {
-        error = closed_message;
+    sqlite3* db = reader(lease, error);
+    if (!db)
         return false;
-    }
-    sqlite3* db = readers_[static_cast<size_t>(lease.slot())];
     // One read transaction: the total, the counts and the rows all come
     // from the same commit.
     if (!sqlite_run(db, "BEGIN", error))
@@ -441,11 +447,10 @@ confirm_status sqlite_store::confirm(const replay_claim& claim, const std::strin
 
 lookup_status sqlite_store::replay_of(int64_t id, confirmed_replay& entry, std::string& error) {
     slot_lease lease(readers_free_);
-    if (lease.slot() < 0) {
-        error = closed_message;
+    sqlite3* db = reader(lease, error);
+    if (!db)
         return lookup_status::failed;
-    }
-    sqlite_statement find(readers_[static_cast<size_t>(lease.slot())],
+    sqlite_statement find(db,
                           "SELECT name, score, replay FROM scores WHERE id = ?1 AND verified = 1"
                           " AND replay IS NOT NULL");
     if (!find.ready()) {
@@ -470,21 +475,19 @@ lookup_status sqlite_store::replay_of(int64_t id, confirmed_replay& entry, std::
 lookup_status sqlite_store::replay_by_hash(const std::string& replay_hash, confirmed_replay& entry,
                                            std::string& error) {
     slot_lease lease(readers_free_);
-    if (lease.slot() < 0) {
-        error = closed_message;
+    sqlite3* db = reader(lease, error);
+    if (!db)
         return lookup_status::failed;
-    }
-    return find_by_hash(readers_[static_cast<size_t>(lease.slot())], replay_hash, entry, error);
+    return find_by_hash(db, replay_hash, entry, error);
 }
 
 bool sqlite_store::email_of(const std::string& name, int score, int rand, std::string& email,
                             std::string& error) {
     slot_lease lease(readers_free_);
-    if (lease.slot() < 0) {
-        error = closed_message;
+    sqlite3* db = reader(lease, error);
+    if (!db)
         return false;
-    }
-    sqlite_statement find(readers_[static_cast<size_t>(lease.slot())],
+    sqlite_statement find(db,
                           "SELECT email FROM scores WHERE name = ?1 AND score = ?2 AND rand = ?3");
     if (!find.ready()) {
         error = find.message();
@@ -506,11 +509,9 @@ bool sqlite_store::list(const list_query& query, int limit, std::vector<hall_ent
                         std::string& error) {
     entries.clear();
     slot_lease lease(readers_free_);
-    if (lease.slot() < 0) {
-        error = closed_message;
+    sqlite3* db = reader(lease, error);
+    if (!db)
         return false;
-    }
-    sqlite3* db = readers_[static_cast<size_t>(lease.slot())];
     // One read transaction, so the places agree with the rows.
     if (!sqlite_run(db, "BEGIN", error))
         return false;

@@ -56,6 +56,9 @@ private:
     void commit_together(std::vector<pending_add*>& batch);
     add_status add_in_transaction(const stored_submission& entry, int64_t& rank, int64_t& id,
                                   std::string& error);
+    // The read connection `lease` holds; null with "the store is closed" in
+    // `error` when the lease got none.
+    sqlite3* reader(const slot_lease& lease, std::string& error) const;
     bool page_in_transaction(sqlite3* db, int64_t offset, int limit,
                              std::vector<hall_entry>& entries, int64_t& total, std::string& error);
     confirm_status confirm_in_transaction(const replay_claim& claim, const std::string& replay_hash,
