@@ -30,18 +30,10 @@ struct list_key {
 // The key of entry `after`; missing when there is no such entry.
 lookup_status key_of(sqlite3* db, int64_t after, list_key& key, std::string& error) {
     sqlite_statement find(db, "SELECT lower(name), score, verified FROM scores WHERE id = ?1");
-    if (!find.ready()) {
-        error = find.message();
-        return lookup_status::failed;
-    }
     find.bind(1, after);
-    const int result = find.step();
-    if (result == SQLITE_DONE)
-        return lookup_status::missing;
-    if (result != SQLITE_ROW) {
-        error = find.message();
-        return lookup_status::failed;
-    }
+    const lookup_status found = step_to_row(find, error);
+    if (found != lookup_status::found)
+        return found;
     key.folded = find.text(0);
     key.score = find.integer(1);
     key.id = after;

@@ -61,3 +61,13 @@ bool sqlite_run(sqlite3* db, const char* sql, std::string& error) {
     sqlite3_free(message);
     return false;
 }
+
+lookup_status step_to_row(sqlite_statement& find, std::string& error) {
+    const int result = find.ready() ? find.step() : SQLITE_MISUSE;
+    if (result == SQLITE_ROW)
+        return lookup_status::found;
+    if (result == SQLITE_DONE)
+        return lookup_status::missing;
+    error = find.message();
+    return lookup_status::failed;
+}

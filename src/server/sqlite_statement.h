@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "server/score_store.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -41,3 +43,8 @@ private:
 
 // Runs `sql` (no values, no rows wanted); false with SQLite's message.
 bool sqlite_run(sqlite3* db, const char* sql, std::string& error);
+
+// Steps `find`, its values bound, to the one row it looks for: found with
+// that row current, missing when there is none, failed with the connection's
+// message when the statement was not prepared or the step failed.
+lookup_status step_to_row(sqlite_statement& find, std::string& error);

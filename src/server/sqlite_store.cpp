@@ -14,18 +14,10 @@ const char* const closed_message = "the store is closed";
 lookup_status find_by_hash(sqlite3* db, const std::string& replay_hash, confirmed_replay& entry,
                            std::string& error) {
     sqlite_statement find(db, "SELECT id, name, score FROM scores WHERE replay_hash = ?1");
-    if (!find.ready()) {
-        error = find.message();
-        return lookup_status::failed;
-    }
     find.bind(1, replay_hash);
-    const int result = find.step();
-    if (result == SQLITE_DONE)
-        return lookup_status::missing;
-    if (result != SQLITE_ROW) {
-        error = find.message();
-        return lookup_status::failed;
-    }
+    const lookup_status found = step_to_row(find, error);
+    if (found != lookup_status::found)
+        return found;
     entry.id = find.integer(0);
     entry.name = find.text(1);
     entry.score = static_cast<int>(find.integer(2));
@@ -182,17 +174,14 @@ add_status sqlite_store::add_in_transaction(const stored_submission& entry, int6
     const bool added = sqlite3_changes(writer_) == 1;
     sqlite_statement find(writer_,
                           "SELECT id FROM scores WHERE name = ?1 AND score = ?2 AND rand = ?3");
-    if (!find.ready()) {
-        error = find.message();
-        return add_status::failed;
-    }
     find.bind(1, entry.name);
     find.bind(2, static_cast<int64_t>(entry.score));
     find.bind(3, static_cast<int64_t>(entry.rand));
-    if (find.step() != SQLITE_ROW) {
-        error = find.message();
+    const lookup_status found = step_to_row(find, error);
+    if (found == lookup_status::missing)
+        error = "the entry just added was not found";
+    if (found != lookup_status::found)
         return add_status::failed;
-    }
     id = find.integer(0);
     int64_t before = 0;
     if (!sqlite_places_before(writer_, entry.score, id, before, error))
@@ -381,20 +370,17 @@ confirm_status sqlite_store::confirm_in_transaction(const replay_claim& claim,
         writer_,
         "SELECT id, replay_hash IS NOT NULL FROM scores WHERE name = ?1"
         " AND score = ?2 AND rand = ?3 AND (check_value = ?4 OR check_value = '')");
-    if (!find.ready()) {
-        error = find.message();
-        return confirm_status::failed;
-    }
     find.bind(1, claim.name);
     find.bind(2, static_cast<int64_t>(claim.score));
     find.bind(3, static_cast<int64_t>(claim.rand));
     find.bind(4, claim.check);
-    const int result = find.step();
-    if (result == SQLITE_DONE)
-        return confirm_status::no_entry;
-    if (result != SQLITE_ROW) {
-        error = find.message();
-        return confirm_status::failed;
+    switch (step_to_row(find, error)) {
+        case lookup_status::missing:
+            return confirm_status::no_entry;
+        case lookup_status::failed:
+            return confirm_status::failed;
+        case lookup_status::found:
+            break;
     }
     entry.id = find.integer(0);
     entry.name = claim.name;
@@ -453,18 +439,10 @@ lookup_status sqlite_store::replay_of(int64_t id, confirmed_replay& entry, std::
     sqlite_statement find(db,
                           "SELECT name, score, replay FROM scores WHERE id = ?1 AND verified = 1"
                           " AND replay IS NOT NULL");
-    if (!find.ready()) {
-        error = find.message();
-        return lookup_status::failed;
-    }
     find.bind(1, id);
-    const int result = find.step();
-    if (result == SQLITE_DONE)
-        return lookup_status::missing;
-    if (result != SQLITE_ROW) {
-        error = find.message();
-        return lookup_status::failed;
-    }
+    const lookup_status found = step_to_row(find, error);
+    if (found != lookup_status::found)
+        return found;
     entry.id = id;
     entry.name = find.text(0);
     entry.score = static_cast<int>(find.integer(1));
@@ -489,18 +467,14 @@ bool sqlite_store::email_of(const std::string& name, int score, int rand, std::s
         return false;
     sqlite_statement find(db,
                           "SELECT email FROM scores WHERE name = ?1 AND score = ?2 AND rand = ?3");
-    if (!find.ready()) {
-        error = find.message();
-        return false;
-    }
     find.bind(1, name);
     find.bind(2, static_cast<int64_t>(score));
     find.bind(3, static_cast<int64_t>(rand));
-    const int result = find.step();
-    if (result != SQLITE_ROW) {
-        error = result == SQLITE_DONE ? "no such entry" : find.message();
+    const lookup_status found = step_to_row(find, error);
+    if (found == lookup_status::missing)
+        error = "no such entry";
+    if (found != lookup_status::found)
         return false;
-    }
     email = find.text(0);
     return true;
 }
