@@ -10,6 +10,7 @@
 #include "engine/gamepad.h"
 #include "engine/held_keys.h"
 #include "engine/input_devices.h"
+#include "engine/key_repeat_guard.h"
 #include "gfx/picture_window.h"
 #include "gfx/text_io.h"
 
@@ -173,15 +174,37 @@ void sdl_mouse(int* x, int* y) {
     pointer_to_picture(x, y);
 }
 
+namespace {
+
+// Whether `event`, just taken from SDL's queue, is a repeat of a key that is
+// no longer held (engine/key_repeat_guard.h), on a runtime that makes such
+// repeats: the events still queued tell a quick tap from one.
+bool stale_repeat(const SDL_Event& event) {
+    if (event.type != SDL_KEYDOWN || !runtime_repeats_released_keys())
+        return false;
+    SDL_Event behind[128];
+    const int seen = SDL_PeepEvents(behind, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    int key_count = 0;
+    const uint8_t* key_state = SDL_GetKeyState(&key_count);
+    return is_orphan_repeat(event, key_state, key_count, behind, seen > 0 ? seen : 0);
+}
+
+}  // namespace
+
 // An event from SDL's queue (pumped by the caller), with the window's keys
-// taken out and positions mapped: 1 when `event` holds one, 0 when the queue
-// is empty, -1 when SDL cannot give events. The pad hears of every event
-// taken, so that its own come in their turn.
+// and the repeats of released keys taken out and positions mapped: 1 when
+// `event` holds one, 0 when the queue is empty, -1 when SDL cannot give
+// events. The pad hears of every event taken, so that its own come in their
+// turn.
 int take_sdl_event(SDL_Event* event) {
     for (;;) {
         const int got = SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_ALLEVENTS);
         if (got <= 0)
             return got < 0 ? -1 : 0;
+        // Dropped before anything hears of it: no player pressed it, and the
+        // held keys must not count the key as down again.
+        if (stale_repeat(*event))
+            continue;
         game_pad.other_event_served(*event);
         // Every key that goes down or up, even one the window takes.
         walking_keys().note(*event);

@@ -2,9 +2,16 @@
 # The replay viewer's keys on a golden game watched with `vexalon --replay`:
 # "Replay" at the top and the progress bar at the bottom; P holds the watch
 # ("Paused" in red, nothing moves) and + shows the new speed while held; P
-# goes on, Right hurries it, - brings it back to 1x and Home starts it again
-# (the bar goes back); Escape ends it cleanly, status 0 and nothing on
-# standard error. E2E_VIEWER_SHOT names a screenshot to take while held.
+# goes on, Right hurries it one step (and no more once released), - brings
+# it back to 1x a step at a time and Home starts it again (the bar goes back,
+# then on); Escape ends it cleanly, status 0 and nothing on standard error.
+# E2E_VIEWER_SHOT names a screenshot to take while held.
+#
+# Right and Home carry no text: sdl12-compat hands on the press of such a key
+# tapped between two looks at the events together with its release, and then
+# repeats the released key until another goes down (the SDL seam drops those
+# repeats). Hence the looks at the speed a second after Right, and at the bar
+# moving on after Home.
 source "$(dirname "$0")/e2e_lib.sh"
 binary=$1 data=$2 work=$3 golden=$4
 dir=$work/replay_viewer
@@ -43,6 +50,8 @@ e2e_wait_for 5 paused_shown || e2e_fail "P did not show Paused"
 frozen || e2e_fail "the game moved while held"
 e2e_press plus
 e2e_wait_for 5 speed_shown || e2e_fail "+ did not show the new speed"
+# The amber "2x", to know the speed by when it comes back.
+speed_2x=$(label_count "$E2E_AMBER")
 [ -n "${E2E_VIEWER_SHOT:-}" ] && e2e_shot "$E2E_VIEWER_SHOT"
 frozen || e2e_fail "+ moved a held game"
 e2e_press p
@@ -50,10 +59,16 @@ e2e_wait_for 5 not_paused || e2e_fail "P did not go on"
 
 # 4x: a quarter of the 55 s game in under 4 s of watching.
 e2e_press Right
+speed_left_2x() { speed_shown && [ "$(label_count "$E2E_AMBER")" != "$speed_2x" ]; }
+e2e_wait_for 5 speed_left_2x || e2e_fail "Right did not hurry the watch"
+speed_4x=$(label_count "$E2E_AMBER")
+# A released key repeats no more: past the runtime's repeat delay (500 ms)
+# the speed is still the one step.
+sleep 1
+[ "$(label_count "$E2E_AMBER")" = "$speed_4x" ] || e2e_fail "Right went on hurrying the watch after its release"
 e2e_wait_for 30 bar_reaches 200 || e2e_fail "the watch did not go on at 4x"
 # One step at a time: each press is seen before the next is sent.
-speed_is_2x() { [ "$(label_count "$E2E_AMBER")" -gt 10 ] && [ "$(label_count "$E2E_AMBER")" -lt "$speed_4x" ]; }
-speed_4x=$(label_count "$E2E_AMBER")
+speed_is_2x() { [ "$(label_count "$E2E_AMBER")" = "$speed_2x" ]; }
 e2e_press minus
 e2e_wait_for 5 speed_is_2x || e2e_fail "- did not bring the speed down to 2x"
 e2e_press minus
@@ -61,6 +76,8 @@ e2e_wait_for 5 at_normal_speed || e2e_fail "- did not bring the speed back to 1x
 e2e_press Home
 e2e_wait_for 5 bar_short_of 150 || e2e_fail "Home did not start the game again"
 e2e_wait_for 10 e2e_in_game || e2e_fail "the game did not show again after Home"
+# Started once, the game goes on (some 12 pixels of bar a second at 1x).
+e2e_wait_for 10 bar_reaches 30 || e2e_fail "the game did not go on after Home"
 
 e2e_press Escape
 e2e_wait_exit 5

@@ -14,6 +14,8 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/key_repeat_guard.h"
+#include "engine/platform.h"
 #include "game/game_scene.h"
 #include "gfx/font.h"
 #include "replay/game_recorder.h"
@@ -277,6 +279,52 @@ TEST_F(replay_viewer_test, home_starts_again_on_a_clean_field) {
     p_.push_key_down(SDLK_p);
     pass(viewer, 16);
     EXPECT_EQ(field_print(), clean);
+}
+
+namespace {
+
+SDL_Event sdl_key(uint8_t type, SDLKey sym, uint16_t unicode) {
+    SDL_Event e;
+    memset(&e, 0, sizeof e);
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.sym = sym;
+    e.key.keysym.unicode = unicode;
+    return e;
+}
+
+}  // namespace
+
+// On the SDL seam, fed what sdl12-compat gave for a quick tap of Right and
+// then of "-": Right's press and release in one look, then the runtime's
+// repeats of the released Right. One step up and one down leave it at 1x.
+TEST_F(replay_viewer_test, a_released_key_repeated_by_the_runtime_steps_once) {
+    record(9, 600);
+    assume_runtime_repeats_released_keys(1);
+    set_platform(nullptr);
+    SDL_Event drop;
+    while (SDL_PeepEvents(&drop, 1, SDL_GETEVENT, SDL_ALLEVENTS) > 0) {
+    }
+    replay_viewer viewer(file_, false);
+    viewer.run_pass();
+    const SDL_Event right_tap[] = {
+        sdl_key(SDL_KEYDOWN, SDLK_RIGHT, 0), sdl_key(SDL_KEYUP, SDLK_RIGHT, 0),
+        sdl_key(SDL_KEYDOWN, SDLK_RIGHT, 0), sdl_key(SDL_KEYDOWN, SDLK_RIGHT, 0),
+        sdl_key(SDL_KEYDOWN, SDLK_RIGHT, 0)};
+    for (SDL_Event e : right_tap)
+        EXPECT_EQ(SDL_PushEvent(&e), 0);
+    viewer.run_pass();
+    const int after_right = viewer.speed_index();
+    const SDL_Event minus_tap[] = {sdl_key(SDL_KEYDOWN, SDLK_MINUS, '-'),
+                                   sdl_key(SDL_KEYUP, SDLK_MINUS, 0)};
+    for (SDL_Event e : minus_tap)
+        EXPECT_EQ(SDL_PushEvent(&e), 0);
+    viewer.run_pass();
+    const int after_minus = viewer.speed_index();
+    set_platform(&p_);
+    assume_runtime_repeats_released_keys(-1);
+    EXPECT_EQ(after_right, replay_normal_speed + 1) << "Right steps once: 2x";
+    EXPECT_EQ(after_minus, replay_normal_speed) << "- brings it back to 1x";
 }
 
 TEST_F(replay_viewer_test, escape_and_a_close_request_end_it_without_a_line) {
