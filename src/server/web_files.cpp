@@ -15,9 +15,10 @@ namespace {
 // The policy of the browser build's answers: its own script and the
 // WebAssembly it compiles, its own data, pictures, styles and sounds fetched
 // from here, and nothing else (no inline script, no other host).
-const char* const web_policy = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; "
-                               "connect-src 'self'; img-src 'self'; style-src 'self'; "
-                               "media-src 'self'";
+const char* const web_policy =
+    "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; "
+    "connect-src 'self'; img-src 'self'; style-src 'self'; "
+    "media-src 'self'";
 
 struct web_type {
     const char* extension;
@@ -92,9 +93,9 @@ bool open_inside(const std::string& real_dir, const std::string& name, opened_fi
     char real[PATH_MAX];
     const ssize_t length = readlink(link, real, sizeof real - 1);
     const std::string inside = real_dir == "/" ? "/" : real_dir + "/";
-    const bool within = length > 0 && static_cast<size_t>(length) > inside.size() &&
-                        std::string(real, static_cast<size_t>(length)).compare(
-                            0, inside.size(), inside) == 0;
+    const bool within =
+        length > 0 && static_cast<size_t>(length) > inside.size() &&
+        std::string(real, static_cast<size_t>(length)).compare(0, inside.size(), inside) == 0;
     if (!within || fstat(fd, &file.info) != 0 || !S_ISREG(file.info.st_mode)) {
         close(fd);
         return false;
@@ -135,8 +136,8 @@ bool plain_web_name(const std::string& name) {
     if (name.empty() || name.size() > 128 || name[0] == '.')
         return false;
     for (char c : name) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' ||
-                           c == '.' || c == '-';
+        const bool plain =
+            (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
         if (!plain)
             return false;
     }
@@ -210,8 +211,8 @@ std::string http_date(int64_t seconds) {
 bool check_web_dir(const std::string& dir, std::string& real_dir, std::string& error) {
     char real[PATH_MAX];
     if (dir.empty() || !realpath(dir.c_str(), real)) {
-        error = "cannot use the web build folder '" + dir + "': " +
-                (dir.empty() ? std::string("no folder named") : strerror(errno));
+        error = "cannot use the web build folder '" + dir +
+                "': " + (dir.empty() ? std::string("no folder named") : strerror(errno));
         return false;
     }
     struct stat info;

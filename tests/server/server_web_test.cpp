@@ -3,6 +3,7 @@
 // the content policy, revalidation and 304, the precompressed copies, names
 // and links that must not lead out of the folder, /play and /watch/<id>,
 // and the pages' links with and without a build.
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -13,9 +14,10 @@
 namespace {
 
 const char* const score_policy = "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'";
-const char* const build_policy = "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; "
-                                 "connect-src 'self'; img-src 'self'; style-src 'self'; "
-                                 "media-src 'self'";
+const char* const build_policy =
+    "default-src 'none'; script-src 'self' 'wasm-unsafe-eval'; "
+    "connect-src 'self'; img-src 'self'; style-src 'self'; "
+    "media-src 'self'";
 
 // One raw exchange, so the path goes out byte for byte as written.
 struct raw_reply {
@@ -38,6 +40,27 @@ struct raw_reply {
         return head.substr(start, head.find("\r\n", start) - start);
     }
 };
+
+// The descriptors this process holds (the server runs in it).
+int open_descriptors() {
+    int count = 0;
+    DIR* folder = opendir("/proc/self/fd");
+    if (!folder)
+        return -1;
+    while (readdir(folder))
+        ++count;
+    closedir(folder);
+    return count;
+}
+
+// Waits (up to 5 s) for the process to hold no more descriptors than
+// `before`: every file an answer opened has been closed.
+void expect_descriptors_back_to(int before) {
+    const long long limit = steady_ms() + 5000;
+    while (open_descriptors() > before && steady_ms() < limit)
+        usleep(20 * 1000);
+    EXPECT_LE(open_descriptors(), before);
+}
 
 class server_web_test : public server_http_test {
 protected:
@@ -106,6 +129,7 @@ protected:
 
 TEST_F(server_web_test, files_go_out_with_their_types_and_nothing_outside_the_folder_does) {
     start();
+    const int open_before = open_descriptors();
     struct row {
         const char* path;
         int status;
@@ -170,10 +194,12 @@ TEST_F(server_web_test, files_go_out_with_their_types_and_nothing_outside_the_fo
     EXPECT_EQ(head.header("Content-Type"), "application/octet-stream");
     EXPECT_EQ(head.body, "");
     EXPECT_EQ(get("/web/vexalon.js", "", "POST").status, 405);
+    expect_descriptors_back_to(open_before);
 }
 
 TEST_F(server_web_test, a_current_copy_is_answered_304_and_a_changed_file_is_sent_again) {
     start();
+    const int open_before = open_descriptors();
     const raw_reply first = get("/web/vexalon.wasm");
     ASSERT_EQ(first.status, 200);
     const std::string etag = first.header("ETag");
@@ -205,8 +231,7 @@ TEST_F(server_web_test, a_current_copy_is_answered_304_and_a_changed_file_is_sen
         EXPECT_EQ(reply.status, r.status) << r.headers;
         EXPECT_EQ(reply.header("ETag"), etag) << r.headers;
         EXPECT_EQ(reply.header("Cache-Control"), "no-cache") << r.headers;
-        EXPECT_EQ(reply.body, r.status == 304 ? "" : std::string("\0asm-module", 11))
-            << r.headers;
+        EXPECT_EQ(reply.body, r.status == 304 ? "" : std::string("\0asm-module", 11)) << r.headers;
     }
     // The pages revalidate the same way.
     const raw_reply play = get("/play");
@@ -220,10 +245,12 @@ TEST_F(server_web_test, a_current_copy_is_answered_304_and_a_changed_file_is_sen
     EXPECT_EQ(changed.body, "new module!");
     EXPECT_NE(changed.header("ETag"), etag);
     EXPECT_EQ(changed.header("Last-Modified"), "Sun, 17 Mar 2030 17:46:40 GMT");
+    expect_descriptors_back_to(open_before);
 }
 
 TEST_F(server_web_test, the_gzip_copy_goes_to_clients_that_take_it) {
     start();
+    const int open_before = open_descriptors();
     struct row {
         const char* path;
         const char* accept;
@@ -262,12 +289,14 @@ TEST_F(server_web_test, the_gzip_copy_goes_to_clients_that_take_it) {
     // A copy without its plain file serves nothing.
     EXPECT_EQ(get("/web/ghost.js", "Accept-Encoding: gzip\r\n").status, 404);
     // The packed copy's tag revalidates the packed copy only.
-    const std::string packed_tag = get("/web/vexalon.js", "Accept-Encoding: gzip\r\n").header("ETag");
+    const std::string packed_tag =
+        get("/web/vexalon.js", "Accept-Encoding: gzip\r\n").header("ETag");
     EXPECT_EQ(
         get("/web/vexalon.js", "Accept-Encoding: gzip\r\nIf-None-Match: " + packed_tag + "\r\n")
             .status,
         304);
     EXPECT_EQ(get("/web/vexalon.js", "If-None-Match: " + packed_tag + "\r\n").status, 200);
+    expect_descriptors_back_to(open_before);
 }
 
 TEST_F(server_web_test, watch_plays_only_a_confirmed_entry_and_the_pages_link_to_it) {
@@ -293,8 +322,7 @@ TEST_F(server_web_test, watch_plays_only_a_confirmed_entry_and_the_pages_link_to
 
     // The hall of fame, the confirmed list and a search: the game's link,
     // and a watch link beside each confirmed entry's replay only.
-    const std::string watch_link = "<a class=\"watch\" href=\"/watch/" +
-                                   std::to_string(confirmed) +
+    const std::string watch_link = "<a class=\"watch\" href=\"/watch/" + std::to_string(confirmed) +
                                    "\" title=\"watch the game in the page\">watch</a>";
     for (const char* page : {"/", "/confirmed", "/search?name=Ann", "/players"}) {
         const raw_reply reply = get(page);
@@ -314,8 +342,9 @@ TEST_F(server_web_test, without_a_build_nothing_is_served_and_nothing_links_to_i
     int64_t confirmed = 0;
     int64_t plain = 0;
     confirmed_and_plain(confirmed, plain);
-    for (const std::string& path : {std::string("/play"), "/watch/" + std::to_string(confirmed),
-                                   std::string("/web/vexalon.js"), std::string("/web/play.html")}) {
+    for (const std::string& path :
+         {std::string("/play"), "/watch/" + std::to_string(confirmed),
+          std::string("/web/vexalon.js"), std::string("/web/play.html")}) {
         const raw_reply reply = get(path);
         EXPECT_EQ(reply.status, 404) << path;
         EXPECT_TRUE(
@@ -339,6 +368,7 @@ TEST_F(server_web_test, a_large_file_held_by_slow_clients_keeps_no_one_else_wait
     const size_t size = 16u << 20;
     ASSERT_TRUE(write_text_file(web_ + "/vexalon.data", std::string(size, 'd')));
     start();
+    const int open_before = open_descriptors();
     std::vector<int> slow;
     for (int i = 0; i < 6; ++i) {
         const int fd = connect_from("127.0.0.2", server_->port());
@@ -362,8 +392,11 @@ TEST_F(server_web_test, a_large_file_held_by_slow_clients_keeps_no_one_else_wait
     const size_t end = whole.find("\r\n\r\n");
     ASSERT_NE(end, std::string::npos);
     EXPECT_EQ(whole.size() - end - 4, size);
+    // Clients that hang up mid-file: the server closes their connections and
+    // the files' descriptors with them.
     for (int held : slow)
         close(held);
+    expect_descriptors_back_to(open_before);
 }
 
 TEST(web_files_test, names_types_codings_tags_and_dates) {
@@ -372,9 +405,9 @@ TEST(web_files_test, names_types_codings_tags_and_dates) {
         bool plain;
     };
     const name_row names[] = {
-        {"vexalon.wasm", true}, {"a", true},      {"x-y_z.0", true},   {".hidden", false},
-        {"..", false},          {"", false},      {"a/b", false},      {"A.js", false},
-        {"a b", false},         {"a%2e", false},  {"a\\b", false},     {"\xc3\xa9", false},
+        {"vexalon.wasm", true}, {"a", true},     {"x-y_z.0", true}, {".hidden", false},
+        {"..", false},          {"", false},     {"a/b", false},    {"A.js", false},
+        {"a b", false},         {"a%2e", false}, {"a\\b", false},   {"\xc3\xa9", false},
     };
     for (const name_row& r : names)
         EXPECT_EQ(plain_web_name(r.name), r.plain) << r.name;
