@@ -331,12 +331,16 @@ std::string accepted_page(const std::string& name, int score, int64_t rank, int6
     return page + page_tail;
 }
 
-std::string confirmed_page(const std::string& name, int score, int64_t id) {
+std::string confirmed_page(const std::string& name, int score, int64_t id, bool watch) {
     std::string page = head("Vexalon - replay verified");
     page += "<h1>Replay verified</h1>\n<p class=\"box\"><b class=\"name\">" + html_escape(name) +
             "</b>&#39;s " + number(score) +
             " points are confirmed by the replay.</p>\n<p><a href=\"/replay/" + number(id) +
-            "\">Download the replay</a> &middot; <a href=\"/\">The hall of fame</a></p>\n";
+            "\">Download the replay</a>";
+    if (watch)
+        page += " &middot; <a class=\"watch\" href=\"/watch/" + number(id) +
+                "\">Watch it in the page</a>";
+    page += " &middot; <a href=\"/\">The hall of fame</a></p>\n";
     return page + page_tail;
 }
 

@@ -65,9 +65,10 @@ std::string list_page(const std::string& heading, const list_query& query,
 std::string accepted_page(const std::string& name, int score, int64_t rank, int64_t id, bool again,
                           bool uploads, bool confirmed_only);
 
-// The answer to a replay that confirmed the entry `id`: whose points, and the
-// link that downloads the replay.
-std::string confirmed_page(const std::string& name, int score, int64_t id);
+// The answer to a replay that confirmed the entry `id`: whose points, the
+// link that downloads the replay and, with `watch`, the one that plays it in
+// the page.
+std::string confirmed_page(const std::string& name, int score, int64_t id, bool watch);
 
 // The form that uploads a replay file to POST /replay (multipart, no script).
 std::string upload_form();

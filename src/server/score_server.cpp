@@ -143,13 +143,14 @@ bool claim_of(const verify_outcome& outcome, const std::string& secret, replay_c
     return true;
 }
 
-// The answer to what the store made of a verified claim.
+// The answer to what the store made of a verified claim; `watch` links the
+// browser build's watch page.
 void answer_confirmation(confirm_status status, const replay_claim& claim,
-                         const confirmed_replay& entry, const std::string& error,
+                         const confirmed_replay& entry, const std::string& error, bool watch,
                          http_response& response) {
     switch (status) {
         case confirm_status::confirmed:
-            send_page(response, 200, confirmed_page(entry.name, entry.score, entry.id));
+            send_page(response, 200, confirmed_page(entry.name, entry.score, entry.id, watch));
             return;
         case confirm_status::no_entry:
             refuse_replay(response, "The hall of fame has no entry of " +
@@ -188,7 +189,7 @@ void take_replay(route_context& context, const form_part& file, const std::strin
         // A replay seen before needs no second run of the verifier.
         answer_confirmation(
             used == lookup_status::found ? confirm_status::replay_used : confirm_status::failed,
-            replay_claim(), entry, error, response);
+            replay_claim(), entry, error, false, response);
         return;
     }
     // What counts towards the address's limit is a verification run.
@@ -213,7 +214,7 @@ void take_replay(route_context& context, const form_part& file, const std::strin
         !claim_of(outcome, settings.secret, claim, response))
         return;
     const confirm_status status = store.confirm(claim, hash, file.content, entry, error);
-    answer_confirmation(status, claim, entry, error, response);
+    answer_confirmation(status, claim, entry, error, !settings.web_dir.empty(), response);
 }
 
 // GET /replay/<id>: a confirmed entry's replay as a file to save.

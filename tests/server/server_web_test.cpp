@@ -114,6 +114,7 @@ protected:
     }
 
     // A best game's entry confirmed by its replay, and an entry without one.
+    // The answer to the replay links the watch page when there is a build.
     void confirmed_and_plain(int64_t& confirmed, int64_t& plain) {
         ASSERT_EQ(submit("Ann", 900, "", 1)->status, 200);
         ASSERT_EQ(submit("Bob", 500, "", 2)->status, 200);
@@ -122,6 +123,14 @@ protected:
         ASSERT_EQ(sent->status, 200) << sent->body;
         confirmed = 1;
         plain = 2;
+        EXPECT_TRUE(contains(sent->body, "<a href=\"/replay/1\">Download the replay</a>"))
+            << sent->body;
+        EXPECT_EQ(contains(sent->body,
+                           "<a href=\"/replay/1\">Download the replay</a> &middot; "
+                           "<a class=\"watch\" href=\"/watch/1\">Watch it in the "
+                           "page</a>"),
+                  !settings_.web_dir.empty())
+            << sent->body;
     }
 
     std::string web_;
