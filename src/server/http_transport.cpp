@@ -199,6 +199,8 @@ void request_completed(void* cls, MHD_Connection*, void** con_cls, MHD_RequestTe
         return;
     if (ctx->post)
         MHD_destroy_post_processor(ctx->post);
+    // A file answer whose connection went away before it was queued.
+    ctx->response.close_file();
     // The wait for the next request's head starts now.
     set_phase(st, ctx->info, conn_phase::head);
     if (ctx->counted) {
@@ -229,9 +231,20 @@ MHD_Result collect_part(void* cls, MHD_ValueKind, const char* key, const char* f
 }
 
 MHD_Result queue_answer(transport_state& st, request_ctx* ctx, bool close_after) {
-    const http_response& answer = ctx->response;
-    MHD_Response* response = MHD_create_response_from_buffer(
-        answer.body.size(), const_cast<char*>(answer.body.data()), MHD_RESPMEM_MUST_COPY);
+    http_response& answer = ctx->response;
+    MHD_Response* response = nullptr;
+    if (answer.file_fd >= 0) {
+        // The library sends it with sendfile as the socket takes it, on its
+        // own epoll thread, and closes the descriptor with the response.
+        response = MHD_create_response_from_fd64(answer.file_size, answer.file_fd);
+        if (response)
+            answer.file_fd = -1;
+        else
+            answer.close_file();
+    } else {
+        response = MHD_create_response_from_buffer(
+            answer.body.size(), const_cast<char*>(answer.body.data()), MHD_RESPMEM_MUST_COPY);
+    }
     if (!response)
         return MHD_NO;
     MHD_add_response_header(response, "Content-Type", answer.content_type.c_str());
@@ -248,6 +261,7 @@ MHD_Result queue_answer(transport_state& st, request_ctx* ctx, bool close_after)
 }
 
 MHD_Result refuse(transport_state& st, request_ctx* ctx, int status) {
+    ctx->response.close_file();
     ctx->response = http_response();
     st.handler.refused(ctx->request, status, ctx->response);
     return queue_answer(st, ctx, true);
@@ -431,6 +445,12 @@ const form_part* http_request::part(const std::string& name) const {
 
 void http_response::set_header(const std::string& name, const std::string& value) {
     headers.emplace_back(name, value);
+}
+
+void http_response::close_file() {
+    if (file_fd >= 0)
+        close(file_fd);
+    file_fd = -1;
 }
 
 std::string http_response::header(const std::string& name) const {

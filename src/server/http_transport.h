@@ -46,11 +46,19 @@ struct http_response {
     std::string content_type = "text/plain; charset=utf-8";
     std::string body;
     std::vector<std::pair<std::string, std::string>> headers;
+    // A file to send as the body instead of `body` (-1: none), `file_size`
+    // bytes from its start. The transport owns the descriptor once the
+    // handler returns and closes it after sending, so a large file is sent
+    // from the kernel's cache as the client takes it, never held in memory.
+    int file_fd = -1;
+    uint64_t file_size = 0;
 
     // Adds a header line to the answer.
     void set_header(const std::string& name, const std::string& value);
     // The first header of that name (exact case), or "".
     std::string header(const std::string& name) const;
+    // Closes `file_fd`, if any, and forgets it.
+    void close_file();
 };
 
 // What the transport lets one client take.

@@ -14,21 +14,43 @@
 
 #include "server/score_server.h"
 #include "server/server_options.h"
+#include "server/web_files.h"
 
 namespace {
+
+// The folder this program lies in, with its "/"; "" when unknown.
+std::string own_folder() {
+    char self[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return std::string();
+    const std::string path(self, static_cast<size_t>(length));
+    return path.substr(0, path.rfind('/') + 1);
+}
 
 // "vexalon" beside this program when it is there, else the name alone, which
 // the verifier's start looks up on PATH.
 std::string default_verifier() {
-    char self[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-        std::string path(self, static_cast<size_t>(length));
-        path = path.substr(0, path.rfind('/') + 1) + "vexalon";
-        if (access(path.c_str(), X_OK) == 0)
-            return path;
-    }
+    const std::string folder = own_folder();
+    if (!folder.empty() && access((folder + "vexalon").c_str(), X_OK) == 0)
+        return folder + "vexalon";
     return "vexalon";
+}
+
+// The browser build's real folder: --web's, which must be usable (false with
+// the reason), else the one a package installs beside the program
+// (bin/../share/vexalon/web) when it is there, else none.
+bool web_folder(const server_options& options, std::string& real_dir, std::string& error) {
+    real_dir.clear();
+    if (options.no_web)
+        return true;
+    if (!options.web_dir.empty())
+        return check_web_dir(options.web_dir, real_dir, error);
+    const std::string folder = own_folder();
+    std::string ignored;
+    if (!folder.empty())
+        check_web_dir(folder + "../share/vexalon/web", real_dir, ignored);
+    return true;
 }
 
 // The verifier starts in its data folder, so a path relative to ours would
@@ -63,6 +85,15 @@ int main(int argc, char** argv) {
         fputs(server_usage(), stdout);
         return 0;
     }
+    if (!options.web_dir.empty() && options.no_web) {
+        fprintf(stderr, "vexalon-scores: --web and --no-web cannot go together\n");
+        return 2;
+    }
+    std::string web_dir;
+    if (!web_folder(options, web_dir, error)) {
+        fprintf(stderr, "vexalon-scores: %s\n", error.c_str());
+        return 2;
+    }
     if (geteuid() == 0 && !options.allow_root) {
         fprintf(stderr,
                 "vexalon-scores: refusing to run as root; run it as an ordinary user (the "
@@ -92,6 +123,7 @@ int main(int argc, char** argv) {
     settings.verify_seconds = options.verify_seconds;
     settings.log_requests = !options.quiet;
     settings.confirmed_only = options.confirmed_only;
+    settings.web_dir = web_dir;
 
     // The store holds players' e-mail addresses: every file the server makes
     // (the database, its journal) is for its own user alone.
@@ -123,6 +155,8 @@ int main(int argc, char** argv) {
             options.host.find(':') == std::string::npos ? options.host.c_str()
                                                         : ("[" + options.host + "]").c_str(),
             server.port());
+    if (!web_dir.empty())
+        fprintf(stderr, "vexalon-scores: serving the browser build from %s\n", web_dir.c_str());
     fflush(stderr);
 
     std::atomic<bool> finished(false);

@@ -137,10 +137,10 @@ const char* const legend =
     "game; unmarked: checked by the game&#39;s check value only.</p>\n";
 
 // The rows of a table of entries; `highlight` marks the entry with that id,
-// and with `place_links` each rank links to the page of the whole table that
-// holds it.
-std::string entry_table(const std::vector<hall_entry>& entries, int64_t highlight,
-                        bool place_links) {
+// with `place_links` each rank links to the page of the whole table that
+// holds it, and with `watch` a confirmed entry links its replay in the page.
+std::string entry_table(const std::vector<hall_entry>& entries, int64_t highlight, bool place_links,
+                        bool watch) {
     std::string page =
         "<table>\n<tr><th class=\"n\">Rank</th><th>Name</th><th class=\"n\">Score</th>"
         "<th class=\"date\">Date</th></tr>\n";
@@ -159,6 +159,9 @@ std::string entry_table(const std::vector<hall_entry>& entries, int64_t highligh
                 " <span class=\"mark\" title=\"confirmed by a replay of the game\">&#10003;</span>"
                 " <a class=\"replay\" href=\"/replay/" +
                 id + "\" title=\"download the replay\">replay</a>";
+        if (entry.verified && watch)
+            page += " <a class=\"watch\" href=\"/watch/" + id +
+                    "\" title=\"watch the game in the page\">watch</a>";
         page += "</td><td class=\"n\">" + number(entry.score) + "</td><td class=\"date\">" +
                 utc_date(entry.time) + "</td></tr>\n";
     }
@@ -178,6 +181,13 @@ std::string search_form(const std::string& name, bool exact) {
            "> whole name</label><button type=\"submit\">Search</button>"
            "<a href=\"/players\">Each player&#39;s best</a>"
            "<a href=\"/confirmed\">Confirmed scores only</a></form>\n";
+}
+
+// The link to the game in the page, on a host that serves the browser build.
+std::string play_link(const page_links& links) {
+    if (!links.browser)
+        return "";
+    return "<p class=\"play\"><a href=\"/play\">Play in the browser</a></p>\n";
 }
 
 // A page number to go to, when there is more than one page.
@@ -222,16 +232,17 @@ std::string place_link(int64_t rank, int64_t id) {
 }
 
 std::string hall_page(const std::vector<hall_entry>& entries, int64_t offset, int64_t total,
-                      bool uploads, int64_t highlight) {
+                      const page_links& links, int64_t highlight) {
     std::string page = head("Vexalon - The Best Players");
     page += "<h1>The Best Players</h1>\n";
+    page += play_link(links);
     page += search_form("", false);
     if (entries.empty()) {
         page +=
             "<p class=\"box\">No scores here yet. Play Vexalon, beat the table, and open "
             "&quot;The Best Players.url&quot;.</p>\n";
     } else {
-        page += entry_table(entries, highlight, false);
+        page += entry_table(entries, highlight, false, links.browser);
     }
     page += "<nav><span>";
     if (offset > 0) {
@@ -247,17 +258,19 @@ std::string hall_page(const std::vector<hall_entry>& entries, int64_t offset, in
     if (total > 0)
         page += "<p>" + number(total) + (total == 1 ? " score" : " scores") +
                 " in all. A replay link downloads the game to watch with "
-                "<b>vexalon --replay</b>.</p>\n" +
+                "<b>vexalon --replay</b>" +
+                (links.browser ? "; a watch link plays it here in the page" : "") + ".</p>\n" +
                 legend;
-    if (uploads)
+    if (links.uploads)
         page += upload_form();
     return page + page_tail;
 }
 
 std::string list_page(const std::string& heading, const list_query& query,
-                      const std::vector<hall_entry>& entries, bool more, bool uploads) {
+                      const std::vector<hall_entry>& entries, bool more, const page_links& links) {
     std::string page = head("Vexalon - " + html_escape(heading));
     page += "<h1>" + html_escape(heading) + "</h1>\n";
+    page += play_link(links);
     const bool search = is_name_search(query.kind);
     page += search_form(query.name, query.kind == list_kind::name_exact);
     if (entries.empty()) {
@@ -269,7 +282,7 @@ std::string list_page(const std::string& heading, const list_query& query,
                      : "No score has been confirmed by a replay yet.") +
                 "</p>\n";
     } else {
-        page += entry_table(entries, 0, true);
+        page += entry_table(entries, 0, true, links.browser);
     }
     page += "<nav><span><a href=\"/\">&larr; All scores</a></span><span>";
     if (more && !entries.empty()) {
@@ -285,7 +298,7 @@ std::string list_page(const std::string& heading, const list_query& query,
         "</span></nav>\n<p>The rank is the place in the whole table; it links to that page, "
         "with the score marked.</p>\n";
     page += legend;
-    if (uploads)
+    if (links.uploads)
         page += upload_form();
     return page + page_tail;
 }
@@ -318,12 +331,16 @@ std::string accepted_page(const std::string& name, int score, int64_t rank, int6
     return page + page_tail;
 }
 
-std::string confirmed_page(const std::string& name, int score, int64_t id) {
+std::string confirmed_page(const std::string& name, int score, int64_t id, bool watch) {
     std::string page = head("Vexalon - replay verified");
     page += "<h1>Replay verified</h1>\n<p class=\"box\"><b class=\"name\">" + html_escape(name) +
             "</b>&#39;s " + number(score) +
             " points are confirmed by the replay.</p>\n<p><a href=\"/replay/" + number(id) +
-            "\">Download the replay</a> &middot; <a href=\"/\">The hall of fame</a></p>\n";
+            "\">Download the replay</a>";
+    if (watch)
+        page += " &middot; <a class=\"watch\" href=\"/watch/" + number(id) +
+                "\">Watch it in the page</a>";
+    page += " &middot; <a href=\"/\">The hall of fame</a></p>\n";
     return page + page_tail;
 }
 

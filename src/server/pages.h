@@ -35,19 +35,27 @@ int64_t page_of_rank(int64_t rank);
 // marked and scrolled to: "/?page=N&entry=ID#entry-ID".
 std::string place_link(int64_t rank, int64_t id);
 
+// What a host offers beside its lists: `uploads`, the form that sends a
+// replay; `browser`, the game's browser build (a link to play it, and a
+// "watch" link beside every confirmed entry's replay).
+struct page_links {
+    bool uploads = false;
+    bool browser = false;
+};
+
 // One page of the hall of fame: `entries` start at place offset + 1, `total`
 // entries in all; links to the previous and next pages where there are any,
 // the page number to go to, the search form, a download link beside every
-// confirmed entry, the entry `highlight` (an id, 0 for none) marked, and with
-// `uploads` the form that sends a replay.
+// confirmed entry, the entry `highlight` (an id, 0 for none) marked, and what
+// `links` offers.
 std::string hall_page(const std::vector<hall_entry>& entries, int64_t offset, int64_t total,
-                      bool uploads, int64_t highlight);
+                      const page_links& links, int64_t highlight);
 
 // A page of a list read by key (a search, the confirmed scores) under
 // `heading`: each rank links to its page of the whole table; with `more` a
-// link goes on after the last entry.
+// link goes on after the last entry; and what `links` offers.
 std::string list_page(const std::string& heading, const list_query& query,
-                      const std::vector<hall_entry>& entries, bool more, bool uploads);
+                      const std::vector<hall_entry>& entries, bool more, const page_links& links);
 
 // The answer to a stored submission: the name, the score, its rank, the link
 // to the page that holds it with the entry `id` marked, and a link to the
@@ -57,9 +65,10 @@ std::string list_page(const std::string& heading, const list_query& query,
 std::string accepted_page(const std::string& name, int score, int64_t rank, int64_t id, bool again,
                           bool uploads, bool confirmed_only);
 
-// The answer to a replay that confirmed the entry `id`: whose points, and the
-// link that downloads the replay.
-std::string confirmed_page(const std::string& name, int score, int64_t id);
+// The answer to a replay that confirmed the entry `id`: whose points, the
+// link that downloads the replay and, with `watch`, the one that plays it in
+// the page.
+std::string confirmed_page(const std::string& name, int score, int64_t id, bool watch);
 
 // The form that uploads a replay file to POST /replay (multipart, no script).
 std::string upload_form();

@@ -6,12 +6,15 @@ namespace {
 
 // Whether `path` fits `pattern`; the digits of "{id}" go to `id`.
 bool path_fits(const char* pattern, const std::string& path, int64_t& id) {
-    const char* hole = strstr(pattern, "{id}");
+    const char* name_hole = strstr(pattern, "{name}");
+    const char* hole = name_hole ? name_hole : strstr(pattern, "{id}");
     if (!hole)
         return path == pattern;
     const size_t fixed = static_cast<size_t>(hole - pattern);
-    if (path.compare(0, fixed, pattern, fixed) != 0)
+    if (path.size() <= fixed || path.compare(0, fixed, pattern, fixed) != 0)
         return false;
+    if (name_hole)
+        return path.find('/', fixed) == std::string::npos;
     const std::string digits = path.substr(fixed);
     if (digits.empty() || digits.size() > 15)
         return false;

@@ -20,7 +20,9 @@ typedef void (*route_handler)(route_context& context, const http_request& reques
 
 struct route {
     const char* method;
-    // An exact path, or one ending in "{id}": 1 to 15 digits there.
+    // An exact path, or one ending in "{id}": 1 to 15 digits there, or in
+    // "{name}": one or more bytes without a "/" there (the handler reads and
+    // checks them in the request's path).
     const char* pattern;
     route_handler handler;
 };

@@ -8,21 +8,10 @@
 #include "server/http_text.h"
 #include "server/pages.h"
 #include "server/replay_check.h"
+#include "server/route_context.h"
 #include "server/routes.h"
 #include "server/submission.h"
-
-struct route_context {
-    server_settings settings;
-    score_store& store;
-    // Stored submissions and verified replays, and refusals, counted apart.
-    rate_limit limit;
-    rate_limit refused;
-    // Replays verified at the same time: each is a whole game run.
-    std::atomic<int> verifying{0};
-
-    route_context(const server_settings& s, score_store& st)
-        : settings(s), store(st), limit(s.per_minute), refused(s.refused_per_minute) {}
-};
+#include "server/web_routes.h"
 
 namespace {
 
@@ -59,29 +48,6 @@ bool query_number(const http_request& request, const char* key, int64_t fallback
         value = value * 10 + (c - '0');
     }
     return value <= limit;
-}
-
-// Scripts are never needed: the pages are static HTML with inline style, so
-// even a name that slipped past the escapes could run nothing.
-void page_headers(http_response& response) {
-    response.set_header("Content-Security-Policy",
-                        "default-src 'none'; style-src 'unsafe-inline'; img-src 'self'");
-    response.set_header("X-Content-Type-Options", "nosniff");
-    response.set_header("Referrer-Policy", "no-referrer");
-}
-
-void send_page(http_response& response, int status, const std::string& page) {
-    page_headers(response);
-    response.status = status;
-    response.content_type = "text/html; charset=utf-8";
-    response.body = page;
-}
-
-void send_json(http_response& response, int status, const std::string& json) {
-    page_headers(response);
-    response.status = status;
-    response.content_type = "application/json";
-    response.body = json;
 }
 
 void refuse_submission(http_response& response, const submission_result& result) {
@@ -177,13 +143,14 @@ bool claim_of(const verify_outcome& outcome, const std::string& secret, replay_c
     return true;
 }
 
-// The answer to what the store made of a verified claim.
+// The answer to what the store made of a verified claim; `watch` links the
+// browser build's watch page.
 void answer_confirmation(confirm_status status, const replay_claim& claim,
-                         const confirmed_replay& entry, const std::string& error,
+                         const confirmed_replay& entry, const std::string& error, bool watch,
                          http_response& response) {
     switch (status) {
         case confirm_status::confirmed:
-            send_page(response, 200, confirmed_page(entry.name, entry.score, entry.id));
+            send_page(response, 200, confirmed_page(entry.name, entry.score, entry.id, watch));
             return;
         case confirm_status::no_entry:
             refuse_replay(response, "The hall of fame has no entry of " +
@@ -222,7 +189,7 @@ void take_replay(route_context& context, const form_part& file, const std::strin
         // A replay seen before needs no second run of the verifier.
         answer_confirmation(
             used == lookup_status::found ? confirm_status::replay_used : confirm_status::failed,
-            replay_claim(), entry, error, response);
+            replay_claim(), entry, error, false, response);
         return;
     }
     // What counts towards the address's limit is a verification run.
@@ -247,7 +214,7 @@ void take_replay(route_context& context, const form_part& file, const std::strin
         !claim_of(outcome, settings.secret, claim, response))
         return;
     const confirm_status status = store.confirm(claim, hash, file.content, entry, error);
-    answer_confirmation(status, claim, entry, error, response);
+    answer_confirmation(status, claim, entry, error, !settings.web_dir.empty(), response);
 }
 
 // GET /replay/<id>: a confirmed entry's replay as a file to save.
@@ -323,6 +290,14 @@ void route_submission(route_context& context, const http_request& request, int64
                       !settings.verifier.empty(), settings.confirmed_only));
 }
 
+// What the pages offer beside the scores on this host.
+page_links links_of(const server_settings& settings) {
+    page_links links;
+    links.uploads = !settings.verifier.empty();
+    links.browser = !settings.web_dir.empty();
+    return links;
+}
+
 // A list read by key as a page; false when the store failed (answered).
 void send_list(route_context& context, const std::string& heading, const list_query& query,
                http_response& response) {
@@ -336,7 +311,7 @@ void send_list(route_context& context, const std::string& heading, const list_qu
     }
     send_page(response, 200,
               list_page(heading, query, entries, entries.size() == size_t(list_page_size),
-                        !context.settings.verifier.empty()));
+                        links_of(context.settings)));
 }
 
 // The entry a list goes on after ("after"); false when it is not a number.
@@ -424,7 +399,7 @@ void route_hall(route_context& context, const http_request& request, int64_t,
         return;
     }
     send_page(response, 200,
-              hall_page(entries, offset, total, !context.settings.verifier.empty(), highlight));
+              hall_page(entries, offset, total, links_of(context.settings), highlight));
 }
 
 // GET /api/scores: the same list as JSON.
@@ -476,10 +451,17 @@ void route_replay_download(route_context& context, const http_request&, int64_t 
 }
 
 const route score_routes[] = {
-    {"GET", "/score.php", route_submission},  {"GET", "/", route_hall},
-    {"GET", "/api/scores", route_api_scores}, {"GET", "/search", route_search},
-    {"GET", "/confirmed", route_confirmed},   {"GET", "/players", route_players},
-    {"POST", "/replay", route_replay_upload}, {"GET", "/replay/{id}", route_replay_download},
+    {"GET", "/score.php", route_submission},
+    {"GET", "/", route_hall},
+    {"GET", "/api/scores", route_api_scores},
+    {"GET", "/search", route_search},
+    {"GET", "/confirmed", route_confirmed},
+    {"GET", "/players", route_players},
+    {"POST", "/replay", route_replay_upload},
+    {"GET", "/replay/{id}", route_replay_download},
+    {"GET", "/play", route_play},
+    {"GET", "/watch/{id}", route_watch},
+    {"GET", "/web/{name}", route_web_file},
 };
 
 // A refusal's page for a status the routes did not make themselves.

@@ -3,7 +3,10 @@
 // game's submissions, GET / shows the hall of fame, GET /search finds names
 // in it, GET /confirmed lists the confirmed scores, GET /api/scores gives it
 // as JSON, POST /replay marks the entry a replay belongs to once the game's
-// verifier has reproduced it, GET /replay/<id> gives that replay back. The store and the
+// verifier has reproduced it, GET /replay/<id> gives that replay back; with
+// a browser build, GET /play runs the game in the page, GET /watch/<id>
+// plays a confirmed entry's replay there and GET /web/<name> serves the
+// build's files. The store and the
 // settings are handed in; the caller owns the store and closes it after run()
 // has returned.
 #pragma once
@@ -47,6 +50,10 @@ struct server_settings {
     // replay against. Empty: the server's working folder.
     std::string verifier_data;
     int verify_seconds = 60;
+    // The folder of the game's browser build, its real path as
+    // check_web_dir (web_files.h) gives it: served under /web/, with /play
+    // and /watch/<id>. Empty: those answer 404 and no page links to them.
+    std::string web_dir;
     // The main table lists only the scores a replay confirmed; every score
     // is still stored, searched and ranked among all.
     bool confirmed_only = false;

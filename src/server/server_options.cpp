@@ -79,6 +79,10 @@ const char* server_usage() {
            "  --verifier-data DIR   the game's data folder the verifier runs in\n"
            "                        (default: the working folder)\n"
            "  --verify-seconds N    time limit of one verification (default 60)\n"
+           "  --web DIR             serve the game's browser build from DIR: /play, and\n"
+           "                        /watch/ID for a confirmed entry's replay (default:\n"
+           "                        ../share/vexalon/web beside this program, if there)\n"
+           "  --no-web              serve no browser build, not even an installed one\n"
            "  --confirmed-only      list only scores confirmed by a replay on the main\n"
            "                        table (all are still stored and searched)\n"
            "  --allow-root          run even as root (not advised)\n"
@@ -122,6 +126,10 @@ bool parse_server_options(int argc, char** argv, server_options& options, std::s
             options.confirmed_only = true;
             continue;
         }
+        if (flag == "--no-web") {
+            options.no_web = true;
+            continue;
+        }
         if (i + 1 >= argc) {
             error = flag + (flag.compare(0, 2, "--") == 0 ? " needs a value" : ": unknown option");
             return false;
@@ -144,6 +152,12 @@ bool parse_server_options(int argc, char** argv, server_options& options, std::s
             options.verifier = value;
         } else if (flag == "--verifier-data") {
             options.verifier_data = value;
+        } else if (flag == "--web") {
+            if (!*value) {
+                error = "--web takes the folder of the browser build, not ''";
+                return false;
+            }
+            options.web_dir = value;
         } else if (flag == "--trust-proxy") {
             std::string host;
             int port = 0;

@@ -23,6 +23,10 @@ struct server_options {
     int verify_seconds = 60;
     bool allow_root = false;
     bool quiet = false;
+    // The browser build's folder (--web); empty: the one installed beside
+    // the program, if any, unless --no-web.
+    std::string web_dir;
+    bool no_web = false;
     // The main table lists only scores confirmed by a replay.
     bool confirmed_only = false;
     bool help = false;

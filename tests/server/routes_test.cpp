@@ -13,11 +13,13 @@ namespace {
 void first(route_context&, const http_request&, int64_t, http_response&) {}
 void second(route_context&, const http_request&, int64_t, http_response&) {}
 void third(route_context&, const http_request&, int64_t, http_response&) {}
+void fourth(route_context&, const http_request&, int64_t, http_response&) {}
 
 const route table[] = {
     {"GET", "/", first},
     {"POST", "/replay", second},
     {"GET", "/replay/{id}", third},
+    {"GET", "/web/{name}", fourth},
 };
 
 TEST(route_table_test, methods_and_paths_reach_their_line_or_say_what_is_allowed) {
@@ -45,6 +47,14 @@ TEST(route_table_test, methods_and_paths_reach_their_line_or_say_what_is_allowed
         {"GET", "/replay/-1", route_result::not_found, nullptr, 0, ""},
         {"GET", "/nothing", route_result::not_found, nullptr, 0, ""},
         {"get", "/", route_result::wrong_method, nullptr, 0, "GET, HEAD"},
+        {"GET", "/web/vexalon.wasm", route_result::found, fourth, 0, ""},
+        {"HEAD", "/web/..", route_result::found, fourth, 0, ""},
+        {"POST", "/web/x", route_result::wrong_method, nullptr, 0, "GET, HEAD"},
+        {"GET", "/web/", route_result::not_found, nullptr, 0, ""},
+        {"GET", "/web", route_result::not_found, nullptr, 0, ""},
+        {"GET", "/web/../x", route_result::not_found, nullptr, 0, ""},
+        {"GET", "/web/a/b", route_result::not_found, nullptr, 0, ""},
+        {"GET", "/webx/a", route_result::not_found, nullptr, 0, ""},
     };
     for (const row& r : rows) {
         const route_match match =

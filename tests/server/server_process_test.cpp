@@ -52,10 +52,11 @@ public:
             waitpid(pid_, nullptr, 0);
         }
     }
+    // Starts `program` (the build's vexalon-scores when empty).
     bool start(const std::vector<std::string>& arguments, const std::string& err_path,
-               const std::vector<std::string>& extra_env = {}) {
+               const std::vector<std::string>& extra_env = {}, const std::string& program = "") {
         err_path_ = err_path;
-        std::vector<std::string> args = {VEXALON_SCORES_BINARY};
+        std::vector<std::string> args = {program.empty() ? VEXALON_SCORES_BINARY : program};
         args.insert(args.end(), arguments.begin(), arguments.end());
         std::vector<char*> argv;
         for (std::string& a : args)
@@ -326,6 +327,92 @@ TEST_F(server_process_test, confirmed_only_keeps_unconfirmed_scores_off_the_main
         httplib::Result found = client.Get("/search?name=pat");
         ASSERT_TRUE(found && found->status == 200);
         EXPECT_NE(found->body.find(">Pat</td>"), std::string::npos) << found->body;
+        server.signal(SIGTERM);
+        EXPECT_EQ(server.wait_exit(), 0) << server.err();
+    }
+}
+
+// A stand-in browser build in `folder`: the two pages the server checks for.
+bool make_web_folder(const std::string& folder) {
+    return mkdir(folder.c_str(), 0755) == 0 &&
+           write_text_file(folder + "/play.html", "<p>play here</p>") &&
+           write_text_file(folder + "/watch.html", "<p>watch here</p>");
+}
+
+TEST_F(server_process_test, a_bad_web_folder_ends_it_with_one_line_and_status_2) {
+    ASSERT_TRUE(make_web_folder(dir_ + "/good"));
+    ASSERT_EQ(mkdir((dir_ + "/no_watch").c_str(), 0755), 0);
+    ASSERT_TRUE(write_text_file(dir_ + "/no_watch/play.html", "x"));
+    ASSERT_EQ(mkdir((dir_ + "/no_play").c_str(), 0755), 0);
+    ASSERT_TRUE(write_text_file(dir_ + "/no_play/watch.html", "x"));
+    ASSERT_TRUE(write_text_file(dir_ + "/file", "x"));
+    struct row {
+        std::vector<std::string> arguments;
+        const char* says;
+    };
+    const row rows[] = {
+        {{"--web", dir_ + "/missing"}, "No such file or directory"},
+        {{"--web", dir_ + "/file"}, "is not a folder"},
+        {{"--web", dir_ + "/no_watch"}, "has no readable watch.html"},
+        {{"--web", dir_ + "/no_play"}, "has no readable play.html"},
+        {{"--web", std::string()}, "--web takes the folder of the browser build"},
+        {{"--web", dir_ + "/good", "--no-web"}, "--web and --no-web cannot go together"},
+        {{std::string("--web")}, "--web needs a value"},
+    };
+    int i = 0;
+    for (const row& r : rows) {
+        std::vector<std::string> args = base_args();
+        args.insert(args.end(), r.arguments.begin(), r.arguments.end());
+        server_process server;
+        ASSERT_TRUE(server.start(args, dir_ + "/web_err" + std::to_string(i++)));
+        EXPECT_EQ(server.wait_exit(), 2) << r.says;
+        const std::string err = server.err();
+        EXPECT_EQ(err.compare(0, 16, "vexalon-scores: "), 0) << err;
+        EXPECT_NE(err.find(r.says), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    }
+    EXPECT_FALSE(exists(dir_ + "/s.db")) << "the store was made before the refusal";
+}
+
+TEST_F(server_process_test, the_build_installed_beside_the_program_is_served_unless_turned_off) {
+    // The installed layout: bin/vexalon-scores and share/vexalon/web.
+    ASSERT_EQ(mkdir((dir_ + "/bin").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir_ + "/share").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir((dir_ + "/share/vexalon").c_str(), 0755), 0);
+    ASSERT_TRUE(make_web_folder(dir_ + "/share/vexalon/web"));
+    ASSERT_TRUE(make_web_folder(dir_ + "/other"));
+    ASSERT_TRUE(write_text_file(dir_ + "/other/play.html", "<p>the other build</p>"));
+    const std::string program = dir_ + "/bin/vexalon-scores";
+    ASSERT_TRUE(write_text_file(program, read_file(VEXALON_SCORES_BINARY), 0755));
+    struct row {
+        std::vector<std::string> arguments;
+        int status;
+        const char* play;
+    };
+    const row rows[] = {
+        {{}, 200, "<p>play here</p>"},
+        {{"--web", dir_ + "/other"}, 200, "<p>the other build</p>"},
+        {{std::string("--no-web")}, 404, "does not serve the game for the browser"},
+    };
+    int i = 0;
+    for (const row& r : rows) {
+        std::vector<std::string> args = base_args();
+        args.insert(args.end(),
+                    {"--quiet", "--db", "sqlite:" + dir_ + "/w" + std::to_string(i) + ".db"});
+        args.insert(args.end(), r.arguments.begin(), r.arguments.end());
+        server_process server;
+        ASSERT_TRUE(server.start(args, dir_ + "/web_run" + std::to_string(i++),
+                                 {"VEXALON_SCORE_SECRET=W3bBuild!!"}, program));
+        const int port = server.wait_for_port();
+        ASSERT_GT(port, 0) << server.err();
+        httplib::Client client("127.0.0.1", port);
+        httplib::Result play = client.Get("/play");
+        ASSERT_TRUE(play);
+        EXPECT_EQ(play->status, r.status);
+        EXPECT_NE(play->body.find(r.play), std::string::npos) << play->body;
+        EXPECT_EQ(server.err().find("serving the browser build from") != std::string::npos,
+                  r.status == 200)
+            << server.err();
         server.signal(SIGTERM);
         EXPECT_EQ(server.wait_exit(), 0) << server.err();
     }
