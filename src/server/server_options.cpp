@@ -1,6 +1,7 @@
 #include "server/server_options.h"
 
 #include <errno.h>
+#include <getopt.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -106,59 +107,82 @@ bool parse_listen(const std::string& text, std::string& host, int& port) {
     return true;
 }
 
-bool parse_server_options(int argc, char** argv, server_options& options, std::string& error) {
-    error.clear();
-    for (int i = 1; i < argc; ++i) {
-        const std::string flag = argv[i];
-        if (flag == "--help" || flag == "-h") {
-            options.help = true;
-            continue;
-        }
-        if (flag == "--allow-root") {
-            options.allow_root = true;
-            continue;
-        }
-        if (flag == "--quiet") {
-            options.quiet = true;
-            continue;
-        }
-        if (flag == "--confirmed-only") {
-            options.confirmed_only = true;
-            continue;
-        }
-        if (flag == "--no-web") {
-            options.no_web = true;
-            continue;
-        }
-        if (i + 1 >= argc) {
-            error = flag + (flag.compare(0, 2, "--") == 0 ? " needs a value" : ": unknown option");
-            return false;
-        }
-        const char* value = argv[++i];
-        long long number = 0;
-        if (flag == "--listen") {
-            if (!parse_listen(value, options.host, options.port)) {
-                error =
-                    std::string(
+namespace {
+
+// The long options; the value of a flag-only option is its own letter-free
+// code, the others' codes index the switch in apply_option.
+enum option_code {
+    opt_help = 'h',
+    opt_allow_root = 256,
+    opt_quiet,
+    opt_confirmed_only,
+    opt_no_web,
+    opt_listen,
+    opt_db,
+    opt_secret_file,
+    opt_verifier,
+    opt_verifier_data,
+    opt_web,
+    opt_trust_proxy,
+    opt_max_upload,
+    opt_number,  // one of number_flags, found by its name
+};
+
+const struct option long_options[] = {
+    {"help", no_argument, nullptr, opt_help},
+    {"allow-root", no_argument, nullptr, opt_allow_root},
+    {"quiet", no_argument, nullptr, opt_quiet},
+    {"confirmed-only", no_argument, nullptr, opt_confirmed_only},
+    {"no-web", no_argument, nullptr, opt_no_web},
+    {"listen", required_argument, nullptr, opt_listen},
+    {"db", required_argument, nullptr, opt_db},
+    {"secret-file", required_argument, nullptr, opt_secret_file},
+    {"verifier", required_argument, nullptr, opt_verifier},
+    {"verifier-data", required_argument, nullptr, opt_verifier_data},
+    {"web", required_argument, nullptr, opt_web},
+    {"trust-proxy", required_argument, nullptr, opt_trust_proxy},
+    {"max-upload", required_argument, nullptr, opt_max_upload},
+    {"rate-limit", required_argument, nullptr, opt_number},
+    {"refused-limit", required_argument, nullptr, opt_number},
+    {"per-address", required_argument, nullptr, opt_number},
+    {"max-connections", required_argument, nullptr, opt_number},
+    {"max-headers", required_argument, nullptr, opt_number},
+    {"verify-seconds", required_argument, nullptr, opt_number},
+    {nullptr, 0, nullptr, 0},
+};
+
+// Takes one option that has a value; false with the reason in `error`.
+bool apply_option(int code, const std::string& flag, const char* value, server_options& options,
+                  std::string& error) {
+    long long number = 0;
+    switch (code) {
+        case opt_listen:
+            if (parse_listen(value, options.host, options.port))
+                return true;
+            error = std::string(
                         "--listen takes HOST:PORT (a port from 0, any free one, to 65535), not '") +
                     value + "'";
-                return false;
-            }
-        } else if (flag == "--db") {
+            return false;
+        case opt_db:
             options.db = value;
-        } else if (flag == "--secret-file") {
+            return true;
+        case opt_secret_file:
             options.secret_file = value;
-        } else if (flag == "--verifier") {
+            return true;
+        case opt_verifier:
             options.verifier = value;
-        } else if (flag == "--verifier-data") {
+            return true;
+        case opt_verifier_data:
             options.verifier_data = value;
-        } else if (flag == "--web") {
+            return true;
+        case opt_web:
             if (!*value) {
                 error = "--web takes the folder of the browser build, not ''";
                 return false;
             }
             options.web_dir = value;
-        } else if (flag == "--trust-proxy") {
+            return true;
+        case opt_trust_proxy: {
             std::string host;
             int port = 0;
             if (!parse_listen(std::string(value) + ":0", host, port) || host.empty() ||
@@ -167,19 +191,69 @@ bool parse_server_options(int argc, char** argv, server_options& options, std::s
                 return false;
             }
             options.trusted_proxy = host;
-        } else if (flag == "--max-upload") {
+            return true;
+        }
+        case opt_max_upload:
             if (!whole_number(value, 1024, 1024LL * 1024 * 1024, number)) {
                 error = "--max-upload takes a number of bytes from 1024 to 1073741824";
                 return false;
             }
             options.max_body_bytes = number;
-        } else if (number_option(flag, value, options, error)) {
-            if (!error.empty())
+            return true;
+        default:
+            number_option(flag, value, options, error);
+            return error.empty();
+    }
+}
+
+}  // namespace
+
+bool parse_server_options(int argc, char** argv, server_options& options, std::string& error) {
+    error.clear();
+    // getopt_long keeps its place in globals: 0 starts it afresh (also
+    // for a second parse in one process), and the leading ':' and opterr
+    // of 0 let this function word every complaint itself.
+    optind = 0;
+    opterr = 0;
+    for (;;) {
+        int index = -1;
+        const int code = getopt_long(argc, argv, ":h", long_options, &index);
+        if (code == -1)
+            break;
+        // The option as written, for the messages: its full name when known.
+        const std::string written = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+        const std::string flag =
+            index >= 0 ? std::string("--") + long_options[index].name : written;
+        switch (code) {
+            case opt_help:
+                options.help = true;
+                break;
+            case opt_allow_root:
+                options.allow_root = true;
+                break;
+            case opt_quiet:
+                options.quiet = true;
+                break;
+            case opt_confirmed_only:
+                options.confirmed_only = true;
+                break;
+            case opt_no_web:
+                options.no_web = true;
+                break;
+            case ':':
+                error = written.substr(0, written.find('=')) + " needs a value";
                 return false;
-        } else {
-            error = flag + ": unknown option (see --help)";
-            return false;
+            case '?':
+                error = written + ": unknown option (see --help)";
+                return false;
+            default:
+                if (!apply_option(code, flag, optarg, options, error))
+                    return false;
         }
+    }
+    if (optind < argc) {
+        error = std::string(argv[optind]) + ": unknown option (see --help)";
+        return false;
     }
     return true;
 }

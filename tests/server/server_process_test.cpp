@@ -6,6 +6,7 @@
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -505,6 +506,64 @@ TEST(server_options_test, listen_addresses_read_host_and_port) {
             EXPECT_EQ(port, r.port) << r.text;
         }
     }
+}
+
+TEST(server_options_test, the_command_line_is_read_option_by_option_with_one_line_of_reason) {
+    struct row {
+        std::vector<std::string> arguments;
+        const char* error;  // empty: accepted
+    };
+    const row rows[] = {
+        {{"--listen", "0.0.0.0:9000", "--quiet", "--rate-limit=5", "--confirmed-only"}, ""},
+        {{"--max-upload", "2048", "--web", "w", "--verifier-data=d", "--trust-proxy", "::1"}, ""},
+        {{"--conf", "--per-address", "3"}, ""},  // a unique prefix stands for its option
+        {{"-h"}, ""},
+        {{"--db"}, "--db needs a value"},
+        {{"--quiet", "--verify-seconds"}, "--verify-seconds needs a value"},
+        {{"--bogus"}, "--bogus: unknown option (see --help)"},
+        {{"stray"}, "stray: unknown option (see --help)"},
+        {{"--rate-limit", "x"}, "--rate-limit takes a whole number from 0 to 1000000"},
+        {{"--max-h", "3"}, "--max-headers takes a whole number from 4 to 1000"},
+        {{"--max-upload", "10"}, "--max-upload takes a number of bytes from 1024 to 1073741824"},
+        {{"--listen", "nowhere"}, "--listen takes HOST:PORT"},
+        {{"--trust-proxy", "proxy.example"}, "--trust-proxy takes a numeric address"},
+        {{"--web="}, "--web takes the folder of the browser build, not ''"},
+    };
+    for (const row& r : rows) {
+        std::vector<std::string> words = {"vexalon-scores"};
+        words.insert(words.end(), r.arguments.begin(), r.arguments.end());
+        std::vector<char*> argv;
+        for (std::string& word : words)
+            argv.push_back(&word[0]);
+        argv.push_back(nullptr);
+        server_options options;
+        std::string error;
+        const bool accepted =
+            parse_server_options(static_cast<int>(words.size()), argv.data(), options, error);
+        const std::string said = words.size() > 1 ? words[1] : "";
+        EXPECT_EQ(accepted, r.error[0] == '\0') << said << ": " << error;
+        EXPECT_EQ(error.compare(0, strlen(r.error), r.error), 0) << said << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+    // What the accepted lines set.
+    std::vector<std::string> words = {"vexalon-scores", "--listen", "0.0.0.0:9000",
+                                      "--rate-limit=5", "--conf",   "--max-upload",
+                                      "2048",           "--web",    "w"};
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    server_options options;
+    std::string error;
+    ASSERT_TRUE(parse_server_options(static_cast<int>(words.size()), argv.data(), options, error))
+        << error;
+    EXPECT_EQ(options.host, "0.0.0.0");
+    EXPECT_EQ(options.port, 9000);
+    EXPECT_EQ(options.per_minute, 5);
+    EXPECT_TRUE(options.confirmed_only);
+    EXPECT_EQ(options.max_body_bytes, 2048);
+    EXPECT_EQ(options.web_dir, "w");
+    EXPECT_FALSE(options.quiet);
 }
 
 TEST(server_options_test, the_secret_comes_from_the_file_then_the_environment_then_the_build) {
