@@ -1,11 +1,14 @@
 #include "forge_math.h"
 
 #include <math.h>
+#include <stdint.h>
+#include <string.h>
 
-// Only +, -, *, /, fabs, floor, frexp, ldexp, copysign and signbit are used here:
-// IEEE fixes each of their results to the bit, so no processor or libm
-// variant can change them. The series are plain Taylor series, long enough
-// that their truncation stays below a double ulp over the reduced ranges.
+// Only +, -, *, /, fabs, floor, frexp, ldexp, copysign, signbit and powers
+// of two made from their bits are used here: IEEE fixes each of their
+// results to the bit, so no processor or libm variant can change them. The
+// series are plain Taylor series, long enough that their truncation stays
+// below a double ulp over the reduced ranges.
 
 namespace {
 
@@ -25,8 +28,12 @@ const double log2_e = 1.44269504088896338700e+00;
 // x - q * pi / 2 for the nearest whole q, with q's last two bits.
 double reduce_quarter(double x, int* quadrant) {
     const double q = floor(x * two_over_pi + 0.5);
-    // q modulo 4 without integer overflow: each step here is exact.
-    *quadrant = static_cast<int>(q - 4.0 * floor(q * 0.25));
+    // q modulo 4: from its integer where it has one (two's complement gives
+    // -1 as 3), else in exact double steps without overflow.
+    if (fabs(q) < 1e18)
+        *quadrant = static_cast<int>(static_cast<long long>(q) & 3);
+    else
+        *quadrant = static_cast<int>(q - 4.0 * floor(q * 0.25));
     return ((x - q * half_pi_1) - q * half_pi_2) - q * half_pi_3;
 }
 
@@ -70,10 +77,24 @@ double atan_unit(double t) {
     }
     // atan u = u - u z (1/3 - z/5 + z^2/7 - ... + z^12/27) with z = u^2.
     const double z = u * u;
-    double p = 1.0 / 27.0;
-    for (int n = 25; n >= 3; n -= 2)
-        p = p * z + (n % 4 == 3 ? 1.0 : -1.0) / n;
+    static const double terms[] = {1.0 / 27.0,  -1.0 / 25.0, 1.0 / 23.0,  -1.0 / 21.0, 1.0 / 19.0,
+                                   -1.0 / 17.0, 1.0 / 15.0,  -1.0 / 13.0, 1.0 / 11.0,  -1.0 / 9.0,
+                                   1.0 / 7.0,   -1.0 / 5.0,  1.0 / 3.0};
+    double p = terms[0];
+    for (int n = 1; n < 13; ++n)
+        p = p * z + terms[n];
     return base + (u - u * z * p);
+}
+
+// p * 2^k, exact while the result is a normal double; a power of two made
+// from its bits is much cheaper than ldexp's call, which the rest needs.
+double scale_by_power_of_two(double p, int k) {
+    if (k < -1000 || k > 1000)
+        return ldexp(p, k);
+    const uint64_t bits = static_cast<uint64_t>(k + 1023) << 52;
+    double power = 0.0;
+    memcpy(&power, &bits, sizeof power);
+    return p * power;
 }
 
 }  // namespace
@@ -117,14 +138,25 @@ double forge_exp_d(double x) {
         return 0.0;
     const double k = floor(x * log2_e + 0.5);
     const double r = (x - k * ln2_hi) - k * ln2_lo;
-    // e^r for |r| <= ln 2 / 2, Taylor to the 13th power.
-    double p = 1.0 / 6227020800.0;
-    const double factorials[] = {479001600.0, 39916800.0, 3628800.0, 362880.0, 40320.0, 5040.0,
-                                 720.0,       120.0,      24.0,      6.0,      2.0,     1.0};
-    for (double f : factorials)
-        p = p * r + 1.0 / f;
-    p = p * r + 1.0;
-    return ldexp(p, static_cast<int>(k));
+    // e^r for |r| <= ln 2 / 2, Taylor to the 13th power: 1 / n! from 13 down.
+    static const double inverse_factorials[] = {1.0 / 6227020800.0,
+                                                1.0 / 479001600.0,
+                                                1.0 / 39916800.0,
+                                                1.0 / 3628800.0,
+                                                1.0 / 362880.0,
+                                                1.0 / 40320.0,
+                                                1.0 / 5040.0,
+                                                1.0 / 720.0,
+                                                1.0 / 120.0,
+                                                1.0 / 24.0,
+                                                1.0 / 6.0,
+                                                1.0 / 2.0,
+                                                1.0,
+                                                1.0};
+    double p = inverse_factorials[0];
+    for (int n = 1; n < 14; ++n)
+        p = p * r + inverse_factorials[n];
+    return scale_by_power_of_two(p, static_cast<int>(k));
 }
 
 double forge_log_d(double x) {
@@ -143,9 +175,12 @@ double forge_log_d(double x) {
     // log m = 2 atanh s with s = (m - 1) / (m + 1), |s| <= 0.172.
     const double s = (m - 1.0) / (m + 1.0);
     const double z = s * s;
-    double p = 1.0 / 21.0;
-    for (int n = 19; n >= 3; n -= 2)
-        p = p * z + 1.0 / n;
+    static const double odd_inverses[] = {1.0 / 21.0, 1.0 / 19.0, 1.0 / 17.0, 1.0 / 15.0,
+                                          1.0 / 13.0, 1.0 / 11.0, 1.0 / 9.0,  1.0 / 7.0,
+                                          1.0 / 5.0,  1.0 / 3.0};
+    double p = odd_inverses[0];
+    for (int n = 1; n < 10; ++n)
+        p = p * z + odd_inverses[n];
     const double log_m = 2.0 * (s + s * z * p);
     return e * ln2_hi + (e * ln2_lo + log_m);
 }
