@@ -17,7 +17,10 @@
 #     was missed,
 #   - each other build's freshly forged data folder has the same files with
 #     the same bytes as the reference build's forge makes (a difference names
-#     the file),
+#     the file), and so has the reference forge's run with glibc told to hide
+#     FMA and AVX2 (GLIBC_TUNABLES), as on an older processor: glibc picks
+#     among variants of libm's functions by the processor, and only a forge
+#     that calls none of them forges the same bytes everywhere,
 #   - each other build's program verifies the golden games: the reference
 #     build's replay_golden test is run as registered, with that program in
 #     place of the reference's (on the reference data, so that a failure there
@@ -184,6 +187,15 @@ elif ! grep -q 'CMAKE_CXX_FLAGS has -ffast-math' "$scratch/fast-math.log"; then
     failed "a build with -ffast-math is refused for another reason: $(grep -m1 Error "$scratch/fast-math.log")"
 else
     say "a build with -ffast-math is refused"
+fi
+# The reference forge once more with glibc hiding FMA and AVX2 from its
+# choice of libm's variants, as on a processor without them: the forge's
+# math is its own, so the bytes must not change. (Where the processor lacks
+# them, or the C library is not glibc, this run is the same as the first.)
+if GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA "$reference/forge" "$scratch/no-fma-data" >/dev/null; then
+    check_data "$scratch/no-fma-data" "the reference forge without FMA and AVX2"
+else
+    failed "the reference forge fails with glibc hiding FMA and AVX2"
 fi
 if has_x86_64_v3; then
     check_build build-v3 "gcc -O2 -march=x86-64-v3" gcc g++ "-march=x86-64-v3"

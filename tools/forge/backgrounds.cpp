@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "forge.h"
+#include "forge_math.h"
 #include "prng.h"
 #include "type_face.h"
 
@@ -127,8 +128,8 @@ void paint_colonies(canvas& art, random_stream& random, int count, float cx, flo
     for (int i = 0; i < count; ++i) {
         float a = random.range(0.0f, 2.0f * pi);
         float d = sqrtf(random.range(inner * inner, outer * outer));
-        float x = cx + cosf(a) * d;
-        float y = cy + sinf(a) * d;
+        float x = cx + forge_cos(a) * d;
+        float y = cy + forge_sin(a) * d;
         float r = random.range(1.5f, 6.0f);
         color tint = tints[static_cast<int>(random.uniform() * 4) % 4];
         bool under_text = x > quiet.x0 && x < quiet.x1 && y > quiet.y0 && y < quiet.y1;

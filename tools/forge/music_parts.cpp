@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "forge_math.h"
+
 namespace {
 
 const float two_pi = 6.2831853f;
@@ -11,7 +13,7 @@ const float two_pi = 6.2831853f;
 }  // namespace
 
 float note_hz(int note) {
-    return 440.0f * powf(2.0f, static_cast<float>(note - 69) / 12.0f);
+    return 440.0f * forge_pow(2.0f, static_cast<float>(note - 69) / 12.0f);
 }
 
 void add_kick(wave& w, float start, float amplitude) {
@@ -74,7 +76,7 @@ void add_pad(wave& w, float start, float length, const int* notes, int count, fl
 }
 
 void low_pass(wave& w, float hz) {
-    const float a = 1.0f - expf(-two_pi * hz / synth_rate);
+    const float a = 1.0f - forge_exp(-two_pi * hz / synth_rate);
     float state = 0.0f;
     for (float& s : w) {
         state += a * (s - state);
@@ -90,8 +92,8 @@ void add_echo(wave& w, float delay, float feedback) {
 
 void mix_in(stereo_mix& mix, const wave& track, float gain, float pan) {
     const float angle = (pan + 1.0f) * 0.25f * 3.14159265f;
-    const float left = gain * cosf(angle) * 1.41421356f;
-    const float right = gain * sinf(angle) * 1.41421356f;
+    const float left = gain * forge_cos(angle) * 1.41421356f;
+    const float right = gain * forge_sin(angle) * 1.41421356f;
     if (mix.left.size() < track.size()) {
         mix.left.resize(track.size(), 0.0f);
         mix.right.resize(track.size(), 0.0f);

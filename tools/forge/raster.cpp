@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "forge_math.h"
 #include "prng.h"
 
 color rgb(int r, int g, int b) {
@@ -72,8 +73,8 @@ shape disc(float cx, float cy, float r) {
 }
 
 shape ellipse(float cx, float cy, float rx, float ry, float angle) {
-    float c = cosf(angle);
-    float s = sinf(angle);
+    float c = forge_cos(angle);
+    float s = forge_sin(angle);
     float reach = std::max(rx, ry);
     return make_shape(
         [=](float x, float y) {
@@ -111,8 +112,8 @@ shape ring(float cx, float cy, float r, float thickness) {
 }
 
 shape rounded_box(float cx, float cy, float half_w, float half_h, float radius, float angle) {
-    float c = cosf(angle);
-    float s = sinf(angle);
+    float c = forge_cos(angle);
+    float s = forge_sin(angle);
     float reach = length(half_w, half_h);
     return make_shape(
         [=](float x, float y) {
@@ -182,10 +183,10 @@ shape blob(float cx, float cy, float r, float wobble, uint32_t seed) {
         [=](float x, float y) {
             float dx = x - cx;
             float dy = y - cy;
-            float angle = atan2f(dy, dx);
+            float angle = forge_atan2(dy, dx);
             float rim = 1.0f;
             for (int k = 0; k < 4; ++k)
-                rim += amplitude[k] * sinf((k + 2) * angle + phase[k]);
+                rim += amplitude[k] * forge_sin((k + 2) * angle + phase[k]);
             // Scaling keeps the distance close to a true distance near the rim.
             return length(dx, dy) - r * rim;
         },

@@ -5,6 +5,7 @@
 
 #include "file_writers.h"
 #include "forge.h"
+#include "forge_math.h"
 #include "synth.h"
 
 namespace {
@@ -43,11 +44,11 @@ wave make_spray() {
     for (int i = 0; i < overlap; ++i) {
         // Equal power: two unrelated noises mixed keep their loudness.
         float t = static_cast<float>(i) / overlap * 1.5707963f;
-        out[i] = x[i] * sinf(t) + x[loop + i] * cosf(t);
+        out[i] = x[i] * forge_sin(t) + x[loop + i] * forge_cos(t);
     }
     // A slow flutter, two whole cycles a loop so that it joins up as well.
     for (int i = 0; i < loop; ++i) {
-        out[i] *= 0.85f + 0.15f * sinf(2.0f * 6.2831853f * i / loop);
+        out[i] *= 0.85f + 0.15f * forge_sin(2.0f * 6.2831853f * i / loop);
     }
     normalise(out, 0.45f);
     return out;

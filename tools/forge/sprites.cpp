@@ -10,6 +10,7 @@
 
 #include "file_writers.h"
 #include "forge.h"
+#include "forge_math.h"
 #include "prng.h"
 
 namespace {
@@ -35,8 +36,8 @@ void draw_splat(canvas& art, float cx, float cy, float r, float reach, int drops
         float angle = random.range(0.0f, 2.0f * pi);
         float distance = random.range(r * 0.9f, reach);
         float size = random.range(r * 0.12f, r * 0.28f);
-        float dx = cx + cosf(angle) * distance;
-        float dy = cy + sinf(angle) * distance;
+        float dx = cx + forge_cos(angle) * distance;
+        float dy = cy + forge_sin(angle) * distance;
         splash = united(splash, disc(dx, dy, size));
         if (random.uniform() < 0.5f) {
             splash = smooth_united(splash, capsule(cx, cy, dx, dy, size * 0.45f), 1.5f);
@@ -52,9 +53,9 @@ void draw_splat(canvas& art, float cx, float cy, float r, float reach, int drops
 // The player: a round spray drone on two treads with a tank at its back and
 // a nozzle in the facing direction. `angle` is counter-clockwise from right.
 void draw_player(canvas& art, float cx, float cy, float angle) {
-    float dx = cosf(angle);
-    float dy = -sinf(angle);
-    float box_angle = atan2f(dy, dx);
+    float dx = forge_cos(angle);
+    float dy = -forge_sin(angle);
+    float box_angle = forge_atan2(dy, dx);
     auto at = [&](float along, float side) {
         return point{cx + dx * along - dy * side, cy + dy * along + dx * side};
     };
@@ -110,9 +111,9 @@ void draw_green_chaser(canvas& art, float cx, float cy) {
         float r0 = 7.5f;
         float r1 = 10.3f;
         float r2 = 12.6f;
-        point p0{cx + cosf(a) * r0, cy + sinf(a) * r0};
-        point p1{cx + cosf(a + 0.14f) * r1, cy + sinf(a + 0.14f) * r1};
-        point p2{cx + cosf(a + 0.34f) * r2, cy + sinf(a + 0.34f) * r2};
+        point p0{cx + forge_cos(a) * r0, cy + forge_sin(a) * r0};
+        point p1{cx + forge_cos(a + 0.14f) * r1, cy + forge_sin(a + 0.14f) * r1};
+        point p2{cx + forge_cos(a + 0.34f) * r2, cy + forge_sin(a + 0.34f) * r2};
         paint(art, capsule(p0.x, p0.y, p1.x, p1.y, 0.75f), rgb(46, 84, 24));
         paint(art, capsule(p1.x, p1.y, p2.x, p2.y, 0.7f), rgb(46, 84, 24));
     }
@@ -125,7 +126,7 @@ void draw_green_chaser(canvas& art, float cx, float cy) {
     for (int i = 0; i < 5; ++i) {
         float a = random.range(0.0f, 2.0f * pi);
         float d = random.range(4.0f, 6.5f);
-        paint(art, disc(cx + cosf(a) * d, cy + sinf(a) * d, 0.9f), rgb(214, 250, 160));
+        paint(art, disc(cx + forge_cos(a) * d, cy + forge_sin(a) * d, 0.9f), rgb(214, 250, 160));
     }
     paint(art, disc(cx - 3.2f, cy - 3.6f, 1.9f), rgb(236, 255, 210), 0.8f);
 }
@@ -134,8 +135,8 @@ void draw_green_chaser(canvas& art, float cx, float cy) {
 void draw_violet_chaser(canvas& art, float cx, float cy) {
     for (int i = 0; i < 11; ++i) {
         float a = i * 2.0f * pi / 11 + 0.2f;
-        point root{cx + cosf(a) * 6.0f, cy + sinf(a) * 6.0f};
-        point tip{cx + cosf(a) * 11.0f, cy + sinf(a) * 11.0f};
+        point root{cx + forge_cos(a) * 6.0f, cy + forge_sin(a) * 6.0f};
+        point tip{cx + forge_cos(a) * 11.0f, cy + forge_sin(a) * 11.0f};
         paint(art, capsule(root.x, root.y, tip.x, tip.y, 1.7f), rgb(40, 12, 56));
         paint(art, disc(tip.x, tip.y, 2.3f), rgb(40, 12, 56));
         paint(art, capsule(root.x, root.y, tip.x, tip.y, 0.8f), rgb(120, 60, 160));
@@ -186,11 +187,11 @@ void draw_crosser(canvas& art, float cx, float cy) {
     random_stream random(57);
     for (int i = 0; i < 72; ++i) {
         float phi = i * 2.0f * pi / 72;
-        float t = cosf(phi);
+        float t = forge_cos(phi);
         float ry = half_height(t);
-        point base{cx + rx * cosf(phi), cy + ry * sinf(phi)};
-        float nx = cosf(phi) / rx;
-        float ny = sinf(phi) / ry;
+        point base{cx + rx * forge_cos(phi), cy + ry * forge_sin(phi)};
+        float nx = forge_cos(phi) / rx;
+        float ny = forge_sin(phi) / ry;
         float nl = sqrtf(nx * nx + ny * ny);
         nx /= nl;
         ny /= nl;
@@ -236,7 +237,8 @@ void draw_crosser(canvas& art, float cx, float cy) {
         for (int i = 0; i < 7; ++i) {
             float a = i * 2.0f * pi / 7;
             paint(art,
-                  capsule(star.x, star.y, star.x + cosf(a) * 5.0f, star.y + sinf(a) * 5.0f, 0.7f),
+                  capsule(star.x, star.y, star.x + forge_cos(a) * 5.0f,
+                          star.y + forge_sin(a) * 5.0f, 0.7f),
                   rgb(196, 232, 248));
         }
         paint(art, disc(star.x, star.y, 2.4f), rgb(226, 246, 255));
@@ -271,8 +273,10 @@ canvas make_blast() {
     for (int i = 0; i < 9; ++i) {
         float a = i * 2.0f * pi / 9 + 0.3f;
         float reach = 17.0f + 4.0f * random.uniform();
-        paint(art, capsule(c0, c0, c0 + cosf(a) * reach, c0 + sinf(a) * reach, 2.4f), deep);
-        paint(art, capsule(c0, c0, c0 + cosf(a) * reach, c0 + sinf(a) * reach, 1.3f), aqua);
+        paint(art, capsule(c0, c0, c0 + forge_cos(a) * reach, c0 + forge_sin(a) * reach, 2.4f),
+              deep);
+        paint(art, capsule(c0, c0, c0 + forge_cos(a) * reach, c0 + forge_sin(a) * reach, 1.3f),
+              aqua);
     }
     paint(art, disc(c0, c0, 14.0f), deep);
     paint(art, blob(c0, c0, 12.5f, 0.18f, 5), aqua);
@@ -284,7 +288,8 @@ canvas make_blast() {
     for (int i = 0; i < 22; ++i) {
         float a = i * 2.0f * pi / 22 + random.range(-0.1f, 0.1f);
         float d = random.range(15.0f, 23.0f);
-        paint(art, disc(c1 + cosf(a) * d, c0 + sinf(a) * d, random.range(1.5f, 3.2f)), foam);
+        paint(art, disc(c1 + forge_cos(a) * d, c0 + forge_sin(a) * d, random.range(1.5f, 3.2f)),
+              foam);
     }
 
     float c2 = s * 2.5f;
@@ -292,8 +297,8 @@ canvas make_blast() {
         float a = random.range(0.0f, 2.0f * pi);
         float d = random.range(21.0f, 27.0f);
         float r = random.range(1.4f, 3.0f);
-        paint(art, disc(c2 + cosf(a) * d, c0 + sinf(a) * d, r + 0.8f), deep);
-        paint(art, disc(c2 + cosf(a) * d, c0 + sinf(a) * d, r), aqua);
+        paint(art, disc(c2 + forge_cos(a) * d, c0 + forge_sin(a) * d, r + 0.8f), deep);
+        paint(art, disc(c2 + forge_cos(a) * d, c0 + forge_sin(a) * d, r), aqua);
     }
     paint(art, ring(c2, c0, 24.0f, 2.4f), aqua);
 
@@ -302,8 +307,8 @@ canvas make_blast() {
         float a = random.range(0.0f, 2.0f * pi);
         float d = random.range(23.0f, 28.5f);
         float r = random.range(0.9f, 1.9f);
-        paint(art, disc(c3 + cosf(a) * d, c0 + sinf(a) * d, r + 0.7f), deep);
-        paint(art, disc(c3 + cosf(a) * d, c0 + sinf(a) * d, r), rgb(150, 236, 236));
+        paint(art, disc(c3 + forge_cos(a) * d, c0 + forge_sin(a) * d, r + 0.7f), deep);
+        paint(art, disc(c3 + forge_cos(a) * d, c0 + forge_sin(a) * d, r), rgb(150, 236, 236));
     }
     return art;
 }
@@ -373,8 +378,8 @@ void paint_reticle(canvas& art, float c, float widen, const color& colour) {
         float inner = 5.0f - widen;
         float outer = 12.5f + widen;
         paint(art,
-              capsule(c + cosf(a) * inner, c + sinf(a) * inner, c + cosf(a) * outer,
-                      c + sinf(a) * outer, 0.7f + widen),
+              capsule(c + forge_cos(a) * inner, c + forge_sin(a) * inner, c + forge_cos(a) * outer,
+                      c + forge_sin(a) * outer, 0.7f + widen),
               colour);
     }
     paint(art, disc(c, c, 1.2f + widen), colour);

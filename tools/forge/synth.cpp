@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "forge_math.h"
+
 namespace {
 
 const float two_pi = 6.2831853f;
@@ -11,7 +13,7 @@ const float two_pi = 6.2831853f;
 float envelope(float t, float length, float attack, float decay) {
     float level = attack > 0.0f && t < attack ? t / attack : 1.0f;
     if (decay > 0.0f && t > attack)
-        level *= expf(-(t - attack) / decay);
+        level *= forge_exp(-(t - attack) / decay);
     // A short release so that every note ends at zero.
     const float release = std::min(0.01f, length * 0.25f);
     if (t > length - release)
@@ -27,10 +29,10 @@ float oscillate(waveform form, float phase) {
         }
         case waveform::soft_square:
             // A saturated sine: square-like but without harsh harmonics.
-            return tanhf(3.0f * sinf(two_pi * phase)) / tanhf(3.0f);
+            return forge_tanh(3.0f * forge_sin(two_pi * phase)) / forge_tanh(3.0f);
         case waveform::sine:
         default:
-            return sinf(two_pi * phase);
+            return forge_sin(two_pi * phase);
     }
 }
 
@@ -55,9 +57,9 @@ void add_tone(wave& out, const tone& t) {
     const bool glides = t.to_hz != t.from_hz;
     for (size_t i = 0; i < count; ++i) {
         float time = static_cast<float>(i) / synth_rate;
-        float hz = glides ? t.from_hz * powf(t.to_hz / t.from_hz, time / t.length) : t.from_hz;
+        float hz = glides ? t.from_hz * forge_pow(t.to_hz / t.from_hz, time / t.length) : t.from_hz;
         if (t.vibrato_hz > 0.0f)
-            hz *= 1.0f + t.vibrato_depth * sinf(two_pi * t.vibrato_hz * time);
+            hz *= 1.0f + t.vibrato_depth * forge_sin(two_pi * t.vibrato_hz * time);
         phase += hz / synth_rate;
         phase -= floor(phase);
         out[first + i] += t.amplitude * envelope(time, t.length, t.attack, t.decay) *
@@ -72,10 +74,10 @@ void add_bell(wave& out, float start, float length, float hz, float ratio, float
     ensure_length(out, first + count);
     for (size_t i = 0; i < count; ++i) {
         float time = static_cast<float>(i) / synth_rate;
-        float depth = index * (0.1f + 0.9f * expf(-time / (decay * 0.5f)));
-        float modulator = sinf(two_pi * hz * ratio * time);
+        float depth = index * (0.1f + 0.9f * forge_exp(-time / (decay * 0.5f)));
+        float modulator = forge_sin(two_pi * hz * ratio * time);
         out[first + i] += amplitude * envelope(time, length, 0.002f, decay) *
-                          sinf(two_pi * hz * time + depth * modulator);
+                          forge_sin(two_pi * hz * time + depth * modulator);
     }
 }
 
@@ -90,8 +92,8 @@ void add_noise(wave& out, const noise_burst& n, random_stream& random) {
     const float k = 1.0f / std::max(0.3f, n.q);
     for (size_t i = 0; i < count; ++i) {
         float time = static_cast<float>(i) / synth_rate;
-        float hz = n.from_hz * powf(n.to_hz / n.from_hz, time / n.length);
-        float g = tanf(3.14159265f * std::min(hz, synth_rate * 0.45f) / synth_rate);
+        float hz = n.from_hz * forge_pow(n.to_hz / n.from_hz, time / n.length);
+        float g = forge_tan(3.14159265f * std::min(hz, synth_rate * 0.45f) / synth_rate);
         float a1 = 1.0f / (1.0f + g * (g + k));
         float a2 = g * a1;
         float a3 = g * a2;
