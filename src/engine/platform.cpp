@@ -173,13 +173,47 @@ void sdl_mouse(int* x, int* y) {
     pointer_to_picture(x, y);
 }
 
+namespace {
+
+#ifdef __EMSCRIPTEN__
+// The browser's SDL can take events from its queue but not look at them
+// without taking them: taken in order, they wait here for the seam's peeks.
+SDL_Event held_events[128];
+int held_count = 0;
+#endif
+
+// SDL_PeepEvents over the whole queue (pumped by the caller): copies up to
+// `count` events from its front into `events` (null: only counts them) and
+// takes them away when `take` is set; how many, or -1.
+int peep_sdl_events(SDL_Event* events, int count, bool take) {
+#ifdef __EMSCRIPTEN__
+    SDL_Event event;
+    while (held_count < 128 && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) == 1)
+        held_events[held_count++] = event;
+    const int n = count < held_count ? count : held_count;
+    if (events)
+        memcpy(events, held_events, sizeof(SDL_Event) * n);
+    if (take) {
+        memmove(held_events, held_events + n, sizeof(SDL_Event) * (held_count - n));
+        held_count -= n;
+    }
+    return n;
+#else
+    if (!events)
+        return SDL_PollEvent(nullptr);
+    return SDL_PeepEvents(events, count, take ? SDL_GETEVENT : SDL_PEEKEVENT, SDL_ALLEVENTS);
+#endif
+}
+
+}  // namespace
+
 // An event from SDL's queue (pumped by the caller), with the window's keys
 // taken out and positions mapped: 1 when `event` holds one, 0 when the queue
 // is empty, -1 when SDL cannot give events. The pad hears of every event
 // taken, so that its own come in their turn.
 int take_sdl_event(SDL_Event* event) {
     for (;;) {
-        const int got = SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_ALLEVENTS);
+        const int got = peep_sdl_events(event, 1, true);
         if (got <= 0)
             return got < 0 ? -1 : 0;
         game_pad.other_event_served(*event);
@@ -198,7 +232,7 @@ namespace {
 // at most 128.
 int sdl_pending() {
     SDL_Event ahead[128];
-    const int seen = SDL_PeepEvents(ahead, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    const int seen = peep_sdl_events(ahead, 128, false);
     return seen > 0 ? seen : 0;
 }
 
@@ -233,8 +267,10 @@ int platform_seam::poll_event(SDL_Event* event) {
     if (give_quit_event(*this, event))
         return 1;
     // A null event only asks whether one is pending.
-    if (!event)
-        return SDL_PollEvent(nullptr);
+    if (!event) {
+        SDL_PumpEvents();
+        return peep_sdl_events(nullptr, 1, false) > 0 ? 1 : 0;
+    }
     return take_oldest_event(*this, event) > 0 ? 1 : 0;
 }
 
@@ -244,7 +280,7 @@ int platform_seam::peek_events(SDL_Event* events, int count) {
     if (give_quit_event(*this, events))
         return 1;
     SDL_PumpEvents();
-    const int seen = SDL_PeepEvents(events, count, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    const int seen = peep_sdl_events(events, count, false);
     for (int i = 0; i < seen; ++i)
         map_pointer(&events[i]);
     return seen < 0 ? 0 : seen;
@@ -303,7 +339,15 @@ int platform_seam::channel_playing(int channel) {
     return Mix_Playing(channel);
 }
 int platform_seam::volume_chunk(Mix_Chunk* chunk, int volume) {
+#ifdef __EMSCRIPTEN__
+    // The browser's mixer has no volume per sound: each plays at its
+    // channel's volume.
+    (void)chunk;
+    (void)volume;
+    return MIX_MAX_VOLUME;
+#else
     return Mix_VolumeChunk(chunk, volume);
+#endif
 }
 int platform_seam::volume_channels(int volume) {
     return Mix_Volume(-1, volume);
@@ -315,7 +359,13 @@ int platform_seam::set_panning(int channel, uint8_t left, uint8_t right) {
     return Mix_SetPanning(channel, left, right);
 }
 int platform_seam::fade_in_music(Mix_Music* music, int loops, int ms) {
+#ifdef __EMSCRIPTEN__
+    // The browser's mixer fades nothing in: the piece starts at once.
+    (void)ms;
+    return Mix_PlayMusic(music, loops);
+#else
     return ms > 0 ? Mix_FadeInMusic(music, loops, ms) : Mix_PlayMusic(music, loops);
+#endif
 }
 int platform_seam::fade_out_music(int ms) {
     return Mix_FadeOutMusic(ms);
