@@ -176,6 +176,25 @@ void sdl_mouse(int* x, int* y) {
 namespace {
 
 #ifdef __EMSCRIPTEN__
+// The browser's SDL numbers keys by their USB usage (SDL 2's scancodes); the
+// game knows a key's place as SDL 1.2 on X11 gives it, the X keycode. The
+// places of the letters, digits, punctuation, arrows and the keys the game
+// and its settings use; 0 (no place) for the others, which the walking keys
+// then tell by their letter.
+const uint8_t x11_place_of_usb[83] = {
+    0,  0,  0,  0,  38, 56, 54, 40, 26, 41, 42, 43, 31, 44, 45, 46, 58,  57,  32,  33,  24,
+    27, 39, 28, 30, 55, 25, 53, 29, 52, 10, 11, 12, 13, 14, 15, 16, 17,  18,  19,  36,  9,
+    22, 23, 65, 20, 21, 34, 35, 51, 0,  47, 48, 49, 59, 60, 61, 0,  0,   0,   0,   0,   0,
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  110, 0, 0, 0, 0, 114, 113, 116, 111};
+
+void place_browser_key(SDL_Event* event) {
+    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)
+        return;
+    const int usb = event->key.keysym.scancode;
+    event->key.keysym.scancode =
+        static_cast<SDL_Scancode>(usb >= 0 && usb < 83 ? x11_place_of_usb[usb] : 0);
+}
+
 // The browser's SDL can take events from its queue but not look at them
 // without taking them: taken in order, they wait here for the seam's peeks.
 SDL_Event held_events[128];
@@ -189,7 +208,10 @@ int peep_sdl_events(SDL_Event* events, int count, bool take) {
 #ifdef __EMSCRIPTEN__
     SDL_Event event;
     while (held_count < 128 && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) == 1)
+    {
+        place_browser_key(&event);
         held_events[held_count++] = event;
+    }
     const int n = count < held_count ? count : held_count;
     if (events)
         memcpy(events, held_events, sizeof(SDL_Event) * n);

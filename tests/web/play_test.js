@@ -1,0 +1,178 @@
+// play_test.js WEB_DIR GOLDEN_DIR SCRATCH: the play page in headless Chromium.
+// The game starts in the page (its splash), a key skips each splash, the main
+// menu shows its buttons, a click on Play starts a game; the D key walks the
+// figure away from the middle, the mouse turns it (its picture changes with
+// the pointer's side), Escape ends the game and the main menu is back. Prints
+// the time from opening /play to the first picture and to the main menu.
+// Screenshots: SCRATCH/play_menu.png, SCRATCH/play_game.png. Exit 0 when all
+// held, 1 otherwise.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const {startServer, browser, sleep} = require('./cdp.js');
+
+const [webDir, goldenDir, scratch] = process.argv.slice(2);
+
+// The canvas's pixels of a rectangle as [r, g, b] triples, row by row.
+function pixels(x, y, w, h) {
+    return `(function () {
+        var c = document.getElementById('canvas');
+        var d = c.getContext('2d').getImageData(${x}, ${y}, ${w}, ${h}).data;
+        var out = [];
+        for (var i = 0; i < d.length; i += 4) out.push([d[i], d[i + 1], d[i + 2]]);
+        return JSON.stringify(out);
+    })()`;
+}
+
+async function pixel(chrome, x, y) {
+    return JSON.parse(await chrome.evaluate(pixels(x, y, 1, 1)))[0];
+}
+
+async function region(chrome, x, y, w, h) {
+    return await chrome.evaluate(pixels(x, y, w, h));
+}
+
+// Where the canvas's picture pixel (x, y) is in the page.
+async function pagePoint(chrome, x, y) {
+    const box = JSON.parse(await chrome.evaluate(
+        "JSON.stringify(document.getElementById('canvas').getBoundingClientRect())"));
+    return {x: box.left + (x + 0.5) * box.width / 640, y: box.top + (y + 0.5) * box.height / 480};
+}
+
+async function moveMouse(chrome, x, y) {
+    const at = await pagePoint(chrome, x, y);
+    await chrome.call('Input.dispatchMouseEvent', {type: 'mouseMoved', x: at.x, y: at.y});
+}
+
+async function click(chrome, x, y) {
+    const at = await pagePoint(chrome, x, y);
+    await chrome.call('Input.dispatchMouseEvent', {type: 'mouseMoved', x: at.x, y: at.y});
+    for (const type of ['mousePressed', 'mouseReleased']) {
+        await chrome.call('Input.dispatchMouseEvent', {type, x: at.x, y: at.y, button: 'left', clickCount: 1});
+        await sleep(60);
+    }
+}
+
+const keys = {
+    space: {key: ' ', code: 'Space', windowsVirtualKeyCode: 32, text: ' '},
+    d: {key: 'd', code: 'KeyD', windowsVirtualKeyCode: 68, text: 'd'},
+    escape: {key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27},
+};
+
+async function key(chrome, name, holdMs) {
+    await chrome.call('Input.dispatchKeyEvent', Object.assign({type: 'keyDown'}, keys[name]));
+    await sleep(holdMs || 60);
+    await chrome.call('Input.dispatchKeyEvent', Object.assign({type: 'keyUp'}, keys[name]));
+}
+
+async function waitUntil(test, timeoutMs) {
+    const until = Date.now() + timeoutMs;
+    while (Date.now() < until) {
+        if (await test())
+            return true;
+        await sleep(100);
+    }
+    return false;
+}
+
+function same(a, b) {
+    return a[0] === b[0] && a[1] === b[1] && a[2] === b[2];
+}
+
+// The main menu's buttons: the left ends of Play, Authors and Quit share one
+// fill, the gaps between them have another.
+async function menuShown(chrome) {
+    const play = await pixel(chrome, 270, 310);
+    return same(play, await pixel(chrome, 270, 348)) && same(play, await pixel(chrome, 270, 386)) &&
+           !same(play, await pixel(chrome, 270, 337));
+}
+
+// The game screen: the health bar's first pixel is green.
+async function inGame(chrome) {
+    const p = await pixel(chrome, 81, 16);
+    return p[0] < 40 && p[1] > 120 && p[2] < 40;
+}
+
+// How many pixels of two equal rectangles differ.
+function differing(a, b) {
+    const pa = JSON.parse(a);
+    const pb = JSON.parse(b);
+    let n = 0;
+    for (let i = 0; i < pa.length; ++i)
+        n += same(pa[i], pb[i]) ? 0 : 1;
+    return n;
+}
+
+async function main() {
+    fs.rmSync(scratch, {recursive: true, force: true});
+    fs.mkdirSync(scratch, {recursive: true});
+    const server = await startServer(webDir, goldenDir);
+    const log = [];
+    const chrome = new browser(path.join(scratch, 'profile'), (line) => log.push(line));
+    const failures = [];
+    const check = (held, what) => { if (!held) failures.push(what); return held; };
+    try {
+        await chrome.openPage(800, 640);
+        const opened = Date.now();
+        await chrome.call('Page.navigate', {url: server.base + '/play'});
+        const lit = await waitUntil(async () => {
+            const p = await pixel(chrome, 320, 240).catch(() => [0, 0, 0]);
+            return p[0] + p[1] + p[2] > 60;
+        }, 60000);
+        const firstPicture = (Date.now() - opened) / 1000;
+        if (!check(lit, 'the engine splash did not show')) throw new Error('no game');
+        const splash = await region(chrome, 220, 140, 200, 200);
+        await key(chrome, 'space');
+        check(await waitUntil(async () => (await region(chrome, 220, 140, 200, 200)) !== splash, 10000),
+              'a key did not end the engine splash');
+        await key(chrome, 'space');
+        const menu = await waitUntil(() => menuShown(chrome), 15000);
+        const menuTime = (Date.now() - opened) / 1000;
+        if (!check(menu, 'the main menu did not appear')) throw new Error('no menu');
+        await chrome.screenshot(path.join(scratch, 'play_menu.png'));
+
+        await click(chrome, 320, 318);
+        if (!check(await waitUntil(() => inGame(chrome), 10000), 'Play did not start a game'))
+            throw new Error('no game');
+        // The first game of a run shows the controls over the field until a
+        // key hides them.
+        await key(chrome, 'space');
+        await sleep(300);
+        // The pointer above the figure, then below it: the figure turns.
+        await moveMouse(chrome, 320, 60);
+        await sleep(400);
+        const facingUp = await region(chrome, 296, 216, 48, 48);
+        await moveMouse(chrome, 320, 440);
+        await sleep(400);
+        const facingDown = await region(chrome, 296, 216, 48, 48);
+        check(differing(facingUp, facingDown) > 100, 'the figure did not turn to the pointer');
+        await chrome.screenshot(path.join(scratch, 'play_game.png'));
+        // D held: the figure leaves the middle; the middle shows the field.
+        await key(chrome, 'd', 800);
+        await sleep(200);
+        const afterWalk = await region(chrome, 296, 216, 48, 48);
+        check(differing(facingDown, afterWalk) > 300, 'the D key did not walk the figure away');
+        check(await inGame(chrome), 'the game ended before Escape');
+        await key(chrome, 'escape');
+        // A score of 0 enters no table with ten rows of "...": the menu comes back.
+        check(await waitUntil(async () => !(await inGame(chrome)) && (await menuShown(chrome)), 15000),
+              'Escape did not end the game');
+        process.stdout.write(`first picture ${firstPicture.toFixed(1)} s, main menu ${menuTime.toFixed(1)} s ` +
+                             '(the splashes skipped by keys)\n');
+    } catch (error) {
+        failures.push(error.message);
+    } finally {
+        chrome.close();
+        server.stop();
+    }
+    await sleep(100);
+    if (failures.length) {
+        process.stdout.write('FAIL ' + failures.join('; ') + '\n--- console:\n' + log.join('\n').slice(-3000) + '\n');
+        process.exit(/^SKIP/.test(failures[0]) ? 77 : 1);
+    }
+    process.stdout.write('ok: menu, Play, the figure walks and turns, Escape\n');
+    process.exit(0);
+}
+
+main();
