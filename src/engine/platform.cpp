@@ -182,10 +182,10 @@ namespace {
 // and its settings use; 0 (no place) for the others, which the walking keys
 // then tell by their letter.
 const uint8_t x11_place_of_usb[83] = {
-    0,  0,  0,  0,  38, 56, 54, 40, 26, 41, 42, 43, 31, 44, 45, 46, 58,  57,  32,  33,  24,
-    27, 39, 28, 30, 55, 25, 53, 29, 52, 10, 11, 12, 13, 14, 15, 16, 17,  18,  19,  36,  9,
-    22, 23, 65, 20, 21, 34, 35, 51, 0,  47, 48, 49, 59, 60, 61, 0,  0,   0,   0,   0,   0,
-    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  110, 0, 0, 0, 0, 114, 113, 116, 111};
+    0,  0,  0,  0,  38, 56, 54, 40, 26, 41, 42, 43,  31, 44, 45, 46, 58,  57,  32,  33, 24,
+    27, 39, 28, 30, 55, 25, 53, 29, 52, 10, 11, 12,  13, 14, 15, 16, 17,  18,  19,  36, 9,
+    22, 23, 65, 20, 21, 34, 35, 51, 0,  47, 48, 49,  59, 60, 61, 0,  0,   0,   0,   0,  0,
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  110, 0,  0,  0,  0,  114, 113, 116, 111};
 
 void place_browser_key(SDL_Event* event) {
     if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)
@@ -207,8 +207,7 @@ int held_count = 0;
 int peep_sdl_events(SDL_Event* events, int count, bool take) {
 #ifdef __EMSCRIPTEN__
     SDL_Event event;
-    while (held_count < 128 && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) == 1)
-    {
+    while (held_count < 128 && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) == 1) {
         place_browser_key(&event);
         held_events[held_count++] = event;
     }

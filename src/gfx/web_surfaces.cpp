@@ -137,7 +137,8 @@ void lower_blit(SDL_Surface* src, int sx, int sy, SDL_Surface* dst, int dx, int 
         }
     }
     for (int y = 0; y < h; ++y) {
-        const Uint8* from = static_cast<const Uint8*>(src->pixels) + (sy + y) * src->pitch + sx * sb;
+        const Uint8* from =
+            static_cast<const Uint8*>(src->pixels) + (sy + y) * src->pitch + sx * sb;
         Uint8* to = static_cast<Uint8*>(dst->pixels) + (dy + y) * dst->pitch + dx * db;
         if (same && !keyed) {
             memmove(to, from, static_cast<size_t>(w) * sb);
@@ -536,8 +537,8 @@ void web_show_picture(SDL_Surface* picture) {
     }
     const SDL_PixelFormat* f = picture->format;
     for (int y = 0; y < picture->h; ++y) {
-        const Uint16* row =
-            reinterpret_cast<const Uint16*>(static_cast<Uint8*>(picture->pixels) + y * picture->pitch);
+        const Uint16* row = reinterpret_cast<const Uint16*>(static_cast<Uint8*>(picture->pixels) +
+                                                            y * picture->pitch);
         uint32_t* to = rgba + y * picture->w;
         for (int x = 0; x < picture->w; ++x) {
             const Uint32 v = row[x];

@@ -2,7 +2,9 @@
 // The game starts in the page (its splash), a key skips each splash, the main
 // menu shows its buttons, a click on Play starts a game; the D key walks the
 // figure away from the middle, the mouse turns it (its picture changes with
-// the pointer's side), Escape ends the game and the main menu is back. Prints
+// the pointer's side), Escape ends the game and the main menu is back. Then
+// the watch page of /watch/short, hurried by the viewer's Right key, ends as
+// the game was recorded. Prints
 // the time from opening /play to the first picture and to the main menu.
 // Screenshots: SCRATCH/play_menu.png, SCRATCH/play_game.png. Exit 0 when all
 // held, 1 otherwise.
@@ -58,6 +60,7 @@ const keys = {
     space: {key: ' ', code: 'Space', windowsVirtualKeyCode: 32, text: ' '},
     d: {key: 'd', code: 'KeyD', windowsVirtualKeyCode: 68, text: 'd'},
     escape: {key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27},
+    right: {key: 'ArrowRight', code: 'ArrowRight', windowsVirtualKeyCode: 39},
 };
 
 async function key(chrome, name, holdMs) {
@@ -160,6 +163,21 @@ async function main() {
               'Escape did not end the game');
         process.stdout.write(`first picture ${firstPicture.toFixed(1)} s, main menu ${menuTime.toFixed(1)} s ` +
                              '(the splashes skipped by keys)\n');
+
+        // The watch page at the recorded pace, hurried by the viewer's Right
+        // key: the short golden game (12 s at 1x) ends sooner, as recorded.
+        await chrome.call('Page.navigate', {url: server.base + '/watch/short'});
+        check(await chrome.waitFor("document.getElementById('status').textContent === 'Watching.'", 30000),
+              'the watch page did not start');
+        await sleep(500);
+        const watchStart = Date.now();
+        await key(chrome, 'right');
+        await key(chrome, 'right');
+        const result = await chrome.waitFor("document.getElementById('result').textContent", 30000);
+        const watchSeconds = (Date.now() - watchStart) / 1000;
+        check(result && result.trim() === 'score 0, passes 720, state hash matches',
+              'the watched short game ended with [' + result + ']');
+        check(watchSeconds < 9, 'the Right key did not hurry the watch (' + watchSeconds + ' s)');
     } catch (error) {
         failures.push(error.message);
     } finally {
@@ -171,7 +189,7 @@ async function main() {
         process.stdout.write('FAIL ' + failures.join('; ') + '\n--- console:\n' + log.join('\n').slice(-3000) + '\n');
         process.exit(/^SKIP/.test(failures[0]) ? 77 : 1);
     }
-    process.stdout.write('ok: menu, Play, the figure walks and turns, Escape\n');
+    process.stdout.write('ok: menu, Play, the figure walks and turns, Escape; a watch hurried by Right\n');
     process.exit(0);
 }
 
