@@ -6,7 +6,9 @@
 # built first when missing), then watches every golden game of
 # tests/replay/golden in headless Chromium as fast as it goes: each must end
 # with what `vexalon --verify` prints for it. With --play, the play page's
-# test instead (menu, Play, walking, turning, Escape). Exits 0 when all held,
+# tests instead (menu, Play, walking, turning, Escape, a watch hurried by the
+# viewer's keys; a new best score: its name, the submission address and the
+# table kept in the browser's storage). Exits 0 when all held,
 # 1 on any difference, 77 when Emscripten, node or Chromium is missing.
 set -u
 play=0
@@ -47,7 +49,8 @@ fi
 echo "browser build in $(($(date +%s) - started)) s: $(cd "$web/web" && ls | tr '\n' ' ')"
 
 if [ $play = 1 ]; then
-    timeout 600 node "$root/tests/web/play_test.js" "$web/web" "$root/tests/replay/golden" "$work/play"
+    timeout 600 node "$root/tests/web/play_test.js" "$web/web" "$root/tests/replay/golden" "$work/play" || exit 1
+    timeout 600 node "$root/tests/web/best_score_test.js" "$web/web" "$root/tests/replay/golden" "$work/best"
 else
     timeout 900 node "$root/tests/web/watch_golden_test.js" "$web/web" "$root/tests/replay/golden" "$work/watch"
 fi
