@@ -10,6 +10,7 @@ libsdl1.2-dev libsdl-mixer1.2-dev libsdl1.2-compat libvorbis-dev sox
 libfreetype-dev libpng-dev fonts-dejavu-core
 nettle-dev
 libmicrohttpd-dev nginx libcpp-httplib-dev libsqlite3-dev sqlite3 libpqxx-dev postgresql chromium curl jq
+emscripten nodejs python3
 googletest libgtest-dev libbenchmark-dev
 clang clang-format libclang-rt-14-dev valgrind jq
 xvfb xdotool x11-utils x11-xkb-utils libx11-dev libxtst-dev imagemagick stress-ng

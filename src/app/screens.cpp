@@ -10,6 +10,7 @@
 #include "engine/catalogue.h"
 #include "engine/engine.h"
 #include "engine/music_player.h"
+#include "engine/web_page.h"
 #include "game/game_scene.h"
 #include "gfx/font.h"
 #include "gfx/game_words.h"
@@ -108,7 +109,8 @@ int end_of_game(score_submission& sent, bool& shortcut_written) {
     // that comes over it.
     if (main_menu)
         call_loop_function(main_menu);
-    high_scores.save_scores("scores");
+    high_scores.save_scores(scores_file_path);
+    keep_saved_files();
     shortcut_written = write_score_shortcut(row, entry.name, sizeof entry.name, entry.score, &sent);
     if (click_sound)
         play_sound(click_sound, 0);

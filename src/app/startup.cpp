@@ -17,6 +17,7 @@
 #include "engine/game_window.h"
 #include "engine/music_player.h"
 #include "engine/platform.h"
+#include "engine/web_page.h"
 #include "gui/gui_manager.h"
 #include "gui/log_folder.h"
 #include "gui/script_loader.h"
@@ -38,7 +39,7 @@ std::string log_folder_of(const char* script) {
 
 void load_scores_and_gui() {
     // 3. The high-score table; without the file the ten "..." rows stay.
-    high_scores.load_scores("scores");
+    high_scores.load_scores(scores_file_path);
     // 4.-6. The GUI: its table, the menu script, the application's functions.
     gui.gui_init();
     // The loader makes no folders, and a copy of the data may come without

@@ -2,6 +2,8 @@
 
 #include <stdint.h>
 
+#include "gfx/web_surfaces.h"
+
 namespace {
 
 // Whether the fast conversion covers this pair: a 24-bit image with the
@@ -58,7 +60,7 @@ SDL_Surface* display_format(SDL_Surface* loaded) {
         SDL_UnlockSurface(loaded);
     if (loaded->flags & SDL_SRCCOLORKEY) {
         Uint8 r, g, b;
-        SDL_GetRGB(loaded->format->colorkey, loaded->format, &r, &g, &b);
+        SDL_GetRGB(surface_color_key(loaded), loaded->format, &r, &g, &b);
         const Uint32 rle = (loaded->flags & SDL_RLEACCELOK) ? SDL_RLEACCEL : 0;
         SDL_SetColorKey(same, SDL_SRCCOLORKEY | rle, SDL_MapRGB(same->format, r, g, b));
     }

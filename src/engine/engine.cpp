@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 
 #include "engine/catalogue.h"
 #include "engine/game_window.h"
@@ -44,6 +45,12 @@ int open_game_mixer() {
 int engine_init(int width, int height, int bits_per_pixel, unsigned video_flags) {
     audio_ok = 1;
     // Ctrl-C and termination requests close the game like its window does.
+#ifdef __EMSCRIPTEN__
+    // Emscripten starts with a file-creation mask of 0777, so the files the
+    // game writes (the high-score table) would be stored without read
+    // permission and refused on the next visit; the usual mask instead.
+    umask(022);
+#endif
     catch_quit_signals();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_AUDIO) < 0) {
         fprintf(stderr, "Problem: %s\n", SDL_GetError());

@@ -39,6 +39,11 @@ SDL_Cursor* blank_cursor = nullptr;
 // "shown", but blank, on both runtimes. Without a window of its own (tests)
 // it is plainly hidden.
 void apply_cursor() {
+#ifdef __EMSCRIPTEN__
+    // The page hides the system's pointer over its canvas (page.css); the
+    // browser's SDL has no cursors of its own to set.
+    return;
+#endif
     if (!picture_window()) {
         SDL_ShowCursor(cursor_wanted);
         return;
@@ -173,8 +178,15 @@ SDL_Surface* open_game_window(int width, int height, int bits_per_pixel, unsigne
     if (picture)
         SDL_FreeSurface(picture);
     const SDL_PixelFormat* f = window->format;
+#ifdef __EMSCRIPTEN__
+    // The browser's window is 32 bits whatever is asked; the game keeps its
+    // own 16-bit picture, which show_picture copies to the page's canvas.
+    picture = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, bits_per_pixel, 0xf800, 0x07e0,
+                                   0x001f, 0);
+#else
     picture = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, f->BitsPerPixel, f->Rmask,
                                    f->Gmask, f->Bmask, f->Amask);
+#endif
     if (!picture)
         return nullptr;
     if (f->palette && picture->format->palette)

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "gfx/web_surfaces.h"
+
 namespace {
 
 uint16_t le16(const uint8_t* p) {
@@ -470,8 +472,16 @@ SDL_RWops* checked_source(const char* path, std::vector<uint8_t>& bytes, media_c
 
 SDL_Surface* load_checked_bmp(const char* path) {
     std::vector<uint8_t> bytes;
+#ifdef __EMSCRIPTEN__
+    // The browser's SDL reads no BMP: our own surfaces take the checked bytes.
+    if (read_media_file(path, bytes) != media_accepted ||
+        check_bmp(bytes.data(), bytes.size()) != media_accepted)
+        return nullptr;
+    return web_load_bmp(bytes.data(), bytes.size());
+#else
     SDL_RWops* source = checked_source(path, bytes, check_bmp);
     return source ? SDL_LoadBMP_RW(source, 1) : nullptr;
+#endif
 }
 
 Mix_Chunk* load_checked_wav(const char* path) {
@@ -485,7 +495,13 @@ Mix_Music* load_checked_music(const char* path, std::vector<uint8_t>& bytes) {
     SDL_RWops* source = checked_source(path, bytes, check_ogg);
     // Ogg only: the mixer does not go on to guess at other formats. It frees
     // the source with the music (and at once when it refuses the bytes).
+#ifdef __EMSCRIPTEN__
+    // The browser's mixer knows no types: it hands the bytes to the page's
+    // audio decoder, which tells Ogg by its header.
+    Mix_Music* music = source ? Mix_LoadMUS_RW(source) : nullptr;
+#else
     Mix_Music* music = source ? Mix_LoadMUSType_RW(source, MUS_OGG, 1) : nullptr;
+#endif
     if (!music)
         bytes.clear();
     return music;

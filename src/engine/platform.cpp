@@ -176,17 +176,73 @@ void sdl_mouse(int* x, int* y) {
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+// The browser's SDL numbers keys by their USB usage (SDL 2's scancodes); the
+// game knows a key's place as SDL 1.2 on X11 gives it, the X keycode. The
+// places of the letters, digits, punctuation, arrows and the keys the game
+// and its settings use; 0 (no place) for the others, which the walking keys
+// then tell by their letter.
+const uint8_t x11_place_of_usb[83] = {
+    0,  0,  0,  0,  38, 56, 54, 40, 26, 41, 42, 43,  31, 44, 45, 46, 58,  57,  32,  33, 24,
+    27, 39, 28, 30, 55, 25, 53, 29, 52, 10, 11, 12,  13, 14, 15, 16, 17,  18,  19,  36, 9,
+    22, 23, 65, 20, 21, 34, 35, 51, 0,  47, 48, 49,  59, 60, 61, 0,  0,   0,   0,   0,  0,
+    0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  0,  110, 0,  0,  0,  0,  114, 113, 116, 111};
+
+void place_browser_key(SDL_Event* event) {
+    if (event->type != SDL_KEYDOWN && event->type != SDL_KEYUP)
+        return;
+    const int usb = event->key.keysym.scancode;
+    event->key.keysym.scancode =
+        static_cast<SDL_Scancode>(usb >= 0 && usb < 83 ? x11_place_of_usb[usb] : 0);
+}
+
+// The browser's SDL can take events from its queue but not look at them
+// without taking them: taken in order, they wait here for the seam's peeks.
+SDL_Event held_events[128];
+int held_count = 0;
+#endif
+
+// SDL_PeepEvents over the whole queue (pumped by the caller): copies up to
+// `count` events from its front into `events` (null: only counts them) and
+// takes them away when `take` is set; how many, or -1.
+int peep_sdl_events(SDL_Event* events, int count, bool take) {
+#ifdef __EMSCRIPTEN__
+    SDL_Event event;
+    while (held_count < 128 && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) == 1) {
+        place_browser_key(&event);
+        held_events[held_count++] = event;
+    }
+    const int n = count < held_count ? count : held_count;
+    if (events)
+        memcpy(events, held_events, sizeof(SDL_Event) * n);
+    if (take) {
+        memmove(held_events, held_events + n, sizeof(SDL_Event) * (held_count - n));
+        held_count -= n;
+    }
+    return n;
+#else
+    if (!events)
+        return SDL_PollEvent(nullptr);
+    return SDL_PeepEvents(events, count, take ? SDL_GETEVENT : SDL_PEEKEVENT, SDL_ALLEVENTS);
+#endif
+}
+
 // Whether `event`, just taken from SDL's queue, is a repeat of a key that is
 // no longer held (engine/key_repeat_guard.h), on a runtime that makes such
 // repeats: the events still queued tell a quick tap from one.
 bool stale_repeat(const SDL_Event& event) {
     if (event.type != SDL_KEYDOWN || !runtime_repeats_released_keys())
         return false;
+#ifdef __EMSCRIPTEN__
+    // The browser's SDL repeats only keys that are held.
+    return false;
+#else
     SDL_Event behind[128];
-    const int seen = SDL_PeepEvents(behind, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    const int seen = peep_sdl_events(behind, 128, false);
     int key_count = 0;
     const uint8_t* key_state = SDL_GetKeyState(&key_count);
     return is_orphan_repeat(event, key_state, key_count, behind, seen > 0 ? seen : 0);
+#endif
 }
 
 }  // namespace
@@ -198,7 +254,7 @@ bool stale_repeat(const SDL_Event& event) {
 // turn.
 int take_sdl_event(SDL_Event* event) {
     for (;;) {
-        const int got = SDL_PeepEvents(event, 1, SDL_GETEVENT, SDL_ALLEVENTS);
+        const int got = peep_sdl_events(event, 1, true);
         if (got <= 0)
             return got < 0 ? -1 : 0;
         // Dropped before anything hears of it: no player pressed it, and the
@@ -221,7 +277,7 @@ namespace {
 // at most 128.
 int sdl_pending() {
     SDL_Event ahead[128];
-    const int seen = SDL_PeepEvents(ahead, 128, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    const int seen = peep_sdl_events(ahead, 128, false);
     return seen > 0 ? seen : 0;
 }
 
@@ -256,8 +312,10 @@ int platform_seam::poll_event(SDL_Event* event) {
     if (give_quit_event(*this, event))
         return 1;
     // A null event only asks whether one is pending.
-    if (!event)
-        return SDL_PollEvent(nullptr);
+    if (!event) {
+        SDL_PumpEvents();
+        return peep_sdl_events(nullptr, 1, false) > 0 ? 1 : 0;
+    }
     return take_oldest_event(*this, event) > 0 ? 1 : 0;
 }
 
@@ -267,7 +325,7 @@ int platform_seam::peek_events(SDL_Event* events, int count) {
     if (give_quit_event(*this, events))
         return 1;
     SDL_PumpEvents();
-    const int seen = SDL_PeepEvents(events, count, SDL_PEEKEVENT, SDL_ALLEVENTS);
+    const int seen = peep_sdl_events(events, count, false);
     for (int i = 0; i < seen; ++i)
         map_pointer(&events[i]);
     return seen < 0 ? 0 : seen;
@@ -326,7 +384,15 @@ int platform_seam::channel_playing(int channel) {
     return Mix_Playing(channel);
 }
 int platform_seam::volume_chunk(Mix_Chunk* chunk, int volume) {
+#ifdef __EMSCRIPTEN__
+    // The browser's mixer has no volume per sound: each plays at its
+    // channel's volume.
+    (void)chunk;
+    (void)volume;
+    return MIX_MAX_VOLUME;
+#else
     return Mix_VolumeChunk(chunk, volume);
+#endif
 }
 int platform_seam::volume_channels(int volume) {
     return Mix_Volume(-1, volume);
@@ -338,7 +404,13 @@ int platform_seam::set_panning(int channel, uint8_t left, uint8_t right) {
     return Mix_SetPanning(channel, left, right);
 }
 int platform_seam::fade_in_music(Mix_Music* music, int loops, int ms) {
+#ifdef __EMSCRIPTEN__
+    // The browser's mixer fades nothing in: the piece starts at once.
+    (void)ms;
+    return Mix_PlayMusic(music, loops);
+#else
     return ms > 0 ? Mix_FadeInMusic(music, loops, ms) : Mix_PlayMusic(music, loops);
+#endif
 }
 int platform_seam::fade_out_music(int ms) {
     return Mix_FadeOutMusic(ms);

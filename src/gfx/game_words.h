@@ -23,6 +23,8 @@ constexpr const char* top_ten = "A top-ten score!";
 // by the shortcut file's path.
 constexpr const char* email_optional = "Optional: leave it empty and press Return.";
 constexpr const char* email_sent_when = "It is sent only when you open the file";
+// In the browser the page goes to the hall of fame after the Return.
+constexpr const char* email_sent_web = "It is sent with your score to the hall of fame.";
 
 // The controls, over the field at the first game of a run.
 constexpr int control_line_count = 6;

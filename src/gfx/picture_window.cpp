@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "gfx/web_surfaces.h"
+
 namespace {
 
 SDL_Surface* window_surface = nullptr;
@@ -135,6 +137,11 @@ picture_placement current_placement() {
 void show_picture(SDL_Surface* picture) {
     if (!picture)
         return;
+#ifdef __EMSCRIPTEN__
+    // The page's canvas takes the picture as it is; CSS enlarges it.
+    web_show_picture(picture);
+    return;
+#endif
     if (!window_surface || window_surface == picture) {
         SDL_Flip(picture);
         return;

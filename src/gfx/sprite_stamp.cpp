@@ -1,5 +1,7 @@
 #include "gfx/sprite_stamp.h"
 
+#include "gfx/web_surfaces.h"
+
 namespace {
 
 bool same_format(const sprite_stamp& stamp, const SDL_PixelFormat* f) {
@@ -21,7 +23,7 @@ int make_stamp(sprite_stamp& stamp, SDL_Surface* surface) {
     // An RLE-accelerated surface keeps its pixels only while locked.
     if (SDL_LockSurface(surface) != 0)
         return 0;
-    const Uint32 key = f->colorkey;
+    const Uint32 key = surface_color_key(surface);
     int n = 0;
     int runs = 0;
     for (int y = 0; y < surface->h; ++y) {
@@ -73,7 +75,7 @@ int draw_stamp(const sprite_stamp& stamp, SDL_Surface* target, const SDL_Rect& f
     if (!s || !target || !target->pixels || SDL_MUSTLOCK(target) || target == s)
         return 0;
     if (!(s->flags & SDL_SRCCOLORKEY) || (s->flags & SDL_SRCALPHA) ||
-        s->format->colorkey != stamp.key || !same_format(stamp, s->format) ||
+        surface_color_key(s) != stamp.key || !same_format(stamp, s->format) ||
         !same_format(stamp, target->format))
         return 0;
     // The destination rectangle clipped as SDL clips it: a pixel is written

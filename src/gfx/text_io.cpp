@@ -11,7 +11,14 @@ int sdl_poll(SDL_Event* e) {
     return SDL_PollEvent(e);
 }
 int sdl_wait(SDL_Event* e) {
+#ifdef __EMSCRIPTEN__
+    // The browser's SDL has no waiting call: its loop, sleeping as it would.
+    while (!SDL_PollEvent(e))
+        SDL_Delay(10);
+    return 1;
+#else
     return SDL_WaitEvent(e);
+#endif
 }
 int never_stop() {
     return 0;

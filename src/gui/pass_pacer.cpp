@@ -47,10 +47,19 @@ void pass_pacer::wait_for_next_pass() {
         // A frame or more behind: the passes missed are not made up.
         origin_ = now;
         count_ = 0;
+#ifdef __EMSCRIPTEN__
+        platform().delay(0);  // the page's moment, as below
+#endif
         return;
     }
     if (ahead > 0)
         platform().delay(static_cast<uint32_t>(ahead));
+#ifdef __EMSCRIPTEN__
+    // In the browser the page draws and takes input only while the program
+    // sleeps: even a late pass hands it a moment.
+    else
+        platform().delay(0);
+#endif
     // A second's passes are due: the next second counts from its end, which
     // keeps count_ small.
     if (count_ >= rate_) {

@@ -44,6 +44,17 @@ std::string submission_line(const vxr_submission& submission) {
            "&rand=" + std::to_string(submission.rand) + "&check=" + submission.check;
 }
 
+std::string verify_report(const replay_file& file, const replay_outcome& outcome) {
+    char line[96];
+    snprintf(line, sizeof line, "score %d, passes %u, state hash %s\n",
+             static_cast<int>(outcome.score), static_cast<unsigned>(outcome.passes),
+             outcome.matches ? "matches" : "differs");
+    std::string report = line;
+    if (file.header.has_submission)
+        report += submission_line(file.header.submission) + "\n";
+    return report;
+}
+
 namespace {
 
 // The screen and the catalogue of the game without a window or a sound
@@ -82,10 +93,7 @@ int verify_replay_command(const char* path) {
         return 2;
     replay_outcome outcome;
     replay_game(file, false, replay_hooks(), outcome);
-    printf("score %d, passes %u, state hash %s\n", static_cast<int>(outcome.score),
-           static_cast<unsigned>(outcome.passes), outcome.matches ? "matches" : "differs");
-    if (file.header.has_submission)
-        printf("%s\n", submission_line(file.header.submission).c_str());
+    fputs(verify_report(file, outcome).c_str(), stdout);
     fflush(stdout);
     if (!outcome.desync.empty())
         fprintf(stderr, "replay: %s: %s\n", path, outcome.desync.c_str());

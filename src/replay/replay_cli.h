@@ -24,3 +24,8 @@ int verify_replay_command(const char* path);
 
 // The second line of --verify for a submission (without the newline).
 std::string submission_line(const vxr_submission& submission);
+
+// What --verify prints for the game of `file` that came to `outcome`: the
+// score line and, for a replay with a submission, the submission line, each
+// ending in a newline. A watch in the page ends with the same text.
+std::string verify_report(const replay_file& file, const replay_outcome& outcome);

@@ -1,5 +1,6 @@
 // The MD5 digest (RFC 1321) as text, for the check value of a score
-// submission. The digest itself comes from nettle.
+// submission. The digest itself comes from nettle (in the browser build from
+// score/md5_rfc1321.h).
 #pragma once
 
 #include <string>

@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/file_replace.h"
 #include "engine/platform.h"
+#include "engine/web_page.h"
 #include "gfx/font.h"
 #include "gfx/game_words.h"
 #include "gfx/picture_window.h"
@@ -17,7 +18,9 @@
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 const char shortcut_path[] = "The Best Players.url";
+#endif
 // The game's identifier at the score server: the gid key and the first two
 // characters of the check input.
 const char game_id[] = "76";
@@ -43,6 +46,7 @@ void draw_centred_tail(int y, const char* text) {
     draw_text(screen, (screen->w - text_width(shown.c_str())) / 2, y, shown.c_str());
 }
 
+#ifndef __EMSCRIPTEN__
 // The shortcut file's full path, for the player to find it: the file is
 // written in the working directory.
 std::string shortcut_full_path() {
@@ -51,6 +55,7 @@ std::string shortcut_full_path() {
         return shortcut_path;
     return std::string(dir) + "/" + shortcut_path;
 }
+#endif
 
 // The e-mail prompt over what end_of_game left on the screen, with what
 // becomes of the address under the field.
@@ -62,26 +67,39 @@ void ask_email(char* email, size_t capacity) {
     draw_text(screen, 250, 300, "Write your e-mail:");
     const int below = 340 + 2 * font.height;
     draw_centred_tail(below, words::email_optional);
+#ifdef __EMSCRIPTEN__
+    draw_centred_tail(below + font.height, words::email_sent_web);
+#else
     draw_centred_tail(below + font.height, words::email_sent_when);
     draw_centred_tail(below + 2 * font.height, shortcut_full_path().c_str());
+#endif
     // Keys pressed before the prompt showed (right after the name's Return)
     // were not meant for the address.
     discard_typed_ahead();
     input_text(screen, 200, 340, 300, email, capacity);
 }
 
+// The submission's address: the base, the page and the query.
+std::string submission_address(const std::string& name, int score, const char* email, int r,
+                               const char* secret) {
+    // The server checks the name as the player typed it, not as encoded.
+    std::string address = std::string(score_base_url()) + "/score.php?gid=" + game_id;
+    address += "&player=" + percent_encode(name) + "&score=" + decimal(score);
+    address += "&email=" + percent_encode(email) + "&rand=" + decimal(r);
+    address += "&check=" + score_check(name, score, r, secret);
+    return address;
+}
+
+#ifndef __EMSCRIPTEN__
 // The INI text of the shortcut: CR LF between lines, none after the last.
 std::string shortcut_text(const std::string& name, int score, const char* email, int r,
                           const char* secret) {
-    const std::string base = score_base_url();
-    // The server checks the name as the player typed it, not as encoded.
-    std::string text = "[DEFAULT]\r\nBASEURL=" + base + "\r\n[InternetShortcut]\r\nURL=" + base;
-    text += "/score.php?gid=" + std::string(game_id) + "&player=" + percent_encode(name);
-    text += "&score=" + decimal(score) + "&email=" + percent_encode(email);
-    text += "&rand=" + decimal(r) + "&check=" + score_check(name, score, r, secret);
+    std::string text = "[DEFAULT]\r\nBASEURL=" + std::string(score_base_url());
+    text += "\r\n[InternetShortcut]\r\nURL=" + submission_address(name, score, email, r, secret);
     text += "\r\nModified=0";
     return text;
 }
+#endif
 
 }  // namespace
 
@@ -131,9 +149,16 @@ int write_score_shortcut(int row, const char* name, size_t name_size, int score,
     if (platform().quit_requested())
         return 0;
     const int r = platform().random() % 1000000;
+#ifdef __EMSCRIPTEN__
+    // In the browser the page itself goes to the submission, as opening the
+    // shortcut would take the player there.
+    if (!open_page_address(submission_address(player, score, email, r, secret).c_str()))
+        return 0;
+#else
     const std::string text = shortcut_text(player, score, email, r, secret);
     if (!replace_file(shortcut_path, text.data(), text.size()))
         return 0;
+#endif
     if (sent) {
         sent->name = player;
         sent->score = score;

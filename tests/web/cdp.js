@@ -1,0 +1,158 @@
+// A small client of Chromium's DevTools protocol over --remote-debugging-pipe
+// (JSON messages ended by a zero byte on descriptors 3 and 4), and the
+// loopback server of serve.py, for the browser build's tests. Every wait has
+// a time limit.
+'use strict';
+
+const child_process = require('child_process');
+const fs = require('fs');
+const path = require('path');
+
+// Starts serve.py on `webDir` and `replayDir`; resolves with {base, stop}.
+function startServer(webDir, replayDir) {
+    return new Promise((resolve, reject) => {
+        const server = child_process.spawn('python3', [path.join(__dirname, 'serve.py'), webDir, replayDir],
+                                           {stdio: ['ignore', 'pipe', 'inherit']});
+        let text = '';
+        const timer = setTimeout(() => reject(new Error('the test server did not start')), 20000);
+        server.stdout.on('data', (chunk) => {
+            text += chunk;
+            const match = /port (\d+)/.exec(text);
+            if (match) {
+                clearTimeout(timer);
+                resolve({base: 'http://127.0.0.1:' + match[1], stop: () => server.kill('SIGTERM')});
+            }
+        });
+        server.on('exit', () => reject(new Error('the test server ended')));
+    });
+}
+
+class browser {
+    // Chromium headless with a profile in `profileDir`; its console lines go
+    // to `onConsole`.
+    constructor(profileDir, onConsole) {
+        const program = ['chromium', 'chromium-browser'].map(which).find((p) => p);
+        if (!program)
+            throw new Error('SKIP: chromium is not installed (tools/setup.sh installs it)');
+        this.process = child_process.spawn(program, [
+            '--headless', '--no-sandbox', '--disable-gpu', '--hide-scrollbars', '--mute-audio',
+            '--autoplay-policy=no-user-gesture-required', '--user-data-dir=' + profileDir,
+            '--remote-debugging-pipe', 'about:blank'], {stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe']});
+        this.process.stderr.on('data', () => {});
+        this.next = 0;
+        this.waiting = new Map();
+        this.listeners = [];
+        this.onConsole = onConsole || (() => {});
+        let pending = Buffer.alloc(0);
+        this.process.stdio[4].on('data', (chunk) => {
+            pending = Buffer.concat([pending, chunk]);
+            let end;
+            while ((end = pending.indexOf(0)) >= 0) {
+                const message = JSON.parse(pending.subarray(0, end).toString('utf8'));
+                pending = pending.subarray(end + 1);
+                this.take(message);
+            }
+        });
+    }
+
+    take(message) {
+        if (message.id !== undefined && this.waiting.has(message.id)) {
+            const {resolve, reject} = this.waiting.get(message.id);
+            this.waiting.delete(message.id);
+            if (message.error)
+                reject(new Error(JSON.stringify(message.error)));
+            else
+                resolve(message.result);
+            return;
+        }
+        if (message.method === 'Runtime.consoleAPICalled') {
+            this.onConsole(message.params.args.map((a) => a.value !== undefined ? a.value : a.description).join(' '));
+        } else if (message.method === 'Runtime.exceptionThrown') {
+            const details = message.params.exceptionDetails;
+            this.onConsole('EXCEPTION ' + (details.exception && (details.exception.description || JSON.stringify(details.exception)) || details.text));
+        } else if (message.method === 'Log.entryAdded') {
+            this.onConsole('LOG ' + message.params.entry.text);
+        }
+        for (const listener of this.listeners)
+            listener(message);
+    }
+
+    // Sends one command (to the page's session once attached) and resolves
+    // with its result.
+    call(method, params, timeoutMs) {
+        const id = ++this.next;
+        const message = {id, method, params: params || {}};
+        if (this.session && !method.startsWith('Target.'))
+            message.sessionId = this.session;
+        this.process.stdio[3].write(JSON.stringify(message) + '\0');
+        return new Promise((resolve, reject) => {
+            const timer = setTimeout(() => reject(new Error('chromium did not answer ' + method)),
+                                     timeoutMs || 60000);
+            this.waiting.set(id, {
+                resolve: (r) => { clearTimeout(timer); resolve(r); },
+                reject: (e) => { clearTimeout(timer); reject(e); }
+            });
+        });
+    }
+
+    // A page of `width` x `height` with console, exceptions and log on.
+    async openPage(width, height) {
+        const target = await this.call('Target.createTarget', {url: 'about:blank'});
+        const attached = await this.call('Target.attachToTarget', {targetId: target.targetId, flatten: true});
+        this.session = attached.sessionId;
+        await this.call('Page.enable');
+        await this.call('Runtime.enable');
+        await this.call('Log.enable');
+        await this.call('Emulation.setDeviceMetricsOverride',
+                        {width, height, deviceScaleFactor: 1, mobile: false});
+    }
+
+    // The value of `expression` in the page.
+    async evaluate(expression) {
+        const answer = await this.call('Runtime.evaluate', {expression, returnByValue: true});
+        if (answer.exceptionDetails)
+            throw new Error('page error in ' + expression + ': ' + JSON.stringify(answer.exceptionDetails));
+        return answer.result.value;
+    }
+
+    // Polls `expression` until it gives a true value or `timeoutMs` passes;
+    // resolves with the value, null on time-out.
+    async waitFor(expression, timeoutMs) {
+        const until = Date.now() + timeoutMs;
+        while (Date.now() < until) {
+            const value = await this.evaluate(expression);
+            if (value)
+                return value;
+            await sleep(100);
+        }
+        return null;
+    }
+
+    async screenshot(file) {
+        const shot = await this.call('Page.captureScreenshot', {format: 'png'});
+        fs.writeFileSync(file, Buffer.from(shot.data, 'base64'));
+    }
+
+    close() {
+        this.process.kill('SIGTERM');
+    }
+}
+
+function which(name) {
+    for (const dir of (process.env.PATH || '').split(':')) {
+        const candidate = path.join(dir, name);
+        try {
+            fs.accessSync(candidate, fs.constants.X_OK);
+            return candidate;
+        } catch (e) {
+            // not here
+        }
+    }
+    return null;
+}
+
+function sleep(ms) {
+    return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+module.exports = {startServer, browser, sleep};
