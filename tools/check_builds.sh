@@ -1,5 +1,5 @@
 #!/bin/bash
-# check_builds.sh [reference build]: the same game on every build. A replay
+# check_builds.sh [--gate] [reference build]: the same game on every build. A replay
 # recorded on one build must verify on any other, and the data forge must make
 # the same bytes everywhere (a replay names its game data by their hash). So
 # the game and the forge are built again in two more ways beside the reference
@@ -30,6 +30,14 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
+# --gate: the gate's share, which leaves the clang build to the full run for
+# time; in the gate the browser build, compiled by clang for WebAssembly,
+# plays every golden game to the same end (tools/check_web.sh).
+gate=0
+if [ "${1:-}" = --gate ]; then
+    gate=1
+    shift
+fi
 reference=${1:-build}
 
 fail_count=0
@@ -205,7 +213,9 @@ else
         "(AVX2 and FMA); on arm64 the reference build itself already has FMA"
     clang_flags=""
 fi
-if command -v clang++ >/dev/null; then
+if [ $gate = 1 ]; then
+    say "SKIPPED build-clang in the gate (the full run builds it)"
+elif command -v clang++ >/dev/null; then
     check_build build-clang "clang -O2 ${clang_flags:-for the baseline processor}" clang clang++ \
         "$clang_flags"
 else
