@@ -37,6 +37,7 @@
 #include "bench_support.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/platform.h"
 #include "gui/gui_manager.h"
 
@@ -80,14 +81,14 @@ void set_up_program() {
         return;
     done = true;
     use_dummy_drivers();
-    screen = bench_screen();
+    engine_ctx().screen = bench_screen();
     const char* dir = getenv("VEXALON_DATA_DIR");
     const std::string path = dir ? dir : VEXALON_BUILD_DATA_DIR;
     if (chdir(path.c_str()) != 0) {
         fprintf(stderr, "no game data in %s: build the vexalon_data target first\n", path.c_str());
         exit(1);
     }
-    audio_ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && open_game_mixer() == 0;
+    engine_ctx().audio_ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && open_game_mixer() == 0;
     if (!load_catalogue("datalist")) {
         fprintf(stderr, "no catalogue in %s: build the vexalon_data target first\n", path.c_str());
         exit(1);
@@ -157,7 +158,7 @@ void load_whole_catalogue(benchmark::State& state) {
     const double reference = (reference_before + reference_blit_ns()) / 2;
     state.counters["ratio_to_blit"] = loading / static_cast<double>(state.iterations()) / reference;
     load_catalogue("datalist");
-    set_cursor_sprite(images[img_cursor]);
+    set_cursor_sprite(engine_ctx().images[img_cursor]);
 }
 BENCHMARK(load_whole_catalogue);
 
@@ -241,4 +242,6 @@ BENCHMARK(peak_memory_session)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return run_benchmarks(argc, argv);
+}

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/engine_context.h"
 #include "font_builder.h"
 
 namespace {
@@ -33,6 +34,18 @@ SDL_Surface* stand_in_font() {
 }
 
 }  // namespace
+
+int run_benchmarks(int argc, char** argv) {
+    // Static: SDL's exit handler may still read the context after main.
+    static engine_context context;
+    set_current_context(&context);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 SDL_Surface* bench_screen() {
     if (video)

@@ -22,6 +22,7 @@
 #include "bench_support.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/frame_input.h"
 #include "engine/platform.h"
 #include "game/bonus.h"
@@ -59,7 +60,7 @@ void load_data() {
     if (loaded)
         return;
     loaded = true;
-    screen = bench_screen();
+    engine_ctx().screen = bench_screen();
     set_platform(&still);
     const char* dir = getenv("VEXALON_DATA_DIR");
     const std::string path = dir ? dir : VEXALON_BUILD_DATA_DIR;
@@ -143,7 +144,7 @@ void game_pass_heavy_scene(benchmark::State& state) {
         ratio_timer timer(state);
         for (auto _ : state) {
             game.run_frame();
-            SDL_Flip(screen);
+            SDL_Flip(engine_ctx().screen);
             benchmark::ClobberMemory();
         }
     }
@@ -182,4 +183,6 @@ BENCHMARK(draw_pass_heavy_scene);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return run_benchmarks(argc, argv);
+}

@@ -84,4 +84,6 @@ BENCHMARK(scaled_present)->Arg(1)->Arg(2)->Arg(3)->Arg(4);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return run_benchmarks(argc, argv);
+}

@@ -12,6 +12,7 @@
 
 #include "bench_support.h"
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/platform.h"
 #include "gfx/font.h"
 #include "gui/button.h"
@@ -31,9 +32,9 @@ int one_pass(int32_t, int32_t, int32_t, intptr_t) {
 }
 
 void set_up() {
-    if (screen)
+    if (engine_ctx().screen)
         return;
-    screen = bench_screen();
+    engine_ctx().screen = bench_screen();
     font_init(bench_font_image());
     set_platform(&mouse);
 }
@@ -113,4 +114,6 @@ BENCHMARK(pass_full_table_500_objects);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return run_benchmarks(argc, argv);
+}

@@ -26,6 +26,7 @@
 #include "app/startup.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/engine_start.h"
 #include "engine/music_player.h"
 #include "engine/platform.h"
@@ -124,6 +125,9 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The engine's state for the whole run (exit handlers may still read it).
+    static engine_context context;
+    set_current_context(&context);
     const bool first_pass = argc >= 2 && strcmp(argv[1], "first-pass") == 0;
     const bool whole_session = argc >= 2 && strcmp(argv[1], "session") == 0;
     if (!first_pass && !whole_session) {
@@ -151,7 +155,7 @@ int main(int argc, char** argv) {
 
     gui.run_event_loop();
     game.clear();
-    background_music.free_all();
+    engine_ctx().background_music.free_all();
     free_catalogue();
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);

@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/platform.h"
 #include "font_builder.h"
 #include "fuzz_support.h"
@@ -59,22 +60,22 @@ void make_font() {
 
 // One pass of the widget part with a mouse event of `type` at (x, y).
 void pass(uint8_t type, int x, int y, uint8_t button, uint8_t state) {
-    memset(&current_event, 0, sizeof current_event);
-    current_event.type = type;
-    current_event.button.button = button;
-    current_event.button.state = state;
-    current_event.button.x = static_cast<Uint16>(x);
-    current_event.button.y = static_cast<Uint16>(y);
+    memset(&engine_ctx().current_event, 0, sizeof engine_ctx().current_event);
+    engine_ctx().current_event.type = type;
+    engine_ctx().current_event.button.button = button;
+    engine_ctx().current_event.button.state = state;
+    engine_ctx().current_event.button.x = static_cast<Uint16>(x);
+    engine_ctx().current_event.button.y = static_cast<Uint16>(y);
     gui.process_frame();
 }
 
 // One pass with a key press (sym and Unicode value), for a focused edit box.
 void key_pass(SDLKey sym, Uint16 unicode) {
-    memset(&current_event, 0, sizeof current_event);
-    current_event.type = SDL_KEYDOWN;
-    current_event.key.state = SDL_PRESSED;
-    current_event.key.keysym.sym = sym;
-    current_event.key.keysym.unicode = unicode;
+    memset(&engine_ctx().current_event, 0, sizeof engine_ctx().current_event);
+    engine_ctx().current_event.type = SDL_KEYDOWN;
+    engine_ctx().current_event.key.state = SDL_PRESSED;
+    engine_ctx().current_event.key.keysym.sym = sym;
+    engine_ctx().current_event.key.keysym.unicode = unicode;
     gui.process_frame();
 }
 

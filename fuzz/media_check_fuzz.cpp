@@ -19,6 +19,7 @@
 #include <string.h>
 
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/media_check.h"
 #include "fuzz_support.h"
 #include "gfx/primitives.h"
@@ -65,9 +66,9 @@ void feed_bmp(const uint8_t* data, size_t size) {
 
     // As the catalogue does it: keyed by the top-left pixel, converted, drawn.
     SDL_SetColorKey(image, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
-    SDL_BlitSurface(image, nullptr, screen, nullptr);
+    SDL_BlitSurface(image, nullptr, engine_ctx().screen, nullptr);
     if (SDL_Surface* converted = SDL_DisplayFormat(image)) {
-        SDL_BlitSurface(converted, nullptr, screen, nullptr);
+        SDL_BlitSurface(converted, nullptr, engine_ctx().screen, nullptr);
         SDL_FreeSurface(converted);
     }
     SDL_FreeSurface(image);

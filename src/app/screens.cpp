@@ -9,6 +9,7 @@
 #include "app/settings_screen.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/music_player.h"
 #include "game/game_scene.h"
 #include "gfx/font.h"
@@ -38,9 +39,10 @@ const SDL_Rect authors_area = {100, 100, 440, 350};
 
 void draw_menu_background() {
     // An empty slot leaves the screen as the last pass drew it.
-    if (images[img_menu_background] && screen) {
+    if (engine_ctx().images[img_menu_background] && engine_ctx().screen) {
         SDL_Rect at = {0, 0, 0, 0};
-        SDL_BlitSurface(images[img_menu_background], nullptr, screen, &at);
+        SDL_BlitSurface(engine_ctx().images[img_menu_background], nullptr, engine_ctx().screen,
+                        &at);
     }
 }
 
@@ -57,19 +59,19 @@ gui_object* show_only(const char* name) {
 }
 
 void flip_screen() {
-    if (screen)
-        show_picture(screen);
+    if (engine_ctx().screen)
+        show_picture(engine_ctx().screen);
 }
 
 // The line under the high-score table while a name is typed there: a new
 // best score or another top-ten one. Drawn in the table's red.
 void draw_entry_line(int row) {
-    if (!screen)
+    if (!engine_ctx().screen)
         return;
     const char* text = row == 0 ? words::new_best : words::top_ten;
     set_text_color(rgba_color{1.0f, 0.0f, 0.0f, 1.0f});
     const int y = 100 + (high_scores.count + 1) * font.height;
-    draw_text(screen, (screen->w - text_width(text)) / 2, y, text);
+    draw_text(engine_ctx().screen, (engine_ctx().screen->w - text_width(text)) / 2, y, text);
 }
 
 // Back on the main menu the score is ranked; a score that takes a row gets its
@@ -82,7 +84,7 @@ int end_of_game(score_submission& sent, bool& shortcut_written) {
     const int row = high_scores.insert_score(game_screen_scene->score);
     if (row == -1)
         return row;
-    play_sound(sounds[snd_high_score], 1);
+    play_sound(engine_ctx().sounds[snd_high_score], 1);
     // The table with the new row in red and an empty name, on both pages of
     // the screen; the menu's widgets wait until the loop runs again.
     // The line under the table goes on each page too, before the modal
@@ -103,15 +105,16 @@ int end_of_game(score_submission& sent, bool& shortcut_written) {
     discard_typed_ahead();
     // A termination signal ends the entry as Return would: the name typed so
     // far is saved, and the shortcut writer asks for no e-mail.
-    input_text(screen, 250, 100 + row * font.height, 100, entry.name, sizeof entry.name);
+    input_text(engine_ctx().screen, 250, 100 + row * font.height, 100, entry.name,
+               sizeof entry.name);
     // The table again without the line under it, for the e-mail prompt
     // that comes over it.
     if (main_menu)
         call_loop_function(main_menu);
     high_scores.save_scores("scores");
     shortcut_written = write_score_shortcut(row, entry.name, sizeof entry.name, entry.score, &sent);
-    if (click_sound)
-        play_sound(click_sound, 0);
+    if (engine_ctx().click_sound)
+        play_sound(engine_ctx().click_sound, 0);
     return row;
 }
 
@@ -121,14 +124,14 @@ int bt_quit(int32_t, int32_t, int32_t, intptr_t) {
 }
 
 int loop_main(int32_t, int32_t, int32_t, intptr_t) {
-    background_music.update();
+    engine_ctx().background_music.update();
     draw_menu_background();
-    high_scores.draw_scores(screen, 250, 100);
+    high_scores.draw_scores(engine_ctx().screen, 250, 100);
     return 0;
 }
 
 int loop_authors(int32_t, int32_t, int32_t, intptr_t) {
-    background_music.update();
+    engine_ctx().background_music.update();
     draw_menu_background();
     if (!authors_file) {
         authors_file = fopen("english.txt", "r");
@@ -138,32 +141,33 @@ int loop_authors(int32_t, int32_t, int32_t, intptr_t) {
     }
     rewind(authors_file);
     SDL_Rect clip = authors_area;
-    SDL_SetClipRect(screen, &clip);
+    SDL_SetClipRect(engine_ctx().screen, &clip);
     set_text_color(rgba_color{1.0f, 1.0f, 1.0f, 1.0f});
     // A line longer than the buffer comes in pieces, each wrapped on its own.
     char line[1024];
     int offset = 0;
     while (fgets(line, sizeof line, authors_file)) {
-        offset += draw_text_wrapped(screen, authors_area.x, authors_area.y + offset, line);
+        offset +=
+            draw_text_wrapped(engine_ctx().screen, authors_area.x, authors_area.y + offset, line);
     }
-    SDL_SetClipRect(screen, nullptr);
+    SDL_SetClipRect(engine_ctx().screen, nullptr);
     return 0;
 }
 
 int loop_game(int32_t, int32_t, int32_t, intptr_t) {
     game_scene& played = *game_screen_scene;
-    const int ended = recorder.frame(played, current_event);
+    const int ended = recorder.frame(played, engine_ctx().current_event);
     // A close request or a termination signal ends the program after this
     // pass: the game's record ends here too. The replay is written before
     // the name entry, which a lost display could cut short.
-    if ((ended || current_event.type == SDL_QUIT) && recorder.finish(played))
+    if ((ended || engine_ctx().current_event.type == SDL_QUIT) && recorder.finish(played))
         recorder.write(last_replay_path);
     if (ended) {
         played.clear();
         // The game's piece fades out now, under the name entry; the menus'
         // comes back once the main menu's passes run again.
-        background_music.request(music_menu);
-        background_music.update();
+        engine_ctx().background_music.request(music_menu);
+        engine_ctx().background_music.update();
         score_submission sent;
         bool shortcut_written = false;
         if (end_of_game(sent, shortcut_written) == 0) {
@@ -182,7 +186,7 @@ int loop_game(int32_t, int32_t, int32_t, intptr_t) {
     } else {
         // After the frame, which the recorder sees alone: no music call goes
         // into a replay.
-        background_music.update();
+        engine_ctx().background_music.update();
     }
     return 0;
 }
@@ -197,9 +201,9 @@ int a_game(int32_t, int32_t, int32_t, intptr_t) {
     // Held keys steer the player; repeats would read as fresh presses. Key
     // repeat stays off for the rest of the run.
     SDL_EnableKeyRepeat(0, 0);
-    play_sound(sounds[snd_game_start], 2);
+    play_sound(engine_ctx().sounds[snd_game_start], 2);
     // The menus' piece fades out, the game's fades in over the first frames.
-    background_music.request(music_game);
+    engine_ctx().background_music.request(music_game);
     // Resets the game and starts its frame clock afresh (the first frame
     // covers the time from the click on Play, one pass, not from the
     // previous game's last frame), seeding the generator for the record.

@@ -8,6 +8,7 @@
 
 #include "app/screens.h"
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/frame_reader.h"
 #include "engine/game_window.h"
 #include "engine/held_keys.h"
@@ -125,17 +126,17 @@ void take_key(const SDL_keysym& key) {
 }
 
 void draw_line(int x, int y, const char* text) {
-    if (!screen)
+    if (!engine_ctx().screen)
         return;
     set_text_color(label_white);
-    draw_text(screen, x, y, text);
+    draw_text(engine_ctx().screen, x, y, text);
 }
 
 int loop_settings(int32_t, int32_t, int32_t, intptr_t) {
-    background_music.update();
+    engine_ctx().background_music.update();
     draw_menu_background();
-    if (waiting_for != choice_count && current_event.type == SDL_KEYDOWN)
-        take_key(current_event.key.keysym);
+    if (waiting_for != choice_count && engine_ctx().current_event.type == SDL_KEYDOWN)
+        take_key(engine_ctx().current_event.key.keysym);
     // Alt+Return may switch the window while the screen is up.
     gui_object* found = gui.find_check_box("fullscreen_check");
     if (found && found->kind == kind_check_box)
@@ -171,7 +172,7 @@ int on_sound_volume(int32_t, int32_t, int32_t value, intptr_t) {
     if (value == player_settings.sound_volume)
         return 0;
     player_settings.sound_volume = value;
-    if (audio_ok)
+    if (engine_ctx().audio_ok)
         platform().volume_channels(mixer_volume(value));
     save_player_settings();
     return 0;
@@ -181,7 +182,7 @@ int on_music_volume(int32_t, int32_t, int32_t value, intptr_t) {
     if (value == player_settings.music_volume)
         return 0;
     player_settings.music_volume = value;
-    if (audio_ok)
+    if (engine_ctx().audio_ok)
         platform().volume_music(mixer_volume(value));
     save_player_settings();
     return 0;
@@ -234,7 +235,7 @@ void apply_settings(const game_settings& s) {
     for (int slot = 0; slot < walk_slot_count; ++slot)
         keys.bind(static_cast<walk_slot>(slot), s.walk_places[slot]);
     set_pause_key(s.pause_key);
-    if (audio_ok) {
+    if (engine_ctx().audio_ok) {
         platform().volume_channels(mixer_volume(s.sound_volume));
         platform().volume_music(mixer_volume(s.music_volume));
     }

@@ -13,6 +13,7 @@
 #include "app/settings_screen.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/engine_start.h"
 #include "engine/game_window.h"
 #include "engine/music_player.h"
@@ -54,9 +55,9 @@ void load_scores_and_gui() {
 }
 
 void start_music(music_piece piece) {
-    background_music.load();
-    background_music.request(piece);
-    background_music.update();
+    engine_ctx().background_music.load();
+    engine_ctx().background_music.request(piece);
+    engine_ctx().background_music.update();
 }
 
 void show_splash_screens() {
@@ -71,7 +72,7 @@ void show_splash_screens() {
 
 int show_first_screen() {
     // 9. The software cursor; an empty slot keeps the system cursor.
-    set_cursor_sprite(images[img_cursor]);
+    set_cursor_sprite(engine_ctx().images[img_cursor]);
     // 10. The main menu. A script without one shows no menu: the loop still
     //     runs, with the cursor over whatever was drawn last, until the
     //     window is closed.
@@ -108,7 +109,7 @@ int run_program() {
     // Shutdown: the game scene's entities go first, then the catalogue whose
     // images they point at. SDL_Quit runs from the at-exit list.
     game.clear();
-    background_music.free_all();
+    engine_ctx().background_music.free_all();
     free_catalogue();
     engine_exit(0);
 }
@@ -129,13 +130,13 @@ void wait_for_next_pass(void* pacer) {
         exit(2);
     start_engine_and_catalogue();
     SDL_WM_SetCaption("Vexalon by Dorvanek - replay", nullptr);
-    set_cursor_sprite(images[img_cursor]);
+    set_cursor_sprite(engine_ctx().images[img_cursor]);
     // The game's piece under the game, as when it was played.
     start_music(music_game);
     read_pass_rate();
     gui.pacer.start();
     const int status = watch_with_viewer(file, path, wait_for_next_pass, &gui.pacer);
-    background_music.free_all();
+    engine_ctx().background_music.free_all();
     free_catalogue();
     engine_exit(status);
 }

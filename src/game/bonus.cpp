@@ -4,6 +4,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/scene.h"
 #include "game/game_scene.h"
 
@@ -24,11 +25,11 @@ int bonus::update() {
         if (player.energy >= full_health)
             player.energy = full_health;
         alive = 0;
-        play_sound(sounds[snd_health_bonus], bonus_channel);
+        play_sound(engine_ctx().sounds[snd_health_bonus], bonus_channel);
     } else if (variant == bomb_bonus && player.bombs < max_bombs) {
         ++player.bombs;
         alive = 0;
-        play_sound(sounds[snd_bomb_bonus], bonus_channel);
+        play_sound(engine_ctx().sounds[snd_bomb_bonus], bonus_channel);
     }
     return 1;
 }
@@ -37,7 +38,7 @@ bonus* add_bonus(game_scene& s, float x, float y, int variant) {
     bonus* b = new (std::nothrow) bonus;
     if (!b)
         return nullptr;
-    b->strip = images[img_bonus];
+    b->strip = engine_ctx().images[img_bonus];
     b->variant = variant;
     b->frame = variant;
     b->radius = 5;

@@ -5,6 +5,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/platform.h"
 #include "engine/screen_present.h"
 #include "engine/ticks.h"
@@ -28,7 +29,7 @@ const float full_health = 100.0f;
 void draw_hud(const game_scene& g) {
     const player_entity& player = g.player;
     // No colour of its own: it takes the one last set (the score's white).
-    draw_text(screen, 20, 10, "health");
+    draw_text(engine_ctx().screen, 20, 10, "health");
     // Truncated toward zero: health below 1 shows no bar at all.
     const int bar = static_cast<int>(player.energy);
     if (bar > 0) {
@@ -37,17 +38,17 @@ void draw_hud(const game_scene& g) {
         r.y = 12;
         r.w = static_cast<Uint16>(bar);
         r.h = 10;
-        SDL_FillRect(screen, &r, SDL_MapRGB(screen->format, 0, 150, 0));
+        SDL_FillRect(engine_ctx().screen, &r, SDL_MapRGB(engine_ctx().screen->format, 0, 150, 0));
     }
     rgba_color white;
     white.r = white.g = white.b = white.a = 1.0f;
     set_text_color(white);
     char text[32];
     snprintf(text, sizeof text, "score %d", g.score);
-    draw_text(screen, 520, 10, text);
+    draw_text(engine_ctx().screen, 520, 10, text);
 
     // An empty icon slot shows no bombs: there is no icon to space them by.
-    SDL_Surface* icon = images[img_bomb_icon];
+    SDL_Surface* icon = engine_ctx().images[img_bomb_icon];
     if (!icon)
         return;
     for (int i = 0; i < player.bombs; ++i) {
@@ -56,7 +57,7 @@ void draw_hud(const game_scene& g) {
         where.y = 40;
         where.w = 0;
         where.h = 0;
-        SDL_BlitSurface(icon, nullptr, screen, &where);
+        SDL_BlitSurface(icon, nullptr, engine_ctx().screen, &where);
     }
 }
 
@@ -72,12 +73,12 @@ int game_scene::reset_game(int* new_row) {
     clear();
     finished = 0;
 
-    player.x = screen->w / 2;
-    player.y = screen->h / 2;
+    player.x = engine_ctx().screen->w / 2;
+    player.y = engine_ctx().screen->h / 2;
     player.energy = full_health;
     player.vx = 0;
     player.vy = 0;
-    player.strip = images[img_player];
+    player.strip = engine_ctx().images[img_player];
     player.radius = player_radius;
     player.owner = this;
     player.bombs = start_bombs;
@@ -96,8 +97,8 @@ int game_scene::reset_game(int* new_row) {
 
 int game_scene::run_frame() {
     // An empty background slot leaves the screen as the last frame left it.
-    if (drawing && images[img_playfield])
-        SDL_BlitSurface(images[img_playfield], nullptr, screen, nullptr);
+    if (drawing && engine_ctx().images[img_playfield])
+        SDL_BlitSurface(engine_ctx().images[img_playfield], nullptr, engine_ctx().screen, nullptr);
     update_all();
     player.update();
     spawn_enemies(*this);
@@ -109,13 +110,13 @@ int game_scene::run_frame() {
     }
 
     if (player.energy <= 0) {
-        play_sound(sounds[snd_game_over], game_over_channel);
+        play_sound(engine_ctx().sounds[snd_game_over], game_over_channel);
         finished = 1;
         // The last frame with the words over it is shown now, and stays on
         // screen while the sound plays. Unseen, there is nothing to wait for.
         if (drawing) {
             draw_game_over_words(score);
-            present_screen(screen, true);
+            present_screen(engine_ctx().screen, true);
             platform().delay(game_over_pause);
         }
     } else if (drawing && controls_left_ms > 0) {
@@ -210,8 +211,8 @@ int game_scene::play_frame(const frame_input& in) {
 }
 
 void game_scene::draw_frozen() {
-    if (images[img_playfield])
-        SDL_BlitSurface(images[img_playfield], nullptr, screen, nullptr);
+    if (engine_ctx().images[img_playfield])
+        SDL_BlitSurface(engine_ctx().images[img_playfield], nullptr, engine_ctx().screen, nullptr);
     draw_all();
     player.draw();
     draw_hud(*this);

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/catalogue.h"
+#include "engine/engine_context.h"
 #include "engine/entity.h"
 #include "engine/scene.h"
 
@@ -40,12 +41,12 @@ void paint_death_mark(const entity& dead, int frame) {
     part.y = 0;
     part.w = static_cast<Uint16>(s);
     part.h = static_cast<Uint16>(s);
-    paint(strip, &part, images[img_playfield], dead.x - s / 2, dead.y - s / 2);
+    paint(strip, &part, engine_ctx().images[img_playfield], dead.x - s / 2, dead.y - s / 2);
 }
 
 void paint_bite_mark(scene& world, float player_x, float player_y) {
     const int r1 = world.next_random();
     const int r2 = world.next_random();
-    paint(images[img_bite_mark], nullptr, images[img_playfield], r1 % 60 + player_x - 30,
-          r2 % 60 + player_y - 30);
+    paint(engine_ctx().images[img_bite_mark], nullptr, engine_ctx().images[img_playfield],
+          r1 % 60 + player_x - 30, r2 % 60 + player_y - 30);
 }

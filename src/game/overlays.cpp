@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/frame_reader.h"
 #include "engine/held_keys.h"
 #include "gfx/font.h"
@@ -20,9 +21,9 @@ void draw_band(int y, int lines) {
     SDL_Rect r;
     r.x = 0;
     r.y = static_cast<Sint16>(y - band_margin);
-    r.w = static_cast<Uint16>(screen->w);
+    r.w = static_cast<Uint16>(engine_ctx().screen->w);
     r.h = static_cast<Uint16>(lines * font.height + 2 * band_margin);
-    SDL_FillRect(screen, &r, SDL_MapRGB(screen->format, 0, 0, 0));
+    SDL_FillRect(engine_ctx().screen, &r, SDL_MapRGB(engine_ctx().screen->format, 0, 0, 0));
 }
 
 // Top of the pause's and the game over's words: above the middle, where a
@@ -33,7 +34,7 @@ const int words_top = 140;
 
 int draw_centred(int y, const char* text) {
     const int w = text_width(text);
-    draw_text(screen, (screen->w - w) / 2, y, text);
+    draw_text(engine_ctx().screen, (engine_ctx().screen->w - w) / 2, y, text);
     return w;
 }
 
@@ -63,7 +64,7 @@ void draw_game_over_words(int score) {
 
 void draw_controls() {
     const int lines = words::control_line_count;
-    const int top = screen->h - (lines + 1) * font.height - band_margin;
+    const int top = engine_ctx().screen->h - (lines + 1) * font.height - band_margin;
     draw_band(top, lines);
     set_text_color(white);
     for (int i = 0; i < lines; ++i)

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "gfx/font.h"
 #include "gui/gui_manager.h"
 #include "gui/script_loader.h"
@@ -46,7 +47,7 @@ int check_box::draw() {
     const int64_t text_y =
         static_cast<int64_t>(y) + (static_cast<int64_t>(height) - font.height) / 2;
     set_text_color(owner->colors[high ? menu::text_high_color : menu::text_color]);
-    draw_text(screen, clamp_coordinate(text_x), clamp_coordinate(text_y), caption);
+    draw_text(engine_ctx().screen, clamp_coordinate(text_x), clamp_coordinate(text_y), caption);
     return 0;
 }
 

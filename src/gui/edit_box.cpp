@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/platform.h"
 #include "gfx/font.h"
 #include "gui/gui_manager.h"
@@ -46,7 +47,7 @@ int edit_box::draw() {
     set_text_color(owner->colors[menu::edit_font_color]);
     if (!focused) {
         // The whole text, however far it reaches beyond the box.
-        draw_text(screen, clamp_coordinate(text_x), clamp_coordinate(text_y), caption);
+        draw_text(engine_ctx().screen, clamp_coordinate(text_x), clamp_coordinate(text_y), caption);
         return 0;
     }
     // The text and the cursor, cut to its last visible_length characters.
@@ -58,7 +59,7 @@ int edit_box::draw() {
     const char* tail = shown;
     if (visible_length >= 0 && length > static_cast<size_t>(visible_length))
         tail += length - visible_length;
-    draw_text(screen, clamp_coordinate(text_x), clamp_coordinate(text_y), tail);
+    draw_text(engine_ctx().screen, clamp_coordinate(text_x), clamp_coordinate(text_y), tail);
     return 0;
 }
 
@@ -69,7 +70,7 @@ int edit_box::take_key(char** text) {
 }
 
 int edit_key(char* caption, int32_t* cursor_position) {
-    if (current_event.type != SDL_KEYDOWN || !caption || !cursor_position)
+    if (engine_ctx().current_event.type != SDL_KEYDOWN || !caption || !cursor_position)
         return 0;
     // The cursor names the last character; held to the text's room so that a
     // bad value can never put a character outside it.
@@ -79,7 +80,7 @@ int edit_key(char* caption, int32_t* cursor_position) {
     if (last > edit_text_capacity - 1)
         last = edit_text_capacity - 1;
 
-    const SDL_keysym& key = current_event.key.keysym;
+    const SDL_keysym& key = engine_ctx().current_event.key.keysym;
     switch (key.sym) {
         case SDLK_BACKSPACE:
             if (last >= 0) {

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "gfx/font.h"
 #include "gui/gui_manager.h"
 #include "gui/script_loader.h"
@@ -18,14 +19,14 @@ namespace {
 void clip_to(int64_t cx, int64_t cy, int64_t cw, int64_t ch) {
     const int64_t left = cx > 0 ? cx : 0;
     const int64_t top = cy > 0 ? cy : 0;
-    const int64_t right = cx + cw < screen->w ? cx + cw : screen->w;
-    const int64_t bottom = cy + ch < screen->h ? cy + ch : screen->h;
+    const int64_t right = cx + cw < engine_ctx().screen->w ? cx + cw : engine_ctx().screen->w;
+    const int64_t bottom = cy + ch < engine_ctx().screen->h ? cy + ch : engine_ctx().screen->h;
     SDL_Rect area;
-    area.x = static_cast<Sint16>(left < screen->w ? left : screen->w);
-    area.y = static_cast<Sint16>(top < screen->h ? top : screen->h);
+    area.x = static_cast<Sint16>(left < engine_ctx().screen->w ? left : engine_ctx().screen->w);
+    area.y = static_cast<Sint16>(top < engine_ctx().screen->h ? top : engine_ctx().screen->h);
     area.w = static_cast<Uint16>(right > left ? right - left : 0);
     area.h = static_cast<Uint16>(bottom > top ? bottom - top : 0);
-    SDL_SetClipRect(screen, &area);
+    SDL_SetClipRect(engine_ctx().screen, &area);
 }
 
 }  // namespace
@@ -171,8 +172,8 @@ int list_box::draw() {
         if (k >= 0 && k < line_count && k < list_line_count && lines[k]) {
             set_text_color(*ink);
             clip_to(x, y, width - bar, height);
-            draw_text(screen, pen_x, clamp_coordinate(pen_y), lines[k]);
-            SDL_SetClipRect(screen, nullptr);
+            draw_text(engine_ctx().screen, pen_x, clamp_coordinate(pen_y), lines[k]);
+            SDL_SetClipRect(engine_ctx().screen, nullptr);
             pen_y += row;
         }
     }

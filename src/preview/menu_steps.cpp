@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "gui/gui_manager.h"
 #include "preview/call_report.h"
 
@@ -40,9 +41,10 @@ int preview_loop(int32_t, int32_t, int32_t, intptr_t) {
         if (shown && shown->function_name[0] != '\0')
             report_call(shown->function_name, kind_menu, menu_loop_arguments());
     }
-    if (screen)
-        SDL_FillRect(screen, nullptr, 0);
-    if (current_event.type == SDL_KEYDOWN && current_event.key.keysym.sym == SDLK_TAB) {
+    if (engine_ctx().screen)
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
+    if (engine_ctx().current_event.type == SDL_KEYDOWN &&
+        engine_ctx().current_event.key.keysym.sym == SDLK_TAB) {
         // Hiding the menus also discards the key, so that a menu shown in a
         // later slot of this pass does not step on at once.
         show_menu_slot(next_menu_slot(shown_slot));

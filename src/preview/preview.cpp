@@ -6,6 +6,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/engine_start.h"
 #include "gui/gui_manager.h"
 #include "gui/script_loader.h"
@@ -55,7 +56,7 @@ int run_preview(int argc, char** argv) {
     }
     bind_reporters();
     take_over_menu_loops(script);
-    set_cursor_sprite(images[img_cursor]);
+    set_cursor_sprite(engine_ctx().images[img_cursor]);
     show_menu_slot(start);
     gui.run_event_loop();
     end_preview(0);

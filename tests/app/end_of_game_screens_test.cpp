@@ -15,6 +15,7 @@
 #include "app/startup.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "game/game_scene.h"
 #include "gfx/font.h"
 #include "gfx/game_words.h"
@@ -87,7 +88,7 @@ protected:
         int n = 0;
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x)
-                n += read_pixel(screen, x, y) == color;
+                n += read_pixel(engine_ctx().screen, x, y) == color;
         }
         return n;
     }
@@ -121,8 +122,8 @@ TEST_F(end_of_game_screens, name_entry_in_the_red_row_then_the_email_prompt) {
     type_and_look("Ann Lee");
     const size_t email_events = 2 * strlen("ann@example.org") + 4;
     type_and_look("ann@example.org");
-    const uint32_t red = SDL_MapRGB(screen->format, 255, 0, 0);
-    const uint32_t white = SDL_MapRGB(screen->format, 255, 255, 255);
+    const uint32_t red = SDL_MapRGB(engine_ctx().screen->format, 255, 0, 0);
+    const uint32_t white = SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255);
     int red_in_name = -1;
     int white_in_prompt = -1;
     // The name is in when only its Return and the e-mail's line are left;
@@ -130,10 +131,10 @@ TEST_F(end_of_game_screens, name_entry_in_the_red_row_then_the_email_prompt) {
     fake.on_delay = [&] {
         if (red_in_name < 0 && fake.queue.size() == email_events + 2) {
             red_in_name = count(red, 250, 100, 350, 100 + font.height);
-            SDL_SaveBMP(screen, "name_entry.bmp");
+            SDL_SaveBMP(engine_ctx().screen, "name_entry.bmp");
         } else if (white_in_prompt < 0 && fake.queue.size() == 2) {
             white_in_prompt = count(white, 200, 300, 500, 340 + font.height);
-            SDL_SaveBMP(screen, "email_entry.bmp");
+            SDL_SaveBMP(engine_ctx().screen, "email_entry.bmp");
         }
     };
     game_button->call_bound_function(button_arguments());
@@ -218,8 +219,8 @@ TEST_F(end_of_game_screens, the_entry_line_under_the_table_and_the_email_words) 
         {"new_best", 4200, words::new_best, true},
         {"top_ten", 750, words::top_ten, false},
     };
-    const uint32_t red = SDL_MapRGB(screen->format, 255, 0, 0);
-    const uint32_t white = SDL_MapRGB(screen->format, 255, 255, 255);
+    const uint32_t red = SDL_MapRGB(engine_ctx().screen->format, 255, 0, 0);
+    const uint32_t white = SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255);
     const int line_y = 100 + (high_scores.count + 1) * font.height;
     const int email_words_y = 340 + 2 * font.height;
     for (const entry_line_case& c : cases) {
@@ -227,7 +228,7 @@ TEST_F(end_of_game_screens, the_entry_line_under_the_table_and_the_email_words) 
         for (int i = 0; i < high_scores.count; ++i)
             high_scores.entries[i].score = 1000 - 100 * i;
         played.final_score = c.score;
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         fake.push_pause();
         fake.push_key_down(SDLK_a, 'a');
         fake.push_key_up(SDLK_a);
@@ -250,7 +251,7 @@ TEST_F(end_of_game_screens, the_entry_line_under_the_table_and_the_email_words) 
             // its Return and, for a new best, the e-mail's line.)
             if (!name_seen && fake.queue.size() == (c.email ? 8u : 2u)) {
                 name_seen = true;
-                for (int x = 0; x < screen->w; ++x)
+                for (int x = 0; x < engine_ctx().screen->w; ++x)
                     if (count(red, x, line_y, x + 1, line_y + font.height) > 0) {
                         if (left < 0)
                             left = x;
@@ -258,10 +259,10 @@ TEST_F(end_of_game_screens, the_entry_line_under_the_table_and_the_email_words) 
                     }
                 below_before = count(white, 0, email_words_y, 640, 480);
                 if (c.email)
-                    SDL_SaveBMP(screen, "/tmp/pause_entry_line.bmp");
+                    SDL_SaveBMP(engine_ctx().screen, "/tmp/pause_entry_line.bmp");
             } else if (c.email && email_words < 0 && fake.queue.size() == 2) {
                 email_words = count(white, 0, email_words_y, 640, email_words_y + 3 * font.height);
-                SDL_SaveBMP(screen, "/tmp/pause_email_words.bmp");
+                SDL_SaveBMP(engine_ctx().screen, "/tmp/pause_email_words.bmp");
             }
         };
         game_button->call_bound_function(button_arguments());

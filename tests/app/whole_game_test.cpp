@@ -25,6 +25,7 @@
 #include "app/startup.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/gamepad.h"
 #include "engine/music_player.h"
 #include "fake_platform.h"
@@ -102,8 +103,8 @@ protected:
             strcpy(high_scores.entries[i].name, "...");
         }
         high_scores.new_row = -1;
-        saved_audio_ok_ = audio_ok;
-        audio_ok = 1;  // as engine_init leaves it with the mixer open
+        saved_audio_ok_ = engine_ctx().audio_ok;
+        engine_ctx().audio_ok = 1;  // as engine_init leaves it with the mixer open
         fake.clock = 1000;
         stderr_of([] {
             load_catalogue("datalist");
@@ -131,13 +132,13 @@ protected:
         };
     }
     void TearDown() override {
-        background_music.free_all();
+        engine_ctx().background_music.free_all();
         game.clear();
         set_cursor_sprite(nullptr);
         gui.gui_clear();
         free_catalogue();
         font = bitmap_font();
-        audio_ok = saved_audio_ok_;
+        engine_ctx().audio_ok = saved_audio_ok_;
         unsetenv("VEXALON_SCORE_URL");
         unsetenv("VEXALON_SCORE_SECRET");
         scratch_.reset();
@@ -174,7 +175,7 @@ protected:
                 continue;
             const int x = static_cast<int>(e->x);
             const int y = static_cast<int>(e->y);
-            if (x < 0 || x >= screen->w || y < 0 || y >= screen->h)
+            if (x < 0 || x >= engine_ctx().screen->w || y < 0 || y >= engine_ctx().screen->h)
                 continue;
             const float d = hypotf(x - game.player.x, y - game.player.y);
             if (d > spray_reach && (!best || d < best_d)) {
@@ -205,7 +206,7 @@ protected:
             result.frames += game_menu->visible;
             pass();
             if (result.frames == 1500 && game_menu->visible)
-                SDL_SaveBMP(screen, screenshot);
+                SDL_SaveBMP(engine_ctx().screen, screenshot);
         }
         result.score = game.score;
         // The button is let go away from the menu's buttons.
@@ -325,13 +326,13 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
     ASSERT_NE(game_menu, nullptr);
     ASSERT_NE(play_button, nullptr) << "the script's button bound to a_game";
     ASSERT_NE(font.height, 0);
-    ASSERT_NE(images[img_playfield], nullptr);
+    ASSERT_NE(engine_ctx().images[img_playfield], nullptr);
     for (int slot : {snd_click, snd_high_score, snd_game_start, snd_game_over})
-        ASSERT_NE(sounds[slot], nullptr) << "sound slot " << slot;
+        ASSERT_NE(engine_ctx().sounds[slot], nullptr) << "sound slot " << slot;
     ASSERT_EQ(show_first_screen(), 1);
     EXPECT_EQ(main_menu->visible, 1);
     EXPECT_EQ(game_menu->visible, 0);
-    const std::vector<uint8_t> clean_playfield = pixels_of(images[img_playfield]);
+    const std::vector<uint8_t> clean_playfield = pixels_of(engine_ctx().images[img_playfield]);
 
     // A few passes on the main menu, then the click.
     pass();
@@ -342,8 +343,9 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
     ASSERT_EQ(game_menu->visible, 1) << "the release over Play started a game";
     EXPECT_EQ(main_menu->visible, 0);
     ASSERT_GE(fake.plays.size(), 2u);
-    EXPECT_EQ(plays()[0], std::make_pair(2, sounds[snd_game_start]));
-    EXPECT_EQ(plays()[1], std::make_pair(0, click_sound)) << "the click together with the start";
+    EXPECT_EQ(plays()[0], std::make_pair(2, engine_ctx().sounds[snd_game_start]));
+    EXPECT_EQ(plays()[1], std::make_pair(0, engine_ctx().click_sound))
+        << "the click together with the start";
 
     const game_result first = play_to_the_end("first_game.bmp");
     printf("seeded game: score %d after %d frames\n", first.score, first.frames);
@@ -360,14 +362,15 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
     const std::vector<std::pair<int, Mix_Chunk*>> last_three(sounds_played.end() - 3,
                                                              sounds_played.end());
     EXPECT_EQ(last_three,
-              (std::vector<std::pair<int, Mix_Chunk*>>{
-                  {2, sounds[snd_game_over]}, {1, sounds[snd_high_score]}, {0, click_sound}}));
+              (std::vector<std::pair<int, Mix_Chunk*>>{{2, engine_ctx().sounds[snd_game_over]},
+                                                       {1, engine_ctx().sounds[snd_high_score]},
+                                                       {0, engine_ctx().click_sound}}));
     int game_overs = 0;
     for (const auto& p : sounds_played)
-        game_overs += p.second == sounds[snd_game_over];
+        game_overs += p.second == engine_ctx().sounds[snd_game_over];
     EXPECT_EQ(game_overs, 1);
 
-    SDL_SaveBMP(screen, "after_the_first_game.bmp");
+    SDL_SaveBMP(engine_ctx().screen, "after_the_first_game.bmp");
     expect_row_zero(first.score);
     if (HasFatalFailure())
         return;
@@ -400,7 +403,7 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
 
     // The second game, started the same way and from the same state as far
     // as the program would reset it: a fresh game over the old marks.
-    const std::vector<uint8_t> marked_playfield = pixels_of(images[img_playfield]);
+    const std::vector<uint8_t> marked_playfield = pixels_of(engine_ctx().images[img_playfield]);
     EXPECT_NE(marked_playfield, clean_playfield) << "the first game left marks";
     fake.plays.clear();
     typed_ = false;
@@ -412,9 +415,10 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
     EXPECT_EQ(game.player.energy, 100.0f);
     EXPECT_EQ(game.player.bombs, 3);
     EXPECT_EQ(high_scores.new_row, -1);
-    EXPECT_EQ(pixels_of(images[img_playfield]), marked_playfield) << "the marks stay";
-    EXPECT_EQ(plays(), (std::vector<std::pair<int, Mix_Chunk*>>{{2, sounds[snd_game_start]},
-                                                                {0, click_sound}}));
+    EXPECT_EQ(pixels_of(engine_ctx().images[img_playfield]), marked_playfield) << "the marks stay";
+    EXPECT_EQ(plays(),
+              (std::vector<std::pair<int, Mix_Chunk*>>{{2, engine_ctx().sounds[snd_game_start]},
+                                                       {0, engine_ctx().click_sound}}));
 
     // Played the same way it is the same game, to the frame.
     const game_result second = play_to_the_end("second_game.bmp");
@@ -429,10 +433,10 @@ struct loaded_music {
     loaded_music() {
         // The program's player is the same for every test: earlier games
         // have left it wanting and playing pieces it did not have.
-        background_music.free_all();
-        err = stderr_of([] { background_music.load(); });
+        engine_ctx().background_music.free_all();
+        err = stderr_of([] { engine_ctx().background_music.load(); });
     }
-    ~loaded_music() { background_music.free_all(); }
+    ~loaded_music() { engine_ctx().background_music.free_all(); }
     std::string err;  // what the loading said
 };
 
@@ -445,8 +449,8 @@ typedef fake_platform::music_call music_call;
 // no music call, even with a change of piece pending.
 TEST_F(whole_game, the_menus_music_fades_into_the_games_at_play_and_back_at_the_end) {
     loaded_music music;
-    Mix_Music* menu_piece = background_music.piece(music_menu);
-    Mix_Music* game_piece = background_music.piece(music_game);
+    Mix_Music* menu_piece = engine_ctx().background_music.piece(music_menu);
+    Mix_Music* game_piece = engine_ctx().background_music.piece(music_game);
     ASSERT_NE(menu_piece, nullptr);
     ASSERT_NE(game_piece, nullptr);
     ASSERT_NE(menu_piece, game_piece);
@@ -487,11 +491,11 @@ TEST_F(whole_game, the_menus_music_fades_into_the_games_at_play_and_back_at_the_
     EXPECT_EQ(fake.music_calls[4].call, music_call::fade_in);
     EXPECT_EQ(fake.music_calls[4].music, menu_piece) << "the menus' piece is back";
     EXPECT_EQ(fake.music_calls[4].loops, -1);
-    EXPECT_EQ(background_music.playing(), music_menu);
+    EXPECT_EQ(engine_ctx().background_music.playing(), music_menu);
 
     // The record of that game replayed as --verify does: no music call.
     fake.music_calls.clear();
-    background_music.request(music_game);
+    engine_ctx().background_music.request(music_game);
     replay_file file;
     std::string why;
     ASSERT_EQ(load_replay("replays/last.vxr", file, why), 1) << why;
@@ -508,8 +512,8 @@ TEST_F(whole_game, missing_music_is_silence_and_a_line_each) {
     remove(music_files[music_game]);
     loaded_music music;
     EXPECT_EQ(music.err, "music music/menu.ogg wasn't found\nmusic music/game.ogg wasn't found\n");
-    background_music.request(music_menu);
-    background_music.update();
+    engine_ctx().background_music.request(music_menu);
+    engine_ctx().background_music.update();
     ASSERT_EQ(show_first_screen(), 1);
     pass();
     start_from(fake.clock);

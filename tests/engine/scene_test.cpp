@@ -9,6 +9,7 @@
 
 #include "case_name.h"
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/entity.h"
 #include "engine/scene.h"
 #include "fake_platform.h"
@@ -372,7 +373,7 @@ class counting_scene : public scene {
 public:
     int run_frame() override {
         times.push_back(frame_time);
-        events.push_back(current_event.type);
+        events.push_back(engine_ctx().current_event.type);
         return 1;
     }
     std::vector<float> times;

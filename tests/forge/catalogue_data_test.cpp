@@ -11,6 +11,7 @@
 #include "data_files.h"
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "gfx/font.h"
 #include "gfx/text_wrap.h"
 #include "sdl_fixture.h"
@@ -53,18 +54,19 @@ TEST_F(catalogue_data_test, every_used_slot_loads_through_the_game_without_a_mes
     EXPECT_EQ(err, "");
     EXPECT_EQ(out, "");
     for (int slot : used_images)
-        EXPECT_NE(images[slot], nullptr) << "image slot " << slot;
+        EXPECT_NE(engine_ctx().images[slot], nullptr) << "image slot " << slot;
     for (int slot : used_sounds)
-        EXPECT_NE(sounds[slot], nullptr) << "sound slot " << slot;
-    EXPECT_EQ(click_sound, sounds[0]);
+        EXPECT_NE(engine_ctx().sounds[slot], nullptr) << "sound slot " << slot;
+    EXPECT_EQ(engine_ctx().click_sound, engine_ctx().sounds[0]);
     ASSERT_NE(font.surface, nullptr);
     EXPECT_EQ(font.surface->format->BitsPerPixel, 8);
 
     // Backgrounds are opaque; everything drawn over something is keyed.
-    EXPECT_FALSE(images[1]->flags & SDL_SRCCOLORKEY);
-    EXPECT_FALSE(images[2]->flags & SDL_SRCCOLORKEY) << "marks are painted into the playfield";
+    EXPECT_FALSE(engine_ctx().images[1]->flags & SDL_SRCCOLORKEY);
+    EXPECT_FALSE(engine_ctx().images[2]->flags & SDL_SRCCOLORKEY)
+        << "marks are painted into the playfield";
     for (int slot : {3, 4, 5, 6, 7, 8, 9, 13, 14, 15}) {
-        EXPECT_TRUE(images[slot]->flags & SDL_SRCCOLORKEY) << "image slot " << slot;
+        EXPECT_TRUE(engine_ctx().images[slot]->flags & SDL_SRCCOLORKEY) << "image slot " << slot;
     }
 }
 

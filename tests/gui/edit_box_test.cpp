@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "gfx/font.h"
 #include "gui_fixture.h"
 
@@ -30,7 +31,7 @@ protected:
     }
 
     void pass(const SDL_Event& event) {
-        current_event = event;
+        engine_ctx().current_event = event;
         gui.process_frame();
     }
     // Types `text` into the focused box, one pass per key.
@@ -152,7 +153,7 @@ TEST_F(edit_box_test, edit_key_applies_key_presses_to_the_text) {
         int32_t cursor = static_cast<int32_t>(strlen(text)) - 1;
         int result = -1;
         for (const key& k : r.keys) {
-            current_event = key_event(k.sym, k.unicode);
+            engine_ctx().current_event = key_event(k.sym, k.unicode);
             result = edit_key(text, &cursor);
         }
         EXPECT_STREQ(text, r.text) << r.start;
@@ -167,7 +168,7 @@ TEST_F(edit_box_test, edit_key_applies_key_presses_to_the_text) {
     others[0].type = SDL_KEYUP;
     others[2].type = SDL_NOEVENT;
     for (const SDL_Event& e : others) {
-        current_event = e;
+        engine_ctx().current_event = e;
         EXPECT_EQ(edit_key(text, &cursor), 0);
     }
     EXPECT_STREQ(text, "x");
@@ -184,14 +185,14 @@ TEST_F(edit_box_test, at_100_characters_a_new_one_replaces_the_last_and_nothing_
     memset(g.text, 0, sizeof g.text);
     int32_t cursor = -1;
     for (int i = 0; i < 100; ++i) {
-        current_event = key_event(SDLK_a, static_cast<uint16_t>('a' + i % 26));
+        engine_ctx().current_event = key_event(SDLK_a, static_cast<uint16_t>('a' + i % 26));
         edit_key(g.text, &cursor);
     }
     EXPECT_EQ(strlen(g.text), 100u);
     EXPECT_EQ(cursor, 99);
     const std::string first99(g.text, 99);
     for (char c : {'X', 'Y', 'Z'}) {
-        current_event = key_event(SDLK_x, static_cast<uint16_t>(c));
+        engine_ctx().current_event = key_event(SDLK_x, static_cast<uint16_t>(c));
         EXPECT_EQ(edit_key(g.text, &cursor), 0);
         EXPECT_EQ(cursor, 99);
         EXPECT_EQ(strlen(g.text), 100u);
@@ -199,12 +200,12 @@ TEST_F(edit_box_test, at_100_characters_a_new_one_replaces_the_last_and_nothing_
         EXPECT_EQ(g.text[99], c);
     }
     // Nor does a character whose low byte is 0 take the last one's place.
-    current_event = key_event(SDLK_x, 0x0100);
+    engine_ctx().current_event = key_event(SDLK_x, 0x0100);
     EXPECT_EQ(edit_key(g.text, &cursor), 0);
     EXPECT_EQ(strlen(g.text), 100u);
     EXPECT_EQ(g.text[99], 'Z');
     EXPECT_EQ(cursor, 99);
-    current_event = key_event(SDLK_BACKSPACE, 8);
+    engine_ctx().current_event = key_event(SDLK_BACKSPACE, 8);
     edit_key(g.text, &cursor);
     EXPECT_EQ(strlen(g.text), 99u);
     EXPECT_EQ(cursor, 98);
@@ -213,9 +214,9 @@ TEST_F(edit_box_test, at_100_characters_a_new_one_replaces_the_last_and_nothing_
     for (int32_t bad : {5000, 100, INT32_MAX, -2, INT32_MIN}) {
         memset(g.text, 0, sizeof g.text);
         cursor = bad;
-        current_event = key_event(SDLK_q, 'q');
+        engine_ctx().current_event = key_event(SDLK_q, 'q');
         edit_key(g.text, &cursor);
-        current_event = key_event(SDLK_BACKSPACE, 8);
+        engine_ctx().current_event = key_event(SDLK_BACKSPACE, 8);
         edit_key(g.text, &cursor);
         EXPECT_GE(cursor, -1) << bad;
         EXPECT_LE(cursor, 99) << bad;
@@ -303,15 +304,15 @@ TEST_F(edit_box_test, the_outline_is_sunken_in_the_click_pass_and_while_focused)
         {state_normal, true, 0, map_color(line_high)},
     };
     for (const row& r : rows) {
-        SDL_FillRect(screen, nullptr, 0x1234);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0x1234);
         box->state = static_cast<int8_t>(r.state);
         gui.focus = r.focused ? box : nullptr;
         EXPECT_EQ(box->draw(), 0);
-        EXPECT_EQ(read_pixel(screen, bx + 20, by + 10), map_color(back)) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx + 20, by), r.top_left) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx, by + 10), r.top_left) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx + 20, by + bh), r.bottom_right) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx + bw, by + 10), r.bottom_right) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 20, by + 10), map_color(back)) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 20, by), r.top_left) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx, by + 10), r.top_left) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 20, by + bh), r.bottom_right) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + bw, by + 10), r.bottom_right) << r.state;
     }
     box->exists = 0;
     EXPECT_EQ(box->draw(), 1);
@@ -324,8 +325,8 @@ TEST_F(edit_box_test, the_outline_is_sunken_in_the_click_pass_and_while_focused)
 int last_ink(int y) {
     const uint32_t pixel = map_color(ink);
     int last = -1;
-    for (int x = 0; x < screen->w; ++x) {
-        if (read_pixel(screen, x, y) == pixel)
+    for (int x = 0; x < engine_ctx().screen->w; ++x) {
+        if (read_pixel(engine_ctx().screen, x, y) == pixel)
             last = x;
     }
     return last;
@@ -333,8 +334,8 @@ int last_ink(int y) {
 
 int first_ink(int y) {
     const uint32_t pixel = map_color(ink);
-    for (int x = 0; x < screen->w; ++x) {
-        if (read_pixel(screen, x, y) == pixel)
+    for (int x = 0; x < engine_ctx().screen->w; ++x) {
+        if (read_pixel(engine_ctx().screen, x, y) == pixel)
             return x;
     }
     return -1;
@@ -371,7 +372,7 @@ TEST_F(edit_box_test, focused_it_shows_the_last_20_characters_with_the_blinking_
         box->cursor_position = r.length - 1;
         gui.focus = r.focused ? box : nullptr;
         fake.clock = r.ticks;
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         box->draw();
         EXPECT_EQ(first_ink(text_y + 2), r.first) << r.length << " at " << r.ticks;
         EXPECT_EQ(last_ink(text_y + 2), r.last) << r.length << " at " << r.ticks;
@@ -387,7 +388,7 @@ TEST_F(edit_box_test, the_cursor_blinks_301_ms_on_and_299_ms_off_on_the_platform
     int on = 0;
     for (uint32_t t = 6000; t < 6600; ++t) {
         fake.clock = t;
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         box->draw();
         if (last_ink(text_y) >= 0)
             ++on;

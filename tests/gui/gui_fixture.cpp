@@ -5,6 +5,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 
 std::vector<bound_call> bound_calls;
 
@@ -12,10 +13,10 @@ void gui_test::SetUp() {
     sdl_test::SetUp();
     gui.gui_clear();
     gui.quit = 0;
-    memset(&current_event, 0, sizeof current_event);
-    audio_ok = 0;
-    click_sound = nullptr;
-    cursor_sprite = nullptr;
+    memset(&engine_ctx().current_event, 0, sizeof engine_ctx().current_event);
+    engine_ctx().audio_ok = 0;
+    engine_ctx().click_sound = nullptr;
+    engine_ctx().cursor_sprite = nullptr;
     bound_calls.clear();
     probe_object::journal.clear();
 }
@@ -64,12 +65,12 @@ label* gui_test::add_label(int slot, int menu_slot, int x, int y, const char* ca
 }
 
 void gui_test::pass(const SDL_Event& event) {
-    current_event = event;
+    engine_ctx().current_event = event;
     gui.process_frame();
 }
 
 void gui_test::empty_pass() {
-    current_event.type = SDL_NOEVENT;
+    engine_ctx().current_event.type = SDL_NOEVENT;
     gui.process_frame();
 }
 
@@ -166,7 +167,7 @@ int probe_object::after_pass() {
 
 int probe_object::take_key(char** text_out) {
     ++keys;
-    key_syms.push_back(current_event.key.keysym.sym);
+    key_syms.push_back(engine_ctx().current_event.key.keysym.sym);
     *text_out = text;
     return key_result;
 }

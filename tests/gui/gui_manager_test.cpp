@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -63,7 +64,7 @@ TEST_F(manager_test, hide_all_menus_hides_existing_menus_and_discards_the_event)
     probe_object* not_a_menu = new probe_object(kind_button);
     not_a_menu->visible = 1;
     gui.objects[7] = not_a_menu;
-    current_event = mouse_event(SDL_MOUSEBUTTONUP, 33, 44, 1, 0);
+    engine_ctx().current_event = mouse_event(SDL_MOUSEBUTTONUP, 33, 44, 1, 0);
 
     gui.hide_all_menus();
 
@@ -71,11 +72,11 @@ TEST_F(manager_test, hide_all_menus_hides_existing_menus_and_discards_the_event)
     EXPECT_EQ(b->visible, 0);
     EXPECT_EQ(ghost->visible, 1);
     EXPECT_EQ(not_a_menu->visible, 1);
-    EXPECT_EQ(current_event.type, SDL_NOEVENT);
+    EXPECT_EQ(engine_ctx().current_event.type, SDL_NOEVENT);
     // Only the type is cleared: the position and button byte stay.
-    EXPECT_EQ(current_event.button.x, 33);
-    EXPECT_EQ(current_event.button.y, 44);
-    EXPECT_EQ(current_event.button.button, 1);
+    EXPECT_EQ(engine_ctx().current_event.button.x, 33);
+    EXPECT_EQ(engine_ctx().current_event.button.y, 44);
+    EXPECT_EQ(engine_ctx().current_event.button.button, 1);
 }
 
 TEST_F(manager_test, translate_keypad_rewrites_keypad_presses_only) {
@@ -141,15 +142,15 @@ TEST_F(manager_test, the_loop_resets_quit_and_finishes_the_pass_of_the_close_eve
     // The cursor sprite is drawn on the pointer in every pass, the last included.
     SDL_Surface* sprite = make_surface(3, 3, 16);
     SDL_FillRect(sprite, nullptr, 0x07E0);
-    cursor_sprite = sprite;
+    engine_ctx().cursor_sprite = sprite;
     fake.mouse_x = 50;
     fake.mouse_y = 60;
 
     EXPECT_EQ(gui.run_event_loop(), 0);
 
-    cursor_sprite = nullptr;
+    engine_ctx().cursor_sprite = nullptr;
     SDL_FreeSurface(sprite);
-    EXPECT_EQ(read_pixel(screen, 50, 60), 0x07E0u);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 50, 60), 0x07E0u);
     EXPECT_EQ(gui.quit, 1);
     EXPECT_EQ(passes, 2);
     ASSERT_EQ(widget->events.size(), 2u);
@@ -237,7 +238,7 @@ TEST_F(manager_test, process_frame_serves_only_widgets_of_visible_menus) {
     gui.objects[3] = hidden;
     gui.objects[4] = orphan;
     gui.objects[5] = owned_by_widget;
-    current_event = mouse_event(SDL_MOUSEMOTION, 1, 2, 0, 0);
+    engine_ctx().current_event = mouse_event(SDL_MOUSEMOTION, 1, 2, 0, 0);
 
     std::string err = stderr_of([] { gui.process_frame(); });
 
@@ -258,9 +259,9 @@ TEST_F(manager_test, widgets_see_the_last_mouse_position_on_empty_and_key_passes
     probe_object* widget = new probe_object(kind_label, 0);
     gui.objects[1] = widget;
 
-    current_event = mouse_event(SDL_MOUSEBUTTONDOWN, 120, 80, 1, 1);
+    engine_ctx().current_event = mouse_event(SDL_MOUSEBUTTONDOWN, 120, 80, 1, 1);
     gui.process_frame();
-    current_event.type = SDL_NOEVENT;  // a pass without an event
+    engine_ctx().current_event.type = SDL_NOEVENT;  // a pass without an event
     gui.process_frame();
     SDL_Event key;
     memset(&key, 0, sizeof key);
@@ -268,9 +269,9 @@ TEST_F(manager_test, widgets_see_the_last_mouse_position_on_empty_and_key_passes
     key.key.state = SDL_PRESSED;
     key.key.keysym.sym = SDLK_a;
     key.key.keysym.scancode = 38;
-    current_event = key;  // its bytes at the position's place hold the key
+    engine_ctx().current_event = key;  // its bytes at the position's place hold the key
     gui.process_frame();
-    current_event = mouse_event(SDL_MOUSEMOTION, 7, 9, 4, 0);
+    engine_ctx().current_event = mouse_event(SDL_MOUSEMOTION, 7, 9, 4, 0);
     gui.process_frame();
 
     ASSERT_EQ(widget->events.size(), 4u);
@@ -349,7 +350,7 @@ TEST_F(manager_test, a_press_outside_the_focused_box_takes_the_focus_a_release_d
     };
     for (const row& r : rows) {
         gui.focus = box;
-        current_event = mouse_event(r.type, r.x, r.y, 1, r.pressed);
+        engine_ctx().current_event = mouse_event(r.type, r.x, r.y, 1, r.pressed);
         gui.process_frame();
         EXPECT_EQ(gui.focus != nullptr, r.keeps_focus) << int(r.type) << " at " << r.x;
     }
@@ -361,7 +362,7 @@ TEST_F(manager_test, return_in_the_focused_box_calls_its_function_with_the_text)
     box->bound_function = record_one;
     gui.objects[1] = box;
     gui.focus = box;
-    current_event.type = SDL_NOEVENT;
+    engine_ctx().current_event.type = SDL_NOEVENT;
 
     // Keys other than Return: the box keeps the focus, nothing is called.
     box->key_result = 0;
@@ -390,7 +391,7 @@ TEST_F(manager_test, return_without_a_function_still_reports_and_drops_the_focus
     box->key_result = edit_key_return;
     gui.objects[0] = box;
     gui.focus = box;
-    current_event.type = SDL_NOEVENT;
+    engine_ctx().current_event.type = SDL_NOEVENT;
     std::string err = stderr_of([] { gui.process_frame(); });
     char expected[64];
     snprintf(expected, sizeof expected, "OK [%p]\n", static_cast<void*>(nullptr));
@@ -409,7 +410,7 @@ TEST_F(manager_test, only_an_edit_box_in_focus_takes_keys) {
     for (gui_object* other : others) {
         other->bound_function = record_one;
         for (SDLKey sym : {SDLK_RETURN, SDLK_a}) {
-            current_event = key_event(sym, static_cast<uint16_t>(sym));
+            engine_ctx().current_event = key_event(sym, static_cast<uint16_t>(sym));
             gui.focus = other;
             std::string err = stderr_of([] { gui.process_frame(); });
             EXPECT_EQ(err, "") << other->name;

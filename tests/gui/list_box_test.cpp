@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "gfx/font.h"
 #include "gui/list_box.h"
 #include "gui/scrollbar.h"
@@ -53,7 +54,7 @@ protected:
         for (int k = 0; k < count; ++k)
             ASSERT_EQ(box->add_line((std::string(k + 1, 'A') + "\n").c_str()), 0);
     }
-    uint32_t at(int px, int py) { return read_pixel(screen, px, py); }
+    uint32_t at(int px, int py) { return read_pixel(engine_ctx().screen, px, py); }
     // The ink colour of the row whose glyphs start at pen row `top`, and the
     // letters it shows (0 when none).
     int letters_at(int top, uint32_t ink) {
@@ -180,7 +181,7 @@ TEST_F(list_box_test, without_a_free_slot_it_reports_on_every_pass_and_shows_lin
     add_lines(6);
     box->selected_line = 0;
     for (int pass = 0; pass < 2; ++pass) {
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         std::string err = stderr_of([&] { EXPECT_EQ(box->draw(), 0); });
         EXPECT_EQ(err, "ERROR: I can't find free position listbox's [lb] scrollbar!!!\n");
         EXPECT_EQ(box->list_scrollbar, nullptr);
@@ -225,7 +226,7 @@ TEST_F(list_box_test, rows_shown_from_the_scroll_value_visible_lines_plus_one_at
         } else {
             EXPECT_EQ(box->list_scrollbar, nullptr) << r.lines;
         }
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         box->draw();
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(letters_at(by + 1 + i * 20, map_color(green)), r.shown[i])
@@ -241,7 +242,7 @@ TEST_F(list_box_test, rows_are_clipped_to_the_box_left_of_the_bar) {
         box->visible_lines = with_bar ? 0 : 4;  // one line too many brings the bar
         box->draw();
         ASSERT_EQ(box->list_scrollbar != nullptr, with_bar == 1);
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         box->draw();
         const int right = bx + bw - (with_bar ? 16 : 0);  // first column outside the text
         EXPECT_EQ(at(right - 1, by + 5), map_color(green)) << with_bar;
@@ -254,7 +255,7 @@ TEST_F(list_box_test, rows_are_clipped_to_the_box_left_of_the_bar) {
         box->add_line("WWW");
     box->height = 50;
     box->visible_lines = 10;  // more rows than the box holds
-    SDL_FillRect(screen, nullptr, 0);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0);
     box->draw();
     EXPECT_EQ(at(bx + 2, by + 49), map_color(green));  // row 2 runs from by + 41
     EXPECT_EQ(at(bx + 2, by + 50), 0u);
@@ -267,7 +268,7 @@ TEST_F(list_box_test, the_selected_row_has_its_bar_and_colours) {
     ASSERT_NE(box->list_scrollbar, nullptr);
     box->list_scrollbar->position = 2;
     box->selected_line = 3;  // row 1
-    SDL_FillRect(screen, nullptr, 0);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0);
     box->draw();
     // The bar spans (x + 1, y + 1 + 20) to the strip, one row less a pixel high.
     EXPECT_EQ(at(bx + 1 + 4 * 4, by + 21), map_color(blue));
@@ -284,7 +285,7 @@ TEST_F(list_box_test, the_selected_row_has_its_bar_and_colours) {
 }
 
 TEST_F(list_box_test, an_empty_box_draws_its_background_and_outline_only) {
-    SDL_FillRect(screen, nullptr, 0x1234);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0x1234);
     EXPECT_EQ(box->draw(), 0);
     EXPECT_EQ(at(bx + 10, by + 10), map_color(back));
     EXPECT_EQ(at(bx, by + 10), map_color(white));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -30,7 +31,7 @@ TEST_F(hooks_test, each_object_handles_draws_and_finishes_its_pass_before_the_ne
     copy_text_field(removed->name, sizeof removed->name, "removed");
     removed->exists = 0;  // still handled and drawn (it refuses itself), not finished
     gui.objects[6] = removed;
-    current_event.type = SDL_NOEVENT;
+    engine_ctx().current_event.type = SDL_NOEVENT;
     gui.process_frame();
     EXPECT_EQ(probe_object::journal,
               (std::vector<std::string>{"p0:handle", "p0:draw", "p0:after", "p1:handle", "p1:draw",
@@ -44,7 +45,7 @@ TEST_F(hooks_test, a_new_kind_that_takes_typing_gets_the_focus_step_without_loop
     field->key_result = edit_key_return;
     gui.objects[0] = field;
     gui.focus = field;
-    current_event = key_event(SDLK_RETURN, 13);
+    engine_ctx().current_event = key_event(SDLK_RETURN, 13);
     std::string err = stderr_of([] { gui.process_frame(); });
     char expected[64];
     snprintf(expected, sizeof expected, "OK [%p]\n", reinterpret_cast<void*>(record_one));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "gui/pass_pacer.h"
 #include "gui_fixture.h"
 
@@ -28,7 +29,7 @@ fake_platform* clock_of = nullptr;
 int note_pass(int32_t, int32_t, int32_t, intptr_t) {
     pass_record r;
     r.start = clock_of->clock;
-    r.event = current_event;
+    r.event = engine_ctx().current_event;
     const int index = static_cast<int>(seen.size());
     for (const auto& slow : slow_passes) {
         if (slow.first == index)

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "gui/script_loader.h"
 #include "gui_fixture.h"
 
@@ -528,7 +529,7 @@ TEST_F(loader_test, a_widget_of_a_menu_beyond_slot_127_is_not_attached_to_anothe
     EXPECT_EQ(b->menu_index, -1);
     ASSERT_EQ(decoy->visible, 1);
     b->bound_function = record_one;
-    current_event = mouse_event(SDL_MOUSEBUTTONUP, 20, 20, 1, 0);
+    engine_ctx().current_event = mouse_event(SDL_MOUSEBUTTONUP, 20, 20, 1, 0);
     stderr_of([] { gui.process_frame(); });
     EXPECT_TRUE(bound_calls.empty()) << "the button was served as part of another menu";
     EXPECT_EQ(b->state, state_normal);  // never handled an event
@@ -603,7 +604,7 @@ TEST_F(loader_test, back_img_loads_the_texture_and_a_missing_one_leaves_plain_fi
     ASSERT_NE(a, nullptr);
     ASSERT_NE(a->back_img, nullptr);
     EXPECT_EQ(a->back_img->w, 16);
-    EXPECT_EQ(a->back_img->format->BitsPerPixel, screen->format->BitsPerPixel);
+    EXPECT_EQ(a->back_img->format->BitsPerPixel, engine_ctx().screen->format->BitsPerPixel);
     EXPECT_EQ(gui.get_menu(1)->back_img, nullptr);
     EXPECT_NE(gui.get_menu(2)->back_img, nullptr);
     EXPECT_NE(err.find("nothing.bmp"), std::string::npos);

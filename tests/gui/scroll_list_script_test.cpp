@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "gfx/font.h"
 #include "gui/list_box.h"
 #include "gui/scrollbar.h"
@@ -418,7 +419,7 @@ TEST_F(scroll_list_script_test, screenshot_of_a_menu_with_a_scroll_bar_and_a_lis
     script += "}\non_pick\n";
     ASSERT_EQ(load(script), 0);
     show(gui.objects[0]);
-    SDL_FillRect(screen, nullptr, 0);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0);
     // A click on the third row, then a pass without an event draws the bar's thumb.
     pass(mouse_event(SDL_MOUSEBUTTONUP, 60, 100 + 2 * font.height + 3, 1, 0));
     pass(mouse_event(SDL_MOUSEMOTION, 0, 0, 0, 0));
@@ -428,9 +429,9 @@ TEST_F(scroll_list_script_test, screenshot_of_a_menu_with_a_scroll_bar_and_a_lis
     ASSERT_NE(box->list_scrollbar, nullptr);  // nine lines do not fit
     EXPECT_EQ(box->scrollbar_slot, 4);
     const rgba_color selected = {0.7f, 0.9f, 0.5f, 1};
-    EXPECT_EQ(read_pixel(screen, 40 + 240 - 16 - 2, 100 + 2 * font.height + 5),
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 40 + 240 - 16 - 2, 100 + 2 * font.height + 5),
               map_color(selected));
-    ASSERT_EQ(SDL_SaveBMP(screen, "list_menu.bmp"), 0);
+    ASSERT_EQ(SDL_SaveBMP(engine_ctx().screen, "list_menu.bmp"), 0);
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd))
         printf("screenshot: %s/list_menu.bmp\n", cwd);

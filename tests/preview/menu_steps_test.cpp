@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "gui_fixture.h"
 #include "preview/call_report.h"
 #include "preview/menu_steps.h"
@@ -115,11 +116,12 @@ TEST_F(menu_steps_test, every_pass_clears_the_screen_behind_the_widgets) {
     add_menu(0, "[plain]", false);  // no loop function of its own
     take_over_menu_loops("test.gui");
     show_menu_slot(0);
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 255, 255));
+    SDL_FillRect(engine_ctx().screen, nullptr,
+                 SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255));
     fake.push_quit();
     gui.run_event_loop();
-    EXPECT_EQ(read_pixel(screen, 0, 0), 0u);
-    EXPECT_EQ(read_pixel(screen, 639, 479), 0u);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 0, 0), 0u);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 639, 479), 0u);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "engine/catalogue.h"
 #include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "font_builder.h"
 #include "gfx/font.h"
 #include "gfx/primitives.h"
@@ -31,7 +32,7 @@ void start_headless_video(int width, int height, int bpp) {
     if (!s || s->w != width || s->h != height || s->format->BitsPerPixel != bpp) {
         s = SDL_SetVideoMode(width, height, bpp, SDL_SWSURFACE);
     }
-    screen = s;
+    engine_ctx().screen = s;
 }
 
 int open_headless_mixer() {
@@ -48,8 +49,8 @@ int open_headless_mixer() {
 
 void sdl_test::SetUp() {
     start_headless_video();
-    SDL_SetClipRect(screen, nullptr);
-    SDL_FillRect(screen, nullptr, 0);
+    SDL_SetClipRect(engine_ctx().screen, nullptr);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0);
 }
 
 SDL_Surface* make_surface(int width, int height, int bpp) {
@@ -124,14 +125,14 @@ void forged_data_test::SetUp() {
     const int loaded = load_catalogue("datalist");
     ASSERT_EQ(chdir(cwd), 0);
     ASSERT_EQ(loaded, 1);
-    saved_audio_ok_ = audio_ok;
-    audio_ok = 0;
+    saved_audio_ok_ = engine_ctx().audio_ok;
+    engine_ctx().audio_ok = 0;
 }
 
 void forged_data_test::TearDown() {
     free_catalogue();
     font = bitmap_font();
-    audio_ok = saved_audio_ok_;
+    engine_ctx().audio_ok = saved_audio_ok_;
 }
 
 void copy_game_data_here() {

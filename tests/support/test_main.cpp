@@ -1,7 +1,10 @@
 // The main function of every unit-test binary: runs SDL headless and tells the
-// tests where the build keeps the game and its generated data, then runs them.
+// tests where the build keeps the game and its generated data, then runs them,
+// each on a fresh engine context.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+
+#include "fresh_context.h"
 
 int main(int argc, char** argv) {
     // A value already in the environment wins, so a test run can point
@@ -12,5 +15,6 @@ int main(int argc, char** argv) {
     setenv("VEXALON_SOURCE_DIR", VEXALON_SOURCE_DIR_PATH, 0);
     setenv("VEXALON_BINARY", VEXALON_BINARY_PATH, 0);
     ::testing::InitGoogleTest(&argc, argv);
+    use_fresh_context_per_test();
     return RUN_ALL_TESTS();
 }
