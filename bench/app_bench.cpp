@@ -31,13 +31,14 @@
 #include <string>
 #include <vector>
 
+#include "app/app_context.h"
 #include "app/score_table.h"
 #include "app/screens.h"
 #include "app/startup.h"
 #include "bench_support.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/platform.h"
 #include "gui/gui_manager.h"
 
@@ -66,9 +67,10 @@ long long clock_ns(clockid_t clock) {
 void fill_high_scores() {
     static const char* const names[10] = {"Dorvanek", "Anna",   "Bert",  "Cyril", "Dora",
                                           "Emil",     "Franta", "Greta", "Hugo",  "Ivana"};
-    for (int i = 0; i < high_scores.count && i < 10; ++i) {
-        snprintf(high_scores.entries[i].name, sizeof high_scores.entries[i].name, "%s", names[i]);
-        high_scores.entries[i].score = 25000 - i * 2300;
+    for (int i = 0; i < app_ctx().high_scores.count && i < 10; ++i) {
+        snprintf(app_ctx().high_scores.entries[i].name,
+                 sizeof app_ctx().high_scores.entries[i].name, "%s", names[i]);
+        app_ctx().high_scores.entries[i].score = 25000 - i * 2300;
     }
 }
 
@@ -121,7 +123,10 @@ BENCHMARK(main_menu_pass);
 
 void authors_page_pass(benchmark::State& state) {
     passes_on(state, "[authors_menu]");
-    close_authors_file();
+    // The next case opens the authors text afresh, as a new run would.
+    if (app_ctx().authors_file)
+        fclose(app_ctx().authors_file);
+    app_ctx().authors_file = nullptr;
     switch_to_menu("[main_menu]");
 }
 BENCHMARK(authors_page_pass);
@@ -243,5 +248,11 @@ BENCHMARK(peak_memory_session)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The engine's context first: the application's game scene plays in it.
+    // Static: SDL's exit handler may still read them after main.
+    static engine_context engine;
+    set_current_context(&engine);
+    static app_context app;
+    set_current_app_context(&app);
     return run_benchmarks(argc, argv);
 }

@@ -11,8 +11,8 @@
 #include <string.h>
 
 #include "bench_support.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/platform.h"
 #include "gfx/font.h"
 #include "gui/button.h"

@@ -28,8 +28,8 @@
 
 #include "bench_support.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "game/chaser.h"
 #include "game/game_scene.h"
 #include "replay/record_coding.h"

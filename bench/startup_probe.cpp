@@ -22,11 +22,11 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "app/globals.h"
+#include "app/app_context.h"
 #include "app/startup.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/engine_start.h"
 #include "engine/music_player.h"
 #include "engine/platform.h"
@@ -128,6 +128,8 @@ int main(int argc, char** argv) {
     // The engine's state for the whole run (exit handlers may still read it).
     static engine_context context;
     set_current_context(&context);
+    static app_context app;
+    set_current_app_context(&app);
     const bool first_pass = argc >= 2 && strcmp(argv[1], "first-pass") == 0;
     const bool whole_session = argc >= 2 && strcmp(argv[1], "session") == 0;
     if (!first_pass && !whole_session) {
@@ -154,7 +156,7 @@ int main(int argc, char** argv) {
     }
 
     gui.run_event_loop();
-    game.clear();
+    app_ctx().game.clear();
     engine_ctx().background_music.free_all();
     free_catalogue();
     rusage usage;

@@ -17,6 +17,7 @@
 
 #include <string>
 
+#include "app/app_context.h"
 #include "app/screens.h"
 #include "engine/engine.h"
 #include "font_builder.h"
@@ -64,6 +65,10 @@ bool make_authors_menu() {
 bool prepare() {
     if (!fuzz_start_sdl(640, 480, false))
         return false;
+    // The authors screen keeps its stream in the application's context, open
+    // from run to run. Static, as the engine's: SDL's exit handler runs later.
+    static app_context app;
+    set_current_app_context(&app);
     font_surface = load_font();
     if (!font_surface || !font_build(font, font_surface))
         return false;

@@ -7,8 +7,8 @@
 
 #include <string>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/media_check.h"
 #include "fuzz_support.h"
 #include "gfx/primitives.h"

@@ -10,8 +10,8 @@
 
 #include <string>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "fuzz_support.h"
 #include "replay/replay_run.h"
 

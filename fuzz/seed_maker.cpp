@@ -29,7 +29,7 @@
 
 #include "app/score_table.h"
 #include "app/settings.h"
-#include "engine/engine_context.h"
+#include "engine/current_context.h"
 #include "replay/record_coding.h"
 #include "replay/vxr_file.h"
 #include "score/md5.h"

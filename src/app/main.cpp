@@ -1,12 +1,17 @@
+#include "app/app_context.h"
 #include "app/startup.h"
-#include "engine/engine_context.h"
+#include "engine/current_context.h"
 
 int main(int argc, char** argv) {
-    // The engine's state for the whole run, made here rather than before
-    // main. Static, because the exit handlers that start-up registers (SDL's
-    // shutdown) still read it after main has returned.
-    static engine_context context;
-    set_current_context(&context);
+    // The engine's and the application's state for the whole run, made here
+    // rather than before main, the engine's first (the game scene plays in
+    // it). Static, because the exit handlers that start-up registers (SDL's
+    // shutdown) still read them after main has returned; they end after
+    // those handlers have run.
+    static engine_context engine;
+    set_current_context(&engine);
+    static app_context app;
+    set_current_app_context(&app);
     // `--verify FILE` and `--replay FILE`; anything else starts the game.
     const int status = run_replay_command(argc, argv);
     if (status >= 0)

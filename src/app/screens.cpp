@@ -4,12 +4,12 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "app/globals.h"
+#include "app/app_context.h"
 #include "app/score_table.h"
 #include "app/settings_screen.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/music_player.h"
 #include "game/game_scene.h"
 #include "gfx/font.h"
@@ -21,16 +21,7 @@
 #include "replay/game_recorder.h"
 #include "score/score_shortcut.h"
 
-game_scene* game_screen_scene = &game;
-
 namespace {
-
-// The stream of "english.txt", opened by the first pass of the authors screen
-// and kept open for the rest of the run.
-FILE* authors_file = nullptr;
-
-// Records every game from the click on Play to its last frame.
-game_recorder recorder;
 
 // The authors text is drawn into this rectangle, wrapped at its right edge.
 const SDL_Rect authors_area = {100, 100, 440, 350};
@@ -70,7 +61,7 @@ void draw_entry_line(int row) {
         return;
     const char* text = row == 0 ? words::new_best : words::top_ten;
     set_text_color(rgba_color{1.0f, 0.0f, 0.0f, 1.0f});
-    const int y = 100 + (high_scores.count + 1) * font.height;
+    const int y = 100 + (app_ctx().high_scores.count + 1) * font.height;
     draw_text(engine_ctx().screen, (engine_ctx().screen->w - text_width(text)) / 2, y, text);
 }
 
@@ -81,7 +72,7 @@ void draw_entry_line(int row) {
 int end_of_game(score_submission& sent, bool& shortcut_written) {
     shortcut_written = false;
     gui_object* main_menu = show_only("[main_menu]");
-    const int row = high_scores.insert_score(game_screen_scene->score);
+    const int row = app_ctx().high_scores.insert_score(app_ctx().game_screen_scene->score);
     if (row == -1)
         return row;
     play_sound(engine_ctx().sounds[snd_high_score], 1);
@@ -98,7 +89,7 @@ int end_of_game(score_submission& sent, bool& shortcut_written) {
     }
     draw_entry_line(row);
     set_text_color(rgba_color{1.0f, 0.0f, 0.0f, 1.0f});
-    score_entry& entry = high_scores.entries[row];
+    score_entry& entry = app_ctx().high_scores.entries[row];
     // Keys pressed while the game was on or during its game-over pause (a
     // player still walking with W A S D) are not the name: they are dropped
     // now that the prompt shows. A termination request among them stands.
@@ -111,7 +102,7 @@ int end_of_game(score_submission& sent, bool& shortcut_written) {
     // that comes over it.
     if (main_menu)
         call_loop_function(main_menu);
-    high_scores.save_scores("scores");
+    app_ctx().high_scores.save_scores("scores");
     shortcut_written = write_score_shortcut(row, entry.name, sizeof entry.name, entry.score, &sent);
     if (engine_ctx().click_sound)
         play_sound(engine_ctx().click_sound, 0);
@@ -126,27 +117,27 @@ int bt_quit(int32_t, int32_t, int32_t, intptr_t) {
 int loop_main(int32_t, int32_t, int32_t, intptr_t) {
     engine_ctx().background_music.update();
     draw_menu_background();
-    high_scores.draw_scores(engine_ctx().screen, 250, 100);
+    app_ctx().high_scores.draw_scores(engine_ctx().screen, 250, 100);
     return 0;
 }
 
 int loop_authors(int32_t, int32_t, int32_t, intptr_t) {
     engine_ctx().background_music.update();
     draw_menu_background();
-    if (!authors_file) {
-        authors_file = fopen("english.txt", "r");
+    if (!app_ctx().authors_file) {
+        app_ctx().authors_file = fopen("english.txt", "r");
         // Missing: only the background; the next pass tries again.
-        if (!authors_file)
+        if (!app_ctx().authors_file)
             return 0;
     }
-    rewind(authors_file);
+    rewind(app_ctx().authors_file);
     SDL_Rect clip = authors_area;
     SDL_SetClipRect(engine_ctx().screen, &clip);
     set_text_color(rgba_color{1.0f, 1.0f, 1.0f, 1.0f});
     // A line longer than the buffer comes in pieces, each wrapped on its own.
     char line[1024];
     int offset = 0;
-    while (fgets(line, sizeof line, authors_file)) {
+    while (fgets(line, sizeof line, app_ctx().authors_file)) {
         offset +=
             draw_text_wrapped(engine_ctx().screen, authors_area.x, authors_area.y + offset, line);
     }
@@ -155,13 +146,13 @@ int loop_authors(int32_t, int32_t, int32_t, intptr_t) {
 }
 
 int loop_game(int32_t, int32_t, int32_t, intptr_t) {
-    game_scene& played = *game_screen_scene;
-    const int ended = recorder.frame(played, engine_ctx().current_event);
+    game_scene& played = *app_ctx().game_screen_scene;
+    const int ended = app_ctx().recorder.frame(played, engine_ctx().current_event);
     // A close request or a termination signal ends the program after this
     // pass: the game's record ends here too. The replay is written before
     // the name entry, which a lost display could cut short.
-    if ((ended || engine_ctx().current_event.type == SDL_QUIT) && recorder.finish(played))
-        recorder.write(last_replay_path);
+    if ((ended || engine_ctx().current_event.type == SDL_QUIT) && app_ctx().recorder.finish(played))
+        app_ctx().recorder.write(last_replay_path);
     if (ended) {
         played.clear();
         // The game's piece fades out now, under the name entry; the menus'
@@ -179,9 +170,9 @@ int loop_game(int32_t, int32_t, int32_t, intptr_t) {
                 submission.score = sent.score;
                 submission.rand = static_cast<uint32_t>(sent.rand);
                 submission.check = sent.check;
-                recorder.add_submission(submission);
+                app_ctx().recorder.add_submission(submission);
             }
-            recorder.write(best_replay_path);
+            app_ctx().recorder.write(best_replay_path);
         }
     } else {
         // After the frame, which the recorder sees alone: no music call goes
@@ -207,11 +198,11 @@ int a_game(int32_t, int32_t, int32_t, intptr_t) {
     // Resets the game and starts its frame clock afresh (the first frame
     // covers the time from the click on Play, one pass, not from the
     // previous game's last frame), seeding the generator for the record.
-    recorder.start(*game_screen_scene, &high_scores.new_row);
+    app_ctx().recorder.start(*app_ctx().game_screen_scene, &app_ctx().high_scores.new_row);
     // The program's scene lives for the whole run: its first game is the
     // run's first.
-    if (game_screen_scene->games_started++ == 0)
-        game_screen_scene->show_controls();
+    if (app_ctx().game_screen_scene->games_started++ == 0)
+        app_ctx().game_screen_scene->show_controls();
     return 0;
 }
 
@@ -226,12 +217,6 @@ int a_authors(int32_t, int32_t, int32_t, intptr_t) {
 }
 
 }  // namespace
-
-void close_authors_file() {
-    if (authors_file)
-        fclose(authors_file);
-    authors_file = nullptr;
-}
 
 int switch_to_menu(const char* name) {
     return show_only(name) ? 1 : 0;

@@ -6,9 +6,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "app/app_context.h"
 #include "app/screens.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/frame_reader.h"
 #include "engine/game_window.h"
 #include "engine/held_keys.h"
@@ -42,7 +43,7 @@ const rgba_color label_white = {0.86f, 1.0f, 0.9f, 1.0f};
 void save_player_settings() {
     const std::string path = settings_path();
     if (!path.empty())
-        save_settings(path.c_str(), player_settings);
+        save_settings(path.c_str(), app_ctx().player_settings);
 }
 
 int mixer_volume(int percent) {
@@ -70,9 +71,9 @@ void show_key_captions() {
         if (c == waiting_for)
             snprintf(name, sizeof name, "?");
         else if (c == choice_pause)
-            key_name_of(player_settings.pause_key, name, sizeof name);
+            key_name_of(app_ctx().player_settings.pause_key, name, sizeof name);
         else
-            place_name(c, player_settings.walk_places[c], name, sizeof name);
+            place_name(c, app_ctx().player_settings.walk_places[c], name, sizeof name);
         snprintf(b->caption, sizeof b->caption, "%s: %s", key_captions[c], name);
     }
 }
@@ -88,9 +89,9 @@ void set_bar(const char* name, int value) {
 }
 
 void show_settings_widgets() {
-    set_bar("sound_bar", player_settings.sound_volume);
-    set_bar("music_bar", player_settings.music_volume);
-    set_bar("size_bar", player_settings.window_scale);
+    set_bar("sound_bar", app_ctx().player_settings.sound_volume);
+    set_bar("music_bar", app_ctx().player_settings.music_volume);
+    set_bar("size_bar", app_ctx().player_settings.window_scale);
     gui_object* found = gui.find_check_box("fullscreen_check");
     if (found && found->kind == kind_check_box)
         static_cast<check_box*>(found)->checked = in_fullscreen() ? 1 : 0;
@@ -106,20 +107,20 @@ void take_key(const SDL_keysym& key) {
     if (key.sym == SDLK_ESCAPE) {
         status_line = "Kept as it was";
     } else if (choice == choice_pause) {
-        player_settings.pause_key = key.sym;
+        app_ctx().player_settings.pause_key = key.sym;
         set_pause_key(key.sym);
         save_player_settings();
     } else if (key.scancode == 0) {
         status_line = "That key cannot walk: it has no place code";
     } else {
         // A key already on another slot swaps with this one's old key.
-        uint8_t* places = player_settings.walk_places;
+        uint8_t* places = app_ctx().player_settings.walk_places;
         for (int slot = 0; slot < walk_slot_count; ++slot) {
             if (slot != choice && places[slot] == key.scancode)
                 places[slot] = places[choice];
         }
         places[choice] = key.scancode;
-        apply_settings(player_settings);
+        apply_settings(app_ctx().player_settings);
         save_player_settings();
     }
     show_key_captions();
@@ -143,14 +144,14 @@ int loop_settings(int32_t, int32_t, int32_t, intptr_t) {
         static_cast<check_box*>(found)->checked = in_fullscreen() ? 1 : 0;
 
     char text[48];
-    snprintf(text, sizeof text, "%d", player_settings.sound_volume);
+    snprintf(text, sizeof text, "%d", app_ctx().player_settings.sound_volume);
     draw_line(540, 90, text);
-    snprintf(text, sizeof text, "%d", player_settings.music_volume);
+    snprintf(text, sizeof text, "%d", app_ctx().player_settings.music_volume);
     draw_line(540, 126, text);
-    if (player_settings.window_scale == window_scale_auto)
+    if (app_ctx().player_settings.window_scale == window_scale_auto)
         snprintf(text, sizeof text, "auto");
     else
-        snprintf(text, sizeof text, "%d x", player_settings.window_scale);
+        snprintf(text, sizeof text, "%d x", app_ctx().player_settings.window_scale);
     draw_line(400, 198, text);
     if (waiting_for != choice_count)
         draw_line(120, 372, "Press the new key (Escape keeps the old one)");
@@ -169,9 +170,9 @@ int a_settings(int32_t, int32_t, int32_t, intptr_t) {
 }
 
 int on_sound_volume(int32_t, int32_t, int32_t value, intptr_t) {
-    if (value == player_settings.sound_volume)
+    if (value == app_ctx().player_settings.sound_volume)
         return 0;
-    player_settings.sound_volume = value;
+    app_ctx().player_settings.sound_volume = value;
     if (engine_ctx().audio_ok)
         platform().volume_channels(mixer_volume(value));
     save_player_settings();
@@ -179,9 +180,9 @@ int on_sound_volume(int32_t, int32_t, int32_t value, intptr_t) {
 }
 
 int on_music_volume(int32_t, int32_t, int32_t value, intptr_t) {
-    if (value == player_settings.music_volume)
+    if (value == app_ctx().player_settings.music_volume)
         return 0;
-    player_settings.music_volume = value;
+    app_ctx().player_settings.music_volume = value;
     if (engine_ctx().audio_ok)
         platform().volume_music(mixer_volume(value));
     save_player_settings();
@@ -191,15 +192,15 @@ int on_music_volume(int32_t, int32_t, int32_t value, intptr_t) {
 int on_fullscreen(int32_t checked, int32_t, int32_t, intptr_t) {
     if ((checked != 0) != (in_fullscreen() != 0))
         toggle_fullscreen();
-    player_settings.fullscreen = in_fullscreen() ? 1 : 0;
+    app_ctx().player_settings.fullscreen = in_fullscreen() ? 1 : 0;
     save_player_settings();
     return 0;
 }
 
 int on_window_size(int32_t, int32_t, int32_t value, intptr_t) {
-    if (value == player_settings.window_scale)
+    if (value == app_ctx().player_settings.window_scale)
         return 0;
-    player_settings.window_scale = value;
+    app_ctx().player_settings.window_scale = value;
     set_window_scale(value);
     save_player_settings();
     return 0;
@@ -244,13 +245,14 @@ void apply_settings(const game_settings& s) {
 void read_player_settings() {
     const std::string path = settings_path();
     if (!path.empty())
-        load_settings(path.c_str(), player_settings, stderr);
-    apply_settings(player_settings);
+        load_settings(path.c_str(), app_ctx().player_settings, stderr);
+    apply_settings(app_ctx().player_settings);
     // The environment, when set, rules this run; the file keeps its values.
     const char* scale = getenv("VEXALON_SCALE");
     const char* full = getenv("VEXALON_FULLSCREEN");
-    request_game_window(scale ? window_scale_from_setting(scale) : player_settings.window_scale,
-                        full ? fullscreen_from_setting(full) : player_settings.fullscreen);
+    request_game_window(
+        scale ? window_scale_from_setting(scale) : app_ctx().player_settings.window_scale,
+        full ? fullscreen_from_setting(full) : app_ctx().player_settings.fullscreen);
 }
 
 void bind_settings_functions() {

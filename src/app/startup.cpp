@@ -7,13 +7,13 @@
 
 #include <string>
 
-#include "app/globals.h"
+#include "app/app_context.h"
 #include "app/score_table.h"
 #include "app/screens.h"
 #include "app/settings_screen.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/engine_start.h"
 #include "engine/game_window.h"
 #include "engine/music_player.h"
@@ -39,7 +39,7 @@ std::string log_folder_of(const char* script) {
 
 void load_scores_and_gui() {
     // 3. The high-score table; without the file the ten "..." rows stay.
-    high_scores.load_scores("scores");
+    app_ctx().high_scores.load_scores("scores");
     // 4.-6. The GUI: its table, the menu script, the application's functions.
     gui.gui_init();
     // The loader makes no folders, and a copy of the data may come without
@@ -92,7 +92,7 @@ int run_program() {
     // 1.-2. Video, audio, key handling, random seed; images, sounds, the font.
     start_engine_and_catalogue();
     // The volumes, now that the mixer is open.
-    apply_settings(player_settings);
+    apply_settings(app_ctx().player_settings);
     // The music, the menus' piece under the splash screens already.
     start_music(music_menu);
     // 3.-6. High scores, GUI script and bound functions.
@@ -108,7 +108,7 @@ int run_program() {
 
     // Shutdown: the game scene's entities go first, then the catalogue whose
     // images they point at. SDL_Quit runs from the at-exit list.
-    game.clear();
+    app_ctx().game.clear();
     engine_ctx().background_music.free_all();
     free_catalogue();
     engine_exit(0);

@@ -3,9 +3,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "engine/current_context.h"
 #include "engine/display_format.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/media_check.h"
 #include "gfx/font.h"
 #include "gfx/primitives.h"

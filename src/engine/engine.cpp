@@ -5,7 +5,7 @@
 #include <string.h>
 
 #include "engine/catalogue.h"
-#include "engine/engine_context.h"
+#include "engine/current_context.h"
 #include "engine/game_window.h"
 #include "engine/gamepad.h"
 #include "engine/mixer_format.h"

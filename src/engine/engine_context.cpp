@@ -1,43 +1,9 @@
 #include "engine/engine_context.h"
 
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
-
-namespace {
-
-// The one pointer the engine keeps program-wide: which context is in force.
-// Null until main (or a test) makes a context current.
-engine_context* current = nullptr;
-
-}  // namespace
 
 engine_context::engine_context() {
     // SDL_Event is a plain C union: start it as all zero bytes, as a static
     // one would be.
     memset(&current_event, 0, sizeof current_event);
-}
-
-engine_context& engine_ctx() {
-    if (!current) {
-        fputs("Vexalon: the engine was used before its context was made\n", stderr);
-        abort();
-    }
-    return *current;
-}
-
-void set_current_context(engine_context* context) {
-    current = context;
-}
-
-engine_context* current_context() {
-    return current;
-}
-
-scoped_engine_context::scoped_engine_context() : previous_(current) {
-    current = &context;
-}
-
-scoped_engine_context::~scoped_engine_context() {
-    current = previous_;
 }

@@ -1,9 +1,10 @@
 // The engine's whole state in one object: the screen, the catalogue, the
 // sound switch, the event of the main loops, the window, the pad, the music,
 // the seam in force and what the seam's own SDL side keeps. The program makes
-// one in main and makes it current; a test makes a fresh one instead of
-// putting back what earlier tests changed. The game's rules never reach for
-// the current context: their scene hands them the parts they use.
+// one in main and makes it current (engine/current_context.h); a test makes a
+// fresh one instead of putting back what earlier tests changed. The game's
+// rules never reach for the current context: their scene hands them the parts
+// they use.
 #pragma once
 
 #include <SDL.h>
@@ -12,7 +13,6 @@
 #include <vector>
 
 #include "engine/catalogue_slots.h"
-#include "engine/engine_context.h"
 #include "engine/game_random.h"
 #include "engine/gamepad.h"
 #include "engine/input_devices.h"
@@ -93,31 +93,4 @@ struct engine_context {
     // them, and the surface they came from (screen_present.h).
     std::vector<unsigned char> presented;
     const SDL_Surface* presented_from = nullptr;
-};
-
-// The current context. The program makes its one in main; a test makes its
-// own. Calling this before any context is current is a bug: it aborts with a
-// message rather than reading a null pointer.
-engine_context& engine_ctx();
-
-// Makes `context` (owned by the caller) current; null leaves none current.
-// The font's text input follows: it reaches the seam of the current context.
-void set_current_context(engine_context* context);
-
-// The current context, or null when none is.
-engine_context* current_context();
-
-// A context of its own for a program or a test: made current when built, the
-// one current before it put back when it ends.
-class scoped_engine_context {
-public:
-    scoped_engine_context();
-    ~scoped_engine_context();
-    scoped_engine_context(const scoped_engine_context&) = delete;
-    scoped_engine_context& operator=(const scoped_engine_context&) = delete;
-
-    engine_context context;
-
-private:
-    engine_context* previous_;
 };

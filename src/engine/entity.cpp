@@ -4,8 +4,8 @@
 #include <stdint.h>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/scene.h"
 #include "engine/ticks.h"
 #include "gfx/sprite_stamp.h"

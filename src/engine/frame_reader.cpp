@@ -1,6 +1,6 @@
 #include "engine/frame_reader.h"
 
-#include "engine/engine_context.h"
+#include "engine/current_context.h"
 #include "engine/engine_start.h"
 #include "engine/gamepad.h"
 #include "engine/platform.h"

@@ -2,8 +2,8 @@
 
 #include <stdio.h>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/media_check.h"
 #include "engine/platform.h"
 

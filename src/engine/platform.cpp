@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "engine/engine_context.h"
+#include "engine/current_context.h"
 #include "engine/game_random.h"
 #include "engine/game_window.h"
 #include "engine/gamepad.h"

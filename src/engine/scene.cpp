@@ -2,13 +2,20 @@
 
 #include <typeinfo>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/entity.h"
 #include "engine/platform.h"
 #include "gfx/picture_window.h"
 
-scene::scene() = default;
+scene::scene() : context(&engine_ctx()) {}
+
+void scene::play_sound(Mix_Chunk* chunk, int channel, int loops) const {
+    // An empty catalogue slot is simply silent.
+    if (context->audio_ok != 1 || !chunk)
+        return;
+    context->seam->play_channel(channel, chunk, loops);
+}
 
 // The ring owns its entities, so a scene that goes away takes them along.
 scene::~scene() {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "engine/engine_context.h"
+#include "engine/current_context.h"
 #include "gfx/picture_window.h"
 
 int present_screen(SDL_Surface* target, bool force) {

@@ -42,7 +42,7 @@ chaser* add_chaser(game_scene& s, float x, float y, int variant) {
     c->x = x;
     c->y = y;
     c->variant = variant;
-    c->strip = engine_ctx().images[img_chaser + variant];
+    c->strip = s.context->images[img_chaser + variant];
     c->frame_count = 2;
     c->frame = 0;
     c->radius = 10;

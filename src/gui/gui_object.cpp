@@ -3,8 +3,8 @@
 #include <math.h>
 #include <string.h>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/media_check.h"
 #include "gfx/primitives.h"
 #include "gui/gui_manager.h"

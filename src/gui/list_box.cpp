@@ -4,8 +4,8 @@
 
 #include <new>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "gfx/font.h"
 #include "gui/gui_manager.h"
 #include "gui/script_loader.h"

@@ -5,8 +5,8 @@
 
 #include <new>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/platform.h"
 #include "engine/ticks.h"
 #include "gui/gui_manager.h"

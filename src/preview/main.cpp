@@ -1,4 +1,4 @@
-#include "engine/engine_context.h"
+#include "engine/current_context.h"
 #include "preview/preview.h"
 
 int main(int argc, char** argv) {

@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "gui/gui_manager.h"
 #include "preview/call_report.h"
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/engine_start.h"
 #include "gui/gui_manager.h"
 #include "gui/script_loader.h"

@@ -6,8 +6,8 @@
 #include <stdlib.h>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/engine_start.h"
 #include "engine/platform.h"
 #include "game/rules_version.h"

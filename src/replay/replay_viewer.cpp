@@ -4,8 +4,8 @@
 #include <string.h>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/platform.h"
 #include "engine/screen_present.h"
 #include "game/game_scene.h"

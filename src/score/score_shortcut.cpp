@@ -5,8 +5,8 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/file_replace.h"
 #include "engine/platform.h"
 #include "gfx/font.h"

@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "app/globals.h"
+#include "app/app_context.h"
 #include "app/score_table.h"
 #include "app/screens.h"
 #include "app/startup.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "game/game_scene.h"
 #include "gfx/font.h"
 #include "gfx/game_words.h"
@@ -58,16 +58,16 @@ protected:
             load_catalogue("datalist");
             load_scores_and_gui();
         });
-        for (int i = 0; i < high_scores.count; ++i) {
-            snprintf(high_scores.entries[i].name, 20, "Player %d", i + 1);
-            high_scores.entries[i].score = 1000 - 100 * i;
+        for (int i = 0; i < app_ctx().high_scores.count; ++i) {
+            snprintf(app_ctx().high_scores.entries[i].name, 20, "Player %d", i + 1);
+            app_ctx().high_scores.entries[i].score = 1000 - 100 * i;
         }
-        high_scores.new_row = -1;
-        game_screen_scene = &played;
+        app_ctx().high_scores.new_row = -1;
+        app_ctx().game_screen_scene = &played;
         switch_to_menu("[main_menu]");
     }
     void TearDown() override {
-        game_screen_scene = &game;
+        app_ctx().game_screen_scene = &app_ctx().game;
         unsetenv("VEXALON_SCORE_SECRET");
         gui.gui_clear();
         free_catalogue();
@@ -142,7 +142,7 @@ TEST_F(end_of_game_screens, name_entry_in_the_red_row_then_the_email_prompt) {
 
     EXPECT_GT(red_in_name, 0) << "the typed name in red in row 0";
     EXPECT_GT(white_in_prompt, 0) << "the prompt and the address in white";
-    EXPECT_STREQ(high_scores.entries[0].name, "Ann Lee");
+    EXPECT_STREQ(app_ctx().high_scores.entries[0].name, "Ann Lee");
     EXPECT_NE(read_file(shortcut).find("player=Ann%20Lee&score=4200&email=ann%40example.org&"),
               std::string::npos);
     EXPECT_EQ(read_file("scores").size(), 240u);
@@ -181,7 +181,7 @@ TEST_F(end_of_game_screens, a_name_too_wide_is_cut_where_the_first_character_was
         fake.type_line("");
         game_button->call_bound_function(button_arguments());
         call_loop_function(game_menu);
-        EXPECT_STREQ(high_scores.entries[0].name, c.saved);
+        EXPECT_STREQ(app_ctx().high_scores.entries[0].name, c.saved);
     }
     EXPECT_EQ(text_width("WWWWWM"), 100);
 }
@@ -221,12 +221,12 @@ TEST_F(end_of_game_screens, the_entry_line_under_the_table_and_the_email_words) 
     };
     const uint32_t red = SDL_MapRGB(engine_ctx().screen->format, 255, 0, 0);
     const uint32_t white = SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255);
-    const int line_y = 100 + (high_scores.count + 1) * font.height;
+    const int line_y = 100 + (app_ctx().high_scores.count + 1) * font.height;
     const int email_words_y = 340 + 2 * font.height;
     for (const entry_line_case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int i = 0; i < high_scores.count; ++i)
-            high_scores.entries[i].score = 1000 - 100 * i;
+        for (int i = 0; i < app_ctx().high_scores.count; ++i)
+            app_ctx().high_scores.entries[i].score = 1000 - 100 * i;
         played.final_score = c.score;
         SDL_FillRect(engine_ctx().screen, nullptr, 0);
         fake.push_pause();

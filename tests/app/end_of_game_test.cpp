@@ -10,13 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "app/app_context.h"
 #include "app/score_table.h"
 #include "app/screens.h"
 #include "case_name.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/platform.h"
 #include "game/game_scene.h"
 #include "gui_fixture.h"
@@ -119,20 +119,20 @@ protected:
         engine_ctx().sounds[snd_game_start] = &start_chunk;
         engine_ctx().click_sound = &click_chunk;
         engine_ctx().audio_ok = 1;
-        memset(high_scores.entries, 0, high_scores.count * sizeof(score_entry));
+        memset(app_ctx().high_scores.entries, 0, app_ctx().high_scores.count * sizeof(score_entry));
         std::vector<table_row> rows = starting_rows();
         for (int i = 0; i < 10; ++i) {
-            strcpy(high_scores.entries[i].name, rows[i].name.c_str());
-            high_scores.entries[i].score = rows[i].score;
+            strcpy(app_ctx().high_scores.entries[i].name, rows[i].name.c_str());
+            app_ctx().high_scores.entries[i].score = rows[i].score;
         }
-        high_scores.new_row = -1;
+        app_ctx().high_scores.new_row = -1;
         setenv("VEXALON_SCORE_URL", "https://test.example.net", 1);
         setenv("VEXALON_SCORE_SECRET", "SeCrEt-10!", 1);
         played.clock = &fake.clock;
-        game_screen_scene = &played;
+        app_ctx().game_screen_scene = &played;
     }
     void TearDown() override {
-        game_screen_scene = &game;
+        app_ctx().game_screen_scene = &app_ctx().game;
         unsetenv("VEXALON_SCORE_URL");
         unsetenv("VEXALON_SCORE_SECRET");
         engine_ctx().images[img_menu_background] = nullptr;
@@ -233,7 +233,7 @@ TEST_P(end_of_game_flow, ranks_takes_the_name_saves_and_writes_the_shortcut) {
     EXPECT_EQ(played.frames, 2) << "the game ends after the frame of its last pass";
     EXPECT_EQ(main_menu->visible, 1);
     EXPECT_EQ(game_menu->visible, 0);
-    EXPECT_EQ(high_scores.new_row, c.row);
+    EXPECT_EQ(app_ctx().high_scores.new_row, c.row);
 
     EXPECT_EQ(read_file("scores"), file_of(starting_rows_with(c.row, {c.typed_name, c.score})));
     EXPECT_EQ(read_file(shortcut), c.shortcut);
@@ -352,7 +352,7 @@ TEST_P(end_of_game_signal, keeps_the_typed_name_writes_no_shortcut_and_ends_the_
     EXPECT_EQ(access(shortcut, F_OK), -1) << "no shortcut";
     if (!c.game_over) {
         EXPECT_EQ(game_menu->visible, 1);
-        EXPECT_EQ(high_scores.new_row, -1) << "a game in progress is not ranked";
+        EXPECT_EQ(app_ctx().high_scores.new_row, -1) << "a game in progress is not ranked";
         EXPECT_EQ(access("scores", F_OK), -1) << "nothing saved";
     }
 }
@@ -476,7 +476,7 @@ TEST_F(end_of_game_test, a_score_that_takes_no_row_saves_nothing_and_plays_nothi
         EXPECT_EQ(played.frames, 1);
         EXPECT_EQ(main_menu->visible, 1);
         EXPECT_EQ(game_menu->visible, 0);
-        EXPECT_EQ(high_scores.new_row, c.new_row) << "nothing highlighted";
+        EXPECT_EQ(app_ctx().high_scores.new_row, c.new_row) << "nothing highlighted";
         EXPECT_EQ(access("scores", F_OK), -1) << "nothing saved";
         EXPECT_EQ(plays(), (std::vector<std::pair<int, Mix_Chunk*>>{{2, &start_chunk}}))
             << "only the start sound";

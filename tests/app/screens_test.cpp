@@ -8,8 +8,8 @@
 
 #include "app/screens.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -36,7 +36,6 @@ protected:
         engine_ctx().images[img_menu_background] = background;
     }
     void TearDown() override {
-        close_authors_file();
         engine_ctx().images[img_menu_background] = nullptr;
         SDL_FreeSurface(background);
         scratch_.reset();

@@ -12,8 +12,8 @@
 
 #include "app/settings_screen.h"
 #include "case_name.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/frame_reader.h"
 #include "engine/game_window.h"
 #include "fake_platform.h"

@@ -19,13 +19,13 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "app/app_context.h"
 #include "app/score_table.h"
 #include "app/screens.h"
 #include "app/startup.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/gamepad.h"
 #include "engine/music_player.h"
 #include "fake_platform.h"
@@ -98,11 +98,11 @@ protected:
         setenv("VEXALON_SCORE_SECRET", "SeCrEt-10!", 1);
         // The table as the program builds it before main: without "scores"
         // loading leaves these ten rows.
-        for (int i = 0; i < high_scores.count; ++i) {
-            memset(&high_scores.entries[i], 0, sizeof(score_entry));
-            strcpy(high_scores.entries[i].name, "...");
+        for (int i = 0; i < app_ctx().high_scores.count; ++i) {
+            memset(&app_ctx().high_scores.entries[i], 0, sizeof(score_entry));
+            strcpy(app_ctx().high_scores.entries[i].name, "...");
         }
-        high_scores.new_row = -1;
+        app_ctx().high_scores.new_row = -1;
         saved_audio_ok_ = engine_ctx().audio_ok;
         engine_ctx().audio_ok = 1;  // as engine_init leaves it with the mixer open
         fake.clock = 1000;
@@ -120,7 +120,7 @@ protected:
         // keys meant for the game (dropped when the name prompt shows), then
         // types the name and the e-mail for the modal inputs to read.
         fake.on_delay = [this] {
-            if (game.finished && !typed_) {
+            if (app_ctx().game.finished && !typed_) {
                 typed_ = true;
                 for (char key : std::string("qezx")) {
                     fake.push_key_down(static_cast<SDLKey>(key), static_cast<uint16_t>(key));
@@ -133,7 +133,7 @@ protected:
     }
     void TearDown() override {
         engine_ctx().background_music.free_all();
-        game.clear();
+        app_ctx().game.clear();
         set_cursor_sprite(nullptr);
         gui.gui_clear();
         free_catalogue();
@@ -169,15 +169,15 @@ protected:
     static const entity* spray_target() {
         const entity* best = nullptr;
         float best_d = 0;
-        entity* e = game.ring;
-        for (int i = 0; e && (i == 0 || e != game.ring); ++i, e = e->next) {
+        entity* e = app_ctx().game.ring;
+        for (int i = 0; e && (i == 0 || e != app_ctx().game.ring); ++i, e = e->next) {
             if (!dynamic_cast<chaser*>(e) || !e->alive)
                 continue;
             const int x = static_cast<int>(e->x);
             const int y = static_cast<int>(e->y);
             if (x < 0 || x >= engine_ctx().screen->w || y < 0 || y >= engine_ctx().screen->h)
                 continue;
-            const float d = hypotf(x - game.player.x, y - game.player.y);
+            const float d = hypotf(x - app_ctx().game.player.x, y - app_ctx().game.player.y);
             if (d > spray_reach && (!best || d < best_d)) {
                 best = e;
                 best_d = d;
@@ -208,7 +208,7 @@ protected:
             if (result.frames == 1500 && game_menu->visible)
                 SDL_SaveBMP(engine_ctx().screen, screenshot);
         }
-        result.score = game.score;
+        result.score = app_ctx().game.score;
         // The button is let go away from the menu's buttons.
         fake.mouse_x = fake.mouse_y = 10;
         fake.push_mouse_motion(10, 10, left);
@@ -264,8 +264,8 @@ protected:
             const entity* target = spray_target();
             int aim_x = 0, aim_y = 0;
             if (target) {
-                const float dx = target->x - game.player.x;
-                const float dy = target->y - game.player.y;
+                const float dx = target->x - app_ctx().game.player.x;
+                const float dy = target->y - app_ctx().game.player.y;
                 const float length = hypotf(dx, dy);
                 aim_x = static_cast<int>(dx / length * 32767.0f);
                 aim_y = static_cast<int>(dy / length * 32767.0f);
@@ -276,13 +276,14 @@ protected:
             const bool walking = i < 320;
             fake.pad_axes[pad_left_x] = walking ? static_cast<int>(cosf(i * 0.02f) * 20000.0f) : 0;
             fake.pad_axes[pad_left_y] = walking ? static_cast<int>(sinf(i * 0.02f) * 20000.0f) : 0;
-            const float away = hypotf(game.player.x - 320.0f, game.player.y - 240.0f);
+            const float away =
+                hypotf(app_ctx().game.player.x - 320.0f, app_ctx().game.player.y - 240.0f);
             if (game_menu->visible && away > result.farthest)
                 result.farthest = away;
             result.frames += game_menu->visible;
             pass();
         }
-        result.score = game.score;
+        result.score = app_ctx().game.score;
         for (int& axis : fake.pad_axes)
             axis = 0;
         pass();
@@ -298,9 +299,9 @@ protected:
     void start_from(uint32_t clock, unsigned seed = number_seed) {
         fake.numbers.seed(seed);
         fake.clock = clock;
-        game.next_crosser_time = 0;
-        game.next_bonus_time = 0;
-        game.player.next_fire_time = 0;
+        app_ctx().game.next_crosser_time = 0;
+        app_ctx().game.next_bonus_time = 0;
+        app_ctx().game.player.next_fire_time = 0;
     }
 
     std::vector<std::pair<int, Mix_Chunk*>> plays() const {
@@ -351,9 +352,9 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
     printf("seeded game: score %d after %d frames\n", first.score, first.frames);
     ASSERT_EQ(main_menu->visible, 1) << "the game ended within " << pass_limit << " passes";
     EXPECT_EQ(game_menu->visible, 0);
-    EXPECT_EQ(game.finished, 1) << "ended by game over, not by Escape";
+    EXPECT_EQ(app_ctx().game.finished, 1) << "ended by game over, not by Escape";
     EXPECT_GT(first.score, 0);
-    EXPECT_EQ(game.ring, nullptr) << "the scene was cleared";
+    EXPECT_EQ(app_ctx().game.ring, nullptr) << "the scene was cleared";
     EXPECT_TRUE(fake.queue.empty()) << "the name and the e-mail were both read";
 
     // Game over, the high score and the click last.
@@ -410,11 +411,11 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
     start_from(start_clock);
     click_play();
     ASSERT_EQ(game_menu->visible, 1);
-    EXPECT_EQ(game.score, 0);
-    EXPECT_EQ(game.finished, 0);
-    EXPECT_EQ(game.player.energy, 100.0f);
-    EXPECT_EQ(game.player.bombs, 3);
-    EXPECT_EQ(high_scores.new_row, -1);
+    EXPECT_EQ(app_ctx().game.score, 0);
+    EXPECT_EQ(app_ctx().game.finished, 0);
+    EXPECT_EQ(app_ctx().game.player.energy, 100.0f);
+    EXPECT_EQ(app_ctx().game.player.bombs, 3);
+    EXPECT_EQ(app_ctx().high_scores.new_row, -1);
     EXPECT_EQ(pixels_of(engine_ctx().images[img_playfield]), marked_playfield) << "the marks stay";
     EXPECT_EQ(plays(),
               (std::vector<std::pair<int, Mix_Chunk*>>{{2, engine_ctx().sounds[snd_game_start]},
@@ -424,7 +425,7 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
     const game_result second = play_to_the_end("second_game.bmp");
     EXPECT_EQ(second.score, first.score);
     EXPECT_EQ(second.frames, first.frames);
-    EXPECT_EQ(high_scores.new_row, 0) << "an equal score goes above the older one";
+    EXPECT_EQ(app_ctx().high_scores.new_row, 0) << "an equal score goes above the older one";
 }
 
 // The program's music player with both pieces of the game's data loaded,
@@ -549,15 +550,16 @@ TEST_F(whole_game, a_new_game_and_a_stall_each_move_the_figure_one_frame) {
     fake.keys[SDLK_d] = 1;
     click_play();
     ASSERT_EQ(game_menu->visible, 1);
-    EXPECT_EQ(game.player.x, 320.0f);
+    EXPECT_EQ(app_ctx().game.player.x, 320.0f);
     pass();
     const float walk = 145.0f;  // pixels per second while D is held
-    EXPECT_NEAR(game.player.x - 320.0f, walk * pass_ms / 1000.0f, 0.01f) << "one frame's worth";
+    EXPECT_NEAR(app_ctx().game.player.x - 320.0f, walk * pass_ms / 1000.0f, 0.01f)
+        << "one frame's worth";
 
-    const float before = game.player.x;
+    const float before = app_ctx().game.player.x;
     fake.clock += 2000;
     pass();
-    EXPECT_NEAR(game.player.x - before, walk * 0.1f, 0.01f)
+    EXPECT_NEAR(app_ctx().game.player.x - before, walk * 0.1f, 0.01f)
         << "a stall of 2 s is one step of 100 ms";
 }
 
@@ -573,7 +575,7 @@ TEST_F(whole_game, a_seeded_game_played_with_the_gamepad_alone) {
     const game_result first = play_with_the_pad(start_clock);
     printf("seeded gamepad game: score %d after %d frames\n", first.score, first.frames);
     ASSERT_EQ(main_menu->visible, 1) << "the game ended within " << pass_limit << " passes";
-    EXPECT_EQ(game.finished, 1) << "ended by game over";
+    EXPECT_EQ(app_ctx().game.finished, 1) << "ended by game over";
     EXPECT_GT(first.score, 0) << "the trigger sprayed where the right stick aimed";
     EXPECT_GT(first.farthest, 40.0f) << "the left stick walked the figure";
     expect_row_zero(first.score);

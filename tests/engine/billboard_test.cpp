@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "fake_platform.h"
 #include "sdl_fixture.h"
 #include "test_files.h"

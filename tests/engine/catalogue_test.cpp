@@ -10,8 +10,8 @@
 
 #include "case_name.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "gfx/font.h"
 #include "sdl_fixture.h"
 #include "test_files.h"

@@ -10,8 +10,8 @@
 
 #include <string>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/platform.h"
 #include "engine/screen_present.h"
 #include "sdl_fixture.h"

@@ -9,7 +9,7 @@
 
 #include <vector>
 
-#include "engine/engine_context.h"
+#include "engine/current_context.h"
 #include "fake_platform.h"
 
 namespace {

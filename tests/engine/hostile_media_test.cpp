@@ -11,8 +11,8 @@
 #include <string>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/music_player.h"
 #include "fake_platform.h"
 #include "gfx/font.h"

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "case_name.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/entity.h"
 #include "engine/scene.h"
 #include "fake_platform.h"

@@ -3,8 +3,8 @@
 // a changed pixel anywhere, or a forced flip, must still get through.
 #include <gtest/gtest.h>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/screen_present.h"
 #include "sdl_fixture.h"
 

@@ -10,8 +10,8 @@
 
 #include "data_files.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "gfx/font.h"
 #include "gfx/text_wrap.h"
 #include "sdl_fixture.h"

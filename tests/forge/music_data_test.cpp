@@ -15,8 +15,8 @@
 
 #include "case_name.h"
 #include "data_files.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/media_check.h"
 #include "engine/mixer_format.h"
 #include "engine/music_player.h"

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "case_name.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "game/bonus.h"
 #include "game/chaser.h"
 #include "game/crosser.h"

@@ -11,8 +11,8 @@
 #include <set>
 #include <utility>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "game/chaser.h"
 #include "game/spawning.h"
 #include "game_fixture.h"

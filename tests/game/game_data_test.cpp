@@ -10,8 +10,8 @@
 #include <string>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "fake_platform.h"
 #include "game/chaser.h"
 #include "game/game_scene.h"

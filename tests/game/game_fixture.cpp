@@ -2,8 +2,8 @@
 
 #include <string.h>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/frame_reader.h"
 #include "engine/platform.h"
 #include "game/bonus.h"

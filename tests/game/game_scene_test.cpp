@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "case_name.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/frame_reader.h"
 #include "game/bonus.h"
 #include "game/chaser.h"

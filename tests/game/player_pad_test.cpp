@@ -5,8 +5,8 @@
 #include <math.h>
 #include <string.h>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/gamepad.h"
 #include "game_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "case_name.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "game/chaser.h"
 #include "game/crosser.h"
 #include "game_fixture.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "fake_platform.h"
 #include "gfx/font.h"
 #include "gfx/text_input.h"

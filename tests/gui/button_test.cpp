@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/gamepad.h"
 #include "gfx/font.h"
 #include "gui_fixture.h"

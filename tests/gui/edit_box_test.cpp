@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "gfx/font.h"
 #include "gui_fixture.h"
 

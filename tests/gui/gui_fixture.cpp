@@ -4,8 +4,8 @@
 #include <sys/stat.h>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 
 std::vector<bound_call> bound_calls;
 

@@ -1,7 +1,7 @@
 // The image widget: the picture drawn whole at its place, nothing without one,
 // and no input.
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "gui_fixture.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The label: text at its pen position in its own colour, and no input.
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "gfx/font.h"
 #include "gui_fixture.h"
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "gfx/font.h"
 #include "gui/list_box.h"
 #include "gui/scrollbar.h"

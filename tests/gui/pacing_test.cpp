@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "gui/pass_pacer.h"
 #include "gui_fixture.h"
 

@@ -10,8 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "gui/script_loader.h"
 #include "gui_fixture.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "gfx/font.h"
 #include "gui/list_box.h"
 #include "gui/scrollbar.h"

@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "gui/scrollbar.h"
 #include "gui_fixture.h"
 

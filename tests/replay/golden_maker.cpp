@@ -16,8 +16,8 @@
 #include <string>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/engine_start.h"
 #include "game/crosser.h"
 #include "game/game_scene.h"

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "engine/entity.h"
 #include "engine/gamepad.h"
 #include "fake_platform.h"

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "game/game_scene.h"
 #include "gfx/font.h"
 #include "replay/game_recorder.h"

@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "fake_platform.h"
 #include "gfx/font.h"
 #include "score/score_settings.h"

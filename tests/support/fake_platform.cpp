@@ -2,7 +2,7 @@
 
 #include <string.h>
 
-#include "engine/engine_context.h"
+#include "engine/current_context.h"
 #include "engine/frame_input.h"
 #include "engine/gamepad.h"
 

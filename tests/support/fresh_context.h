@@ -5,4 +5,7 @@
 #pragma once
 
 // Installs the listener; the tests' main calls it once, before running them.
-void use_fresh_context_per_test();
+// `renew_higher`, when given, is called right after each fresh engine context
+// is made current, to make the higher layers' contexts afresh as well (the
+// application's tests: tests/support/fresh_app_context.h).
+void use_fresh_context_per_test(void (*renew_higher)() = nullptr);

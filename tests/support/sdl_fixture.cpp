@@ -11,8 +11,8 @@
 #include <sstream>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
-#include "engine/engine_context.h"
 #include "font_builder.h"
 #include "gfx/font.h"
 #include "gfx/primitives.h"

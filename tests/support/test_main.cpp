@@ -5,6 +5,9 @@
 #include <stdlib.h>
 
 #include "fresh_context.h"
+#ifdef VEXALON_APP_TESTS
+#include "fresh_app_context.h"
+#endif
 
 int main(int argc, char** argv) {
     // A value already in the environment wins, so a test run can point
@@ -15,6 +18,10 @@ int main(int argc, char** argv) {
     setenv("VEXALON_SOURCE_DIR", VEXALON_SOURCE_DIR_PATH, 0);
     setenv("VEXALON_BINARY", VEXALON_BINARY_PATH, 0);
     ::testing::InitGoogleTest(&argc, argv);
+#ifdef VEXALON_APP_TESTS
+    use_fresh_context_per_test(renew_app_context);
+#else
     use_fresh_context_per_test();
+#endif
     return RUN_ALL_TESTS();
 }

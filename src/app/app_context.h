@@ -1,0 +1,62 @@
+// The application's own state in one object beside the engine's: the game
+// scene, the high-score table, the settings, the recorder and what the
+// screens keep between passes. main makes it, after the engine context, and
+// makes it current; the application's tests make a fresh one for each case.
+#pragma once
+
+#include <stdio.h>
+
+#include "app/score_table.h"
+#include "app/settings.h"
+#include "game/game_scene.h"
+#include "replay/game_recorder.h"
+
+struct app_context {
+    // Made while an engine context is current: the game scene plays in it.
+    app_context();
+    // Closes the authors text.
+    ~app_context();
+    app_context(const app_context&) = delete;
+    app_context& operator=(const app_context&) = delete;
+
+    // The program's game scene, with its player and timers; the game screen
+    // plays it (game_screen_scene) and reset_game sets it up for each game.
+    game_scene game;
+    // Ten rows of "..." with 0, until "scores" is read at start-up.
+    score_table high_scores;
+    // The scene the game screen runs (app/screens.h): `game`, or a test's.
+    game_scene* game_screen_scene = &game;
+    // The stream of "english.txt", opened by the first pass of the authors
+    // screen and kept open for the rest of the run.
+    FILE* authors_file = nullptr;
+    // Records every game from the click on Play to its last frame.
+    game_recorder recorder;
+    // The settings in force (app/settings.h).
+    game_settings player_settings;
+};
+
+// The current application context; the program makes its one in main.
+// Calling this while none is current aborts with a message.
+app_context& app_ctx();
+
+// Makes `context` (owned by the caller) current; null leaves none current.
+void set_current_app_context(app_context* context);
+
+// The current application context, or null.
+app_context* current_app_context();
+
+// An application context of its own for a program or a test: made current
+// when built, the previous one put back when it ends. An engine context must
+// be current while it is built.
+class scoped_app_context {
+public:
+    scoped_app_context();
+    ~scoped_app_context();
+    scoped_app_context(const scoped_app_context&) = delete;
+    scoped_app_context& operator=(const scoped_app_context&) = delete;
+
+    app_context context;
+
+private:
+    app_context* previous_;
+};
