@@ -23,6 +23,7 @@
 #include "font_builder.h"
 #include "fuzz_support.h"
 #include "gfx/font.h"
+#include "gfx/gfx_context.h"
 #include "gui/gui_manager.h"
 
 namespace {
@@ -70,7 +71,7 @@ bool prepare() {
     static app_context app;
     set_current_app_context(&app);
     font_surface = load_font();
-    if (!font_surface || !font_build(font, font_surface))
+    if (!font_surface || !font_build(gfx_ctx().font, font_surface))
         return false;
     return make_authors_menu() && fuzz_make_scratch("credits");
 }

@@ -55,7 +55,7 @@ SDL_Surface* font_image = nullptr;
 void make_font() {
     font_image = make_block_font_image(19, 2, 5);
     if (font_image)
-        font_build(font, font_image);
+        font_build(gfx_ctx().font, font_image);
 }
 
 // One pass of the widget part with a mouse event of `type` at (x, y).

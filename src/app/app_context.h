@@ -8,6 +8,7 @@
 
 #include "app/score_table.h"
 #include "app/settings.h"
+#include "app/settings_screen.h"
 #include "game/game_scene.h"
 #include "replay/game_recorder.h"
 
@@ -33,6 +34,10 @@ struct app_context {
     game_recorder recorder;
     // The settings in force (app/settings.h).
     game_settings player_settings;
+    // The settings screen's key button waiting for a key (choice_count:
+    // none), and the line under the buttons that says what happens.
+    int settings_waiting_for = choice_count;
+    const char* settings_status_line = "";
 };
 
 // The current application context; the program makes its one in main.

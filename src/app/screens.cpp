@@ -61,7 +61,7 @@ void draw_entry_line(int row) {
         return;
     const char* text = row == 0 ? words::new_best : words::top_ten;
     set_text_color(rgba_color{1.0f, 0.0f, 0.0f, 1.0f});
-    const int y = 100 + (app_ctx().high_scores.count + 1) * font.height;
+    const int y = 100 + (app_ctx().high_scores.count + 1) * gfx_ctx().font.height;
     draw_text(engine_ctx().screen, (engine_ctx().screen->w - text_width(text)) / 2, y, text);
 }
 
@@ -96,7 +96,7 @@ int end_of_game(score_submission& sent, bool& shortcut_written) {
     discard_typed_ahead();
     // A termination signal ends the entry as Return would: the name typed so
     // far is saved, and the shortcut writer asks for no e-mail.
-    input_text(engine_ctx().screen, 250, 100 + row * font.height, 100, entry.name,
+    input_text(engine_ctx().screen, 250, 100 + row * gfx_ctx().font.height, 100, entry.name,
                sizeof entry.name);
     // The table again without the line under it, for the e-mail prompt
     // that comes over it.

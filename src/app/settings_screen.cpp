@@ -23,20 +23,13 @@
 
 namespace {
 
-// The key buttons in their order: the four walking slots, then the pause.
-enum key_choice { choice_up, choice_left, choice_down, choice_right, choice_pause, choice_count };
-
+// The key buttons' names, in the order of key_choice.
 const char* const key_buttons[choice_count] = {
     "key_up_button", "key_left_button", "key_down_button", "key_right_button", "key_pause_button"};
 const char* const key_captions[choice_count] = {"Up", "Left", "Down", "Right", "Pause"};
 // What a walking key is called before the player has pressed it this run:
 // the letter a US keyboard prints at its default place.
 const char* const default_letters[walk_slot_count] = {"W", "A", "S", "D"};
-
-// The key button waiting for a key (choice_count: none), and the line under
-// the buttons that says what happens.
-int waiting_for = choice_count;
-const char* status_line = "";
 
 const rgba_color label_white = {0.86f, 1.0f, 0.9f, 1.0f};
 
@@ -68,7 +61,7 @@ void show_key_captions() {
             continue;
         button* b = static_cast<button*>(found);
         char name[32];
-        if (c == waiting_for)
+        if (c == app_ctx().settings_waiting_for)
             snprintf(name, sizeof name, "?");
         else if (c == choice_pause)
             key_name_of(app_ctx().player_settings.pause_key, name, sizeof name);
@@ -101,17 +94,17 @@ void show_settings_widgets() {
 // The new key for the waiting button, from a key press: Escape keeps the
 // old one; a walking key needs a place, the pause key anything but Escape.
 void take_key(const SDL_keysym& key) {
-    const int choice = waiting_for;
-    waiting_for = choice_count;
-    status_line = "";
+    const int choice = app_ctx().settings_waiting_for;
+    app_ctx().settings_waiting_for = choice_count;
+    app_ctx().settings_status_line = "";
     if (key.sym == SDLK_ESCAPE) {
-        status_line = "Kept as it was";
+        app_ctx().settings_status_line = "Kept as it was";
     } else if (choice == choice_pause) {
         app_ctx().player_settings.pause_key = key.sym;
         set_pause_key(key.sym);
         save_player_settings();
     } else if (key.scancode == 0) {
-        status_line = "That key cannot walk: it has no place code";
+        app_ctx().settings_status_line = "That key cannot walk: it has no place code";
     } else {
         // A key already on another slot swaps with this one's old key.
         uint8_t* places = app_ctx().player_settings.walk_places;
@@ -136,7 +129,8 @@ void draw_line(int x, int y, const char* text) {
 int loop_settings(int32_t, int32_t, int32_t, intptr_t) {
     engine_ctx().background_music.update();
     draw_menu_background();
-    if (waiting_for != choice_count && engine_ctx().current_event.type == SDL_KEYDOWN)
+    if (app_ctx().settings_waiting_for != choice_count &&
+        engine_ctx().current_event.type == SDL_KEYDOWN)
         take_key(engine_ctx().current_event.key.keysym);
     // Alt+Return may switch the window while the screen is up.
     gui_object* found = gui.find_check_box("fullscreen_check");
@@ -153,18 +147,18 @@ int loop_settings(int32_t, int32_t, int32_t, intptr_t) {
     else
         snprintf(text, sizeof text, "%d x", app_ctx().player_settings.window_scale);
     draw_line(400, 198, text);
-    if (waiting_for != choice_count)
+    if (app_ctx().settings_waiting_for != choice_count)
         draw_line(120, 372, "Press the new key (Escape keeps the old one)");
     else
-        draw_line(120, 372, status_line);
+        draw_line(120, 372, app_ctx().settings_status_line);
     return 0;
 }
 
 int a_settings(int32_t, int32_t, int32_t, intptr_t) {
     if (!switch_to_menu("[settings_menu]"))
         return 0;
-    waiting_for = choice_count;
-    status_line = "";
+    app_ctx().settings_waiting_for = choice_count;
+    app_ctx().settings_status_line = "";
     show_settings_widgets();
     return 0;
 }
@@ -207,8 +201,8 @@ int on_window_size(int32_t, int32_t, int32_t value, intptr_t) {
 }
 
 int wait_for_key(int choice) {
-    waiting_for = choice;
-    status_line = "";
+    app_ctx().settings_waiting_for = choice;
+    app_ctx().settings_status_line = "";
     show_key_captions();
     return 0;
 }

@@ -175,8 +175,8 @@ void free_catalogue() {
     if (engine_ctx().font_image)
         SDL_FreeSurface(engine_ctx().font_image);
     // The font must not draw from the freed image afterwards.
-    if (font.surface == engine_ctx().font_image)
-        font.surface = nullptr;
+    if (gfx_ctx().font.surface == engine_ctx().font_image)
+        gfx_ctx().font.surface = nullptr;
     engine_ctx().font_image = nullptr;
     for (Mix_Chunk*& sound : engine_ctx().sounds) {
         if (sound)

@@ -22,6 +22,7 @@ engine_context& engine_ctx() {
 
 void set_current_context(engine_context* context) {
     current = context;
+    set_current_gfx_context(context ? &context->gfx : nullptr);
 }
 
 engine_context* current_context() {
@@ -29,9 +30,9 @@ engine_context* current_context() {
 }
 
 scoped_engine_context::scoped_engine_context() : previous_(current) {
-    current = &context;
+    set_current_context(&context);
 }
 
 scoped_engine_context::~scoped_engine_context() {
-    current = previous_;
+    set_current_context(previous_);
 }

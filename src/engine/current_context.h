@@ -10,7 +10,8 @@
 // message rather than reading a null pointer.
 engine_context& engine_ctx();
 
-// Makes `context` (owned by the caller) current; null leaves none current.
+// Makes `context` (owned by the caller) current, and its drawing state with
+// it; null leaves none current.
 // The font's text input follows: it reaches the seam of the current context.
 void set_current_context(engine_context* context);
 

@@ -18,6 +18,7 @@
 #include "engine/input_devices.h"
 #include "engine/music_player.h"
 #include "engine/platform.h"
+#include "gfx/gfx_context.h"
 #include "gfx/sprite_stamp.h"
 
 // The game window as it stands and as it was asked for.
@@ -88,6 +89,10 @@ struct engine_context {
     // of input devices showed that name as it was opened (platform.cpp).
     SDL_Joystick* open_pad = nullptr;
     char open_pad_name[input_device_finder::name_limit] = "";
+
+    // The drawing layer's state (font, window, text input), made current
+    // with this context.
+    gfx_context gfx;
 
     // The pixels of the last picture flipped, row by row as the surface holds
     // them, and the surface they came from (screen_present.h).

@@ -108,7 +108,7 @@ int seam_quit() {
 }
 
 void hand_text_input_the_seam() {
-    text_input_io = text_io{seam_ticks, seam_delay, seam_poll, seam_wait, seam_quit};
+    gfx_ctx().text_input_io = text_io{seam_ticks, seam_delay, seam_poll, seam_wait, seam_quit};
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "engine/held_keys.h"
 #include "gfx/font.h"
 #include "gfx/game_words.h"
+#include "gfx/gfx_context.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ void draw_band(SDL_Surface* screen, int y, int lines) {
     r.x = 0;
     r.y = static_cast<Sint16>(y - band_margin);
     r.w = static_cast<Uint16>(screen->w);
-    r.h = static_cast<Uint16>(lines * font.height + 2 * band_margin);
+    r.h = static_cast<Uint16>(lines * gfx_ctx().font.height + 2 * band_margin);
     SDL_FillRect(screen, &r, SDL_MapRGB(screen->format, 0, 0, 0));
 }
 
@@ -46,7 +47,7 @@ void draw_paused_words(SDL_Surface* screen) {
     key_name_of(pause_key(), key, sizeof key);
     char hint[96];
     snprintf(hint, sizeof hint, words::paused_hint, key);
-    draw_centred(screen, top + font.height, hint);
+    draw_centred(screen, top + gfx_ctx().font.height, hint);
 }
 
 void draw_game_over_words(SDL_Surface* screen, int score) {
@@ -57,14 +58,14 @@ void draw_game_over_words(SDL_Surface* screen, int score) {
     set_text_color(white);
     char text[48];
     snprintf(text, sizeof text, words::final_score, score);
-    draw_centred(screen, top + font.height, text);
+    draw_centred(screen, top + gfx_ctx().font.height, text);
 }
 
 void draw_controls(SDL_Surface* screen) {
     const int lines = words::control_line_count;
-    const int top = screen->h - (lines + 1) * font.height - band_margin;
+    const int top = screen->h - (lines + 1) * gfx_ctx().font.height - band_margin;
     draw_band(screen, top, lines);
     set_text_color(white);
     for (int i = 0; i < lines; ++i)
-        draw_centred(screen, top + i * font.height, words::controls[i]);
+        draw_centred(screen, top + i * gfx_ctx().font.height, words::controls[i]);
 }

@@ -45,7 +45,7 @@ int button::draw() {
     const int64_t text_x =
         static_cast<int64_t>(x) + (static_cast<int64_t>(width) - text_width(caption)) / 2 + high;
     const int64_t text_y =
-        static_cast<int64_t>(y) + (static_cast<int64_t>(height) - font.height) / 2 + high;
+        static_cast<int64_t>(y) + (static_cast<int64_t>(height) - gfx_ctx().font.height) / 2 + high;
     set_text_color(owner->colors[high ? menu::text_high_color : menu::text_color]);
     draw_text(engine_ctx().screen, clamp_coordinate(text_x), clamp_coordinate(text_y), caption);
     return 0;

@@ -43,7 +43,7 @@ int edit_box::draw() {
 
     const int64_t text_x = static_cast<int64_t>(x) + 1;
     const int64_t text_y =
-        static_cast<int64_t>(y) + (static_cast<int64_t>(height) - font.height) / 2;
+        static_cast<int64_t>(y) + (static_cast<int64_t>(height) - gfx_ctx().font.height) / 2;
     set_text_color(owner->colors[menu::edit_font_color]);
     if (!focused) {
         // The whole text, however far it reaches beyond the box.

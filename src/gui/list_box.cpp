@@ -32,7 +32,7 @@ void clip_to(int64_t cx, int64_t cy, int64_t cw, int64_t ch) {
 }  // namespace
 
 int list_row_height() {
-    return font.height > 0 ? font.height : 1;
+    return gfx_ctx().font.height > 0 ? gfx_ctx().font.height : 1;
 }
 
 list_box::~list_box() {

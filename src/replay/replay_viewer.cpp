@@ -258,7 +258,7 @@ void replay_viewer::draw_marks() {
 
     const int box_width = text_width(widest_label) + 2 * label_margin;
     const int box_left = (engine_ctx().screen->w - box_width) / 2;
-    const int line = font.height;
+    const int line = gfx_ctx().font.height;
     const bool paused = state_ == viewer_paused;
     fill(box_left, label_top, box_width, line + label_margin, 0, 0, 0);
     std::string label = words::replay;

@@ -62,10 +62,10 @@ void ask_email(char* email, size_t capacity) {
     show_picture(engine_ctx().screen);
     set_text_color(rgba_color{1.0f, 1.0f, 1.0f, 1.0f});
     draw_text(engine_ctx().screen, 250, 300, "Write your e-mail:");
-    const int below = 340 + 2 * font.height;
+    const int below = 340 + 2 * gfx_ctx().font.height;
     draw_centred_tail(below, words::email_optional);
-    draw_centred_tail(below + font.height, words::email_sent_when);
-    draw_centred_tail(below + 2 * font.height, shortcut_full_path().c_str());
+    draw_centred_tail(below + gfx_ctx().font.height, words::email_sent_when);
+    draw_centred_tail(below + 2 * gfx_ctx().font.height, shortcut_full_path().c_str());
     // Keys pressed before the prompt showed (right after the name's Return)
     // were not meant for the address.
     discard_typed_ahead();

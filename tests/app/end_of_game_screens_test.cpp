@@ -100,7 +100,7 @@ protected:
 };
 
 TEST_F(end_of_game_screens, name_entry_in_the_red_row_then_the_email_prompt) {
-    ASSERT_NE(font.height, 0) << "the forged font is loaded";
+    ASSERT_NE(gfx_ctx().font.height, 0) << "the forged font is loaded";
     gui_object* game_button = bound_to("a_game");
     gui_object* game_menu = gui.find_menu("[game_menu]");
     ASSERT_NE(game_button, nullptr);
@@ -130,10 +130,10 @@ TEST_F(end_of_game_screens, name_entry_in_the_red_row_then_the_email_prompt) {
     // the e-mail is in when only its Return is.
     fake.on_delay = [&] {
         if (red_in_name < 0 && fake.queue.size() == email_events + 2) {
-            red_in_name = count(red, 250, 100, 350, 100 + font.height);
+            red_in_name = count(red, 250, 100, 350, 100 + gfx_ctx().font.height);
             SDL_SaveBMP(engine_ctx().screen, "name_entry.bmp");
         } else if (white_in_prompt < 0 && fake.queue.size() == 2) {
-            white_in_prompt = count(white, 200, 300, 500, 340 + font.height);
+            white_in_prompt = count(white, 200, 300, 500, 340 + gfx_ctx().font.height);
             SDL_SaveBMP(engine_ctx().screen, "email_entry.bmp");
         }
     };
@@ -152,7 +152,7 @@ TEST_F(end_of_game_screens, name_entry_in_the_red_row_then_the_email_prompt) {
 // refused for its width, the narrower ones after it are refused too, until a
 // Backspace: a name is cut short, never silently respelled.
 TEST_F(end_of_game_screens, a_name_too_wide_is_cut_where_the_first_character_was_refused) {
-    ASSERT_NE(font.height, 0) << "the forged font is loaded";
+    ASSERT_NE(gfx_ctx().font.height, 0) << "the forged font is loaded";
     gui_object* game_button = bound_to("a_game");
     gui_object* game_menu = gui.find_menu("[game_menu]");
     ASSERT_NE(game_button, nullptr);
@@ -210,7 +210,7 @@ struct entry_line_case {
 // stays while the keys come. A new best score then shows the e-mail prompt
 // with what becomes of the address and where the shortcut file is.
 TEST_F(end_of_game_screens, the_entry_line_under_the_table_and_the_email_words) {
-    ASSERT_NE(font.height, 0) << "the forged font is loaded";
+    ASSERT_NE(gfx_ctx().font.height, 0) << "the forged font is loaded";
     gui_object* game_button = bound_to("a_game");
     gui_object* game_menu = gui.find_menu("[game_menu]");
     ASSERT_NE(game_button, nullptr);
@@ -221,8 +221,8 @@ TEST_F(end_of_game_screens, the_entry_line_under_the_table_and_the_email_words) 
     };
     const uint32_t red = SDL_MapRGB(engine_ctx().screen->format, 255, 0, 0);
     const uint32_t white = SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255);
-    const int line_y = 100 + (app_ctx().high_scores.count + 1) * font.height;
-    const int email_words_y = 340 + 2 * font.height;
+    const int line_y = 100 + (app_ctx().high_scores.count + 1) * gfx_ctx().font.height;
+    const int email_words_y = 340 + 2 * gfx_ctx().font.height;
     for (const entry_line_case& c : cases) {
         SCOPED_TRACE(c.name);
         for (int i = 0; i < app_ctx().high_scores.count; ++i)
@@ -252,7 +252,7 @@ TEST_F(end_of_game_screens, the_entry_line_under_the_table_and_the_email_words) 
             if (!name_seen && fake.queue.size() == (c.email ? 8u : 2u)) {
                 name_seen = true;
                 for (int x = 0; x < engine_ctx().screen->w; ++x)
-                    if (count(red, x, line_y, x + 1, line_y + font.height) > 0) {
+                    if (count(red, x, line_y, x + 1, line_y + gfx_ctx().font.height) > 0) {
                         if (left < 0)
                             left = x;
                         right = x;
@@ -261,7 +261,8 @@ TEST_F(end_of_game_screens, the_entry_line_under_the_table_and_the_email_words) 
                 if (c.email)
                     SDL_SaveBMP(engine_ctx().screen, "/tmp/pause_entry_line.bmp");
             } else if (c.email && email_words < 0 && fake.queue.size() == 2) {
-                email_words = count(white, 0, email_words_y, 640, email_words_y + 3 * font.height);
+                email_words =
+                    count(white, 0, email_words_y, 640, email_words_y + 3 * gfx_ctx().font.height);
                 SDL_SaveBMP(engine_ctx().screen, "/tmp/pause_email_words.bmp");
             }
         };

@@ -137,7 +137,7 @@ protected:
         set_cursor_sprite(nullptr);
         gui.gui_clear();
         free_catalogue();
-        font = bitmap_font();
+        gfx_ctx().font = bitmap_font();
         engine_ctx().audio_ok = saved_audio_ok_;
         unsetenv("VEXALON_SCORE_URL");
         unsetenv("VEXALON_SCORE_SECRET");
@@ -326,7 +326,7 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
     ASSERT_NE(main_menu, nullptr);
     ASSERT_NE(game_menu, nullptr);
     ASSERT_NE(play_button, nullptr) << "the script's button bound to a_game";
-    ASSERT_NE(font.height, 0);
+    ASSERT_NE(gfx_ctx().font.height, 0);
     ASSERT_NE(engine_ctx().images[img_playfield], nullptr);
     for (int slot : {snd_click, snd_high_score, snd_game_start, snd_game_over})
         ASSERT_NE(engine_ctx().sounds[slot], nullptr) << "sound slot " << slot;

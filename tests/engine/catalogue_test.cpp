@@ -225,7 +225,7 @@ TEST_F(catalogue_test, missing_sound_and_missing_catalogue) {
     EXPECT_EQ(load_catalogue("datalist"), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error-datalist wasn't found\n");
     EXPECT_EQ(engine_ctx().images[0], nullptr);
-    EXPECT_EQ(font.surface, nullptr) << "no catalogue, no font";
+    EXPECT_EQ(gfx_ctx().font.surface, nullptr) << "no catalogue, no font";
 }
 
 TEST_F(catalogue_test, without_a_mixer_every_sound_is_refused) {
@@ -240,11 +240,12 @@ TEST_F(catalogue_test, without_a_mixer_every_sound_is_refused) {
 TEST_F(catalogue_test, font_is_loaded_in_its_own_format_and_handed_over) {
     load("#\n#\n#\n");
     ASSERT_NE(engine_ctx().font_image, nullptr);
-    EXPECT_EQ(font.surface, engine_ctx().font_image);
+    EXPECT_EQ(gfx_ctx().font.surface, engine_ctx().font_image);
     EXPECT_EQ(engine_ctx().font_image->format->BitsPerPixel, 8);
-    EXPECT_EQ(font.height, 10);
+    EXPECT_EQ(gfx_ctx().font.height, 10);
     free_catalogue();
-    EXPECT_EQ(font.surface, nullptr) << "text drawing after shutdown must not use a freed image";
+    EXPECT_EQ(gfx_ctx().font.surface, nullptr)
+        << "text drawing after shutdown must not use a freed image";
 }
 
 TEST_F(catalogue_test, freeing_forgets_the_cursor_sprite_it_owned) {

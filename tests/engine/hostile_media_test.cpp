@@ -55,7 +55,7 @@ TEST_F(hostile_media_test, an_image_leaves_its_catalogue_slot_empty_like_a_missi
         EXPECT_EQ(engine_ctx().images[0], nullptr);
         EXPECT_NE(engine_ctx().images[1], nullptr) << "the next line keeps its slot";
         EXPECT_EQ(engine_ctx().images[2], nullptr);
-        EXPECT_EQ(font.surface, engine_ctx().font_image) << "the font still loads";
+        EXPECT_EQ(gfx_ctx().font.surface, engine_ctx().font_image) << "the font still loads";
         free_catalogue();
     }
 }

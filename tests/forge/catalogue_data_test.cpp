@@ -58,8 +58,8 @@ TEST_F(catalogue_data_test, every_used_slot_loads_through_the_game_without_a_mes
     for (int slot : used_sounds)
         EXPECT_NE(engine_ctx().sounds[slot], nullptr) << "sound slot " << slot;
     EXPECT_EQ(engine_ctx().click_sound, engine_ctx().sounds[0]);
-    ASSERT_NE(font.surface, nullptr);
-    EXPECT_EQ(font.surface->format->BitsPerPixel, 8);
+    ASSERT_NE(gfx_ctx().font.surface, nullptr);
+    EXPECT_EQ(gfx_ctx().font.surface->format->BitsPerPixel, 8);
 
     // Backgrounds are opaque; everything drawn over something is keyed.
     EXPECT_FALSE(engine_ctx().images[1]->flags & SDL_SRCCOLORKEY);
@@ -113,15 +113,15 @@ TEST_F(catalogue_data_test, authors_text_fits_its_area_as_the_game_wraps_it) {
             EXPECT_TRUE(c == '\n' || (c >= 32 && c <= 126)) << "byte " << int(c);
             EXPECT_NE(c, '|') << "a bar would force a line break";
         }
-        for (std::string line : wrap(font, paragraph, 440)) {
+        for (std::string line : wrap(gfx_ctx().font, paragraph, 440)) {
             while (!line.empty() && (line.back() == ' ' || line.back() == '\n'))
                 line.pop_back();
             // A visible character beyond 440 pixels would be clipped.
-            EXPECT_LE(text_width(font, line.c_str()), 440) << line;
+            EXPECT_LE(text_width(gfx_ctx().font, line.c_str()), 440) << line;
             ++lines;
         }
     }
-    EXPECT_LE(lines * font.height, 350) << lines << " lines";
+    EXPECT_LE(lines * gfx_ctx().font.height, 350) << lines << " lines";
     EXPECT_GE(lines, 8) << "credits, controls, bonuses and scoring";
 }
 

@@ -12,6 +12,7 @@
 
 #include "data_files.h"
 #include "gfx/font.h"
+#include "gfx/gfx_context.h"
 #include "gui/button.h"
 #include "gui/check_box.h"
 #include "gui/edit_box.h"
@@ -47,7 +48,7 @@ protected:
         ASSERT_NE(font_image_, nullptr);
         SDL_SetColorKey(font_image_, SDL_SRCCOLORKEY,
                         static_cast<const Uint8*>(font_image_->pixels)[0]);
-        ASSERT_TRUE(font_build(font, font_image_));
+        ASSERT_TRUE(font_build(gfx_ctx().font, font_image_));
         gui.gui_clear();
         ::testing::internal::CaptureStderr();
         result_ = gui.load_script("gui/widgets.gui");
@@ -56,7 +57,7 @@ protected:
     }
     void TearDown() override {
         gui.gui_clear();
-        font = bitmap_font();
+        gfx_ctx().font = bitmap_font();
         if (font_image_)
             SDL_FreeSurface(font_image_);
         scratch_.reset();
@@ -76,7 +77,7 @@ protected:
         switch (o->kind) {
             case kind_label:
                 return {o->x, o->y, o->x + text_width(static_cast<label*>(o)->caption) - 1,
-                        o->y + font.height - 1};
+                        o->y + gfx_ctx().font.height - 1};
             case kind_check_box: {
                 const check_box* c = static_cast<check_box*>(o);
                 return {o->x, o->y, o->x + o->width + 5 + text_width(c->caption) - 1,
@@ -191,11 +192,11 @@ TEST_F(widgets_data_test, texts_fit_their_widgets) {
         SCOPED_TRACE(o->name);
         if (o->kind == kind_button) {
             EXPECT_LE(text_width(static_cast<button*>(o)->caption), o->width - 8);
-            EXPECT_LE(font.height, o->height - 2);
+            EXPECT_LE(gfx_ctx().font.height, o->height - 2);
         } else if (o->kind == kind_edit_box) {
             // Room for the starting text and a few typed letters.
             EXPECT_LE(text_width(static_cast<edit_box*>(o)->caption) + 60, o->width - 2);
-            EXPECT_LE(font.height, o->height - 2);
+            EXPECT_LE(gfx_ctx().font.height, o->height - 2);
         } else if (o->kind == kind_list_box) {
             const list_box* l = static_cast<list_box*>(o);
             for (int i = 0; i < l->line_count; ++i) {

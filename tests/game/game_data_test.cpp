@@ -111,7 +111,7 @@ TEST_F(game_data_test, a_game_in_progress_shows_its_player_enemies_shots_and_hud
     EXPECT_EQ(read_pixel(engine_ctx().screen, 80, 12),
               SDL_MapRGB(engine_ctx().screen->format, 0, 150, 0));
     int white = 0;
-    for (int y = 10; y < 10 + font.height; ++y)
+    for (int y = 10; y < 10 + gfx_ctx().font.height; ++y)
         for (int x = 520; x < 640; ++x)
             white += read_pixel(engine_ctx().screen, x, y) ==
                      SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255);

@@ -89,14 +89,14 @@ protected:
     void SetUp() override {
         sdl_test::SetUp();
         image = make_uniform_font_image(glyph_w, line_h);
-        font_build(font, image);
+        font_build(gfx_ctx().font, image);
         set_text_color({1.0f, 1.0f, 1.0f, 1.0f});
         back = SDL_MapRGB(engine_ctx().screen->format, 0, 0, 255);
         white = SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255);
         SDL_FillRect(engine_ctx().screen, nullptr, back);
     }
     void TearDown() override {
-        font_build(font, nullptr);
+        font_build(gfx_ctx().font, nullptr);
         SDL_FreeSurface(image);
     }
 
@@ -295,10 +295,10 @@ TEST_F(input_test, an_idle_entry_sleeps_and_flips_only_for_the_blink_and_the_tex
             seam.at(c.key_at, 'a');
         seam.at(c.return_at, key_return);
         char buffer[8] = "";
-        const unsigned long flips_before = text_input_flips;
+        const unsigned long flips_before = gfx_ctx().text_input_flips;
         input_text(engine_ctx().screen, 0, 0, 1000, buffer, sizeof buffer);
         EXPECT_STREQ(buffer, c.key_at ? "a" : "");
-        EXPECT_EQ(text_input_flips - flips_before, c.flips);
+        EXPECT_EQ(gfx_ctx().text_input_flips - flips_before, c.flips);
         EXPECT_LE(seam.longest_delay, 10u) << "short steps";
         EXPECT_LE(seam.clock, c.return_at + 10) << "Return taken within one step";
         // About 100 sleeps a second (a 1 ms spin would make a thousand).

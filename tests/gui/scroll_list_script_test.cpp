@@ -374,7 +374,7 @@ public:
         if (font_image_) {
             SDL_SetColorKey(font_image_, SDL_SRCCOLORKEY,
                             static_cast<const Uint8*>(font_image_->pixels)[0]);
-            font_build(font, font_image_);
+            font_build(gfx_ctx().font, font_image_);
         } else {
             blocks_ = std::make_unique<block_font>(6, 14);
         }
@@ -385,7 +385,7 @@ public:
     }
     ~screenshot_art() {
         if (font_image_) {
-            font = bitmap_font();
+            gfx_ctx().font = bitmap_font();
             SDL_FreeSurface(font_image_);
         }
     }
@@ -421,7 +421,7 @@ TEST_F(scroll_list_script_test, screenshot_of_a_menu_with_a_scroll_bar_and_a_lis
     show(gui.objects[0]);
     SDL_FillRect(engine_ctx().screen, nullptr, 0);
     // A click on the third row, then a pass without an event draws the bar's thumb.
-    pass(mouse_event(SDL_MOUSEBUTTONUP, 60, 100 + 2 * font.height + 3, 1, 0));
+    pass(mouse_event(SDL_MOUSEBUTTONUP, 60, 100 + 2 * gfx_ctx().font.height + 3, 1, 0));
     pass(mouse_event(SDL_MOUSEMOTION, 0, 0, 0, 0));
     list_box* box = gui.get_list_box(3);
     ASSERT_NE(box, nullptr);
@@ -429,8 +429,9 @@ TEST_F(scroll_list_script_test, screenshot_of_a_menu_with_a_scroll_bar_and_a_lis
     ASSERT_NE(box->list_scrollbar, nullptr);  // nine lines do not fit
     EXPECT_EQ(box->scrollbar_slot, 4);
     const rgba_color selected = {0.7f, 0.9f, 0.5f, 1};
-    EXPECT_EQ(read_pixel(engine_ctx().screen, 40 + 240 - 16 - 2, 100 + 2 * font.height + 5),
-              map_color(selected));
+    EXPECT_EQ(
+        read_pixel(engine_ctx().screen, 40 + 240 - 16 - 2, 100 + 2 * gfx_ctx().font.height + 5),
+        map_color(selected));
     ASSERT_EQ(SDL_SaveBMP(engine_ctx().screen, "list_menu.bmp"), 0);
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd))

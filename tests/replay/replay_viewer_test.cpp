@@ -434,24 +434,24 @@ TEST_F(replay_viewer_test, a_shown_watch_draws_its_bar_and_label) {
         }
         return n;
     };
-    const int label_white = count_in(220, 4, 200, font.height + 4, white);
+    const int label_white = count_in(220, 4, 200, gfx_ctx().font.height + 4, white);
     EXPECT_GT(label_white, 20) << "\"Replay\" in white";
     const int keys_row = 62;
-    EXPECT_EQ(count_in(100, keys_row + 2, 440, font.height - 2, white), 0)
+    EXPECT_EQ(count_in(100, keys_row + 2, 440, gfx_ctx().font.height - 2, white), 0)
         << "no keys while it plays";
 
     p_.push_key_down(SDLK_p);
     pass(viewer, 16);
-    EXPECT_GT(count_in(100, keys_row + 2, 440, font.height - 2, white), 20) << "the keys";
+    EXPECT_GT(count_in(100, keys_row + 2, 440, gfx_ctx().font.height - 2, white), 20) << "the keys";
     const uint32_t red = SDL_MapRGB(engine_ctx().screen->format, 255, 0, 0);
-    EXPECT_GT(count_in(220, 4, 200, font.height + 4, red), 10) << "\"Paused\" in red";
+    EXPECT_GT(count_in(220, 4, 200, gfx_ctx().font.height + 4, red), 10) << "\"Paused\" in red";
 
     // The game's "health" takes the colour last set: still white.
     p_.push_key_down(SDLK_RIGHT);
     p_.push_key_down(SDLK_p);
     pass(viewer, 16);
     run_for(viewer, 200);
-    EXPECT_GT(count_in(20, 10, 56, font.height - 1, white), 20) << "\"health\" in white";
+    EXPECT_GT(count_in(20, 10, 56, gfx_ctx().font.height - 1, white), 20) << "\"health\" in white";
 }
 
 }  // namespace

@@ -46,10 +46,10 @@ protected:
         setenv("VEXALON_SCORE_URL", "https://test.example.net", 1);
         setenv("VEXALON_SCORE_SECRET", "SeCrEt-10!", 1);
         image = make_uniform_font_image(5, 9);
-        font_build(font, image);
+        font_build(gfx_ctx().font, image);
     }
     void TearDown() override {
-        font_build(font, nullptr);
+        font_build(gfx_ctx().font, nullptr);
         SDL_FreeSurface(image);
         unsetenv("VEXALON_SCORE_URL");
         unsetenv("VEXALON_SCORE_SECRET");

@@ -131,7 +131,7 @@ void forged_data_test::SetUp() {
 
 void forged_data_test::TearDown() {
     free_catalogue();
-    font = bitmap_font();
+    gfx_ctx().font = bitmap_font();
     engine_ctx().audio_ok = saved_audio_ok_;
 }
 
@@ -158,10 +158,10 @@ in_scratch_dir::~in_scratch_dir() {
 }
 
 block_font::block_font(int body, int height) : image(make_block_font_image(109, body, height)) {
-    font_build(font, image);
+    font_build(gfx_ctx().font, image);
 }
 
 block_font::~block_font() {
-    font = bitmap_font();
+    gfx_ctx().font = bitmap_font();
     SDL_FreeSurface(image);
 }
