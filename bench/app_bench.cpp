@@ -40,6 +40,7 @@
 #include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 
 extern char** environ;
@@ -111,7 +112,7 @@ void passes_on(benchmark::State& state, const char* menu_name) {
     }
     ratio_timer timer(state);
     for (auto _ : state) {
-        gui.run_pass();
+        gui_ctx().gui.run_pass();
         benchmark::ClobberMemory();
     }
 }
@@ -136,8 +137,8 @@ void load_main_gui(benchmark::State& state) {
     {
         ratio_timer timer(state);
         for (auto _ : state) {
-            gui.gui_clear();
-            gui.load_script("gui/main.gui");
+            gui_ctx().gui.gui_clear();
+            gui_ctx().gui.load_script("gui/main.gui");
             benchmark::ClobberMemory();
         }
     }
@@ -254,5 +255,7 @@ int main(int argc, char** argv) {
     set_current_context(&engine);
     static app_context app;
     set_current_app_context(&app);
+    static gui_context gui;
+    set_current_gui_context(&gui);
     return run_benchmarks(argc, argv);
 }

@@ -26,6 +26,7 @@
 #include "font_builder.h"
 #include "fuzz_support.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 
 namespace {
@@ -66,7 +67,7 @@ void pass(uint8_t type, int x, int y, uint8_t button, uint8_t state) {
     engine_ctx().current_event.button.state = state;
     engine_ctx().current_event.button.x = static_cast<Uint16>(x);
     engine_ctx().current_event.button.y = static_cast<Uint16>(y);
-    gui.process_frame();
+    gui_ctx().gui.process_frame();
 }
 
 // One pass with a key press (sym and Unicode value), for a focused edit box.
@@ -76,12 +77,16 @@ void key_pass(SDLKey sym, Uint16 unicode) {
     engine_ctx().current_event.key.state = SDL_PRESSED;
     engine_ctx().current_event.key.keysym.sym = sym;
     engine_ctx().current_event.key.keysym.unicode = unicode;
-    gui.process_frame();
+    gui_ctx().gui.process_frame();
 }
 
 bool prepare() {
     if (!fuzz_start_sdl(64, 48, false) || !fuzz_make_scratch("gui-script"))
         return false;
+    // One GUI context for the run; each input empties it again (gui_clear).
+    // Static, as the engine's: SDL's exit handler runs later.
+    static gui_context gui;
+    set_current_gui_context(&gui);
     fuzz_enter_scratch();
     mkdir("LOGs", 0755);
     SDL_Surface* texture = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 16, 0xF800, 0x07E0, 0x1F, 0);
@@ -123,9 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_write_file("fuzz.gui", data, size);
     // The loader's messages are expected; run the fuzzer with
     // -close_fd_mask=2 to keep its own output readable.
-    gui.gui_init();
-    gui.load_script("fuzz.gui");
-    for (gui_object* object : gui.objects) {
+    gui_ctx().gui.gui_init();
+    gui_ctx().gui.load_script("fuzz.gui");
+    for (gui_object* object : gui_ctx().gui.objects) {
         if (object && object->kind == kind_menu)
             show(object);
     }
@@ -145,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     key_pass(SDLK_BACKSPACE, 8);
     key_pass(SDLK_RETURN, 13);
     pass(SDL_MOUSEMOTION, 0, 0, 0, 0);
-    gui.gui_clear();
+    gui_ctx().gui.gui_clear();
     fuzz_leave_scratch();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "app/app_context.h"
 #include "app/startup.h"
 #include "engine/current_context.h"
+#include "gui/gui_context.h"
 
 int main(int argc, char** argv) {
     // The engine's and the application's state for the whole run, made here
@@ -12,6 +13,8 @@ int main(int argc, char** argv) {
     set_current_context(&engine);
     static app_context app;
     set_current_app_context(&app);
+    static gui_context gui;
+    set_current_gui_context(&gui);
     // `--verify FILE` and `--replay FILE`; anything else starts the game.
     const int status = run_replay_command(argc, argv);
     if (status >= 0)

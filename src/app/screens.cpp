@@ -17,6 +17,7 @@
 #include "gfx/picture_window.h"
 #include "gfx/text_input.h"
 #include "gfx/text_wrap.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 #include "replay/game_recorder.h"
 #include "score/score_shortcut.h"
@@ -42,8 +43,8 @@ namespace {
 // Hides every menu and shows the one named `name`; null (with the lookup's
 // message) when the script has no such menu.
 gui_object* show_only(const char* name) {
-    gui.hide_all_menus();
-    gui_object* target = gui.find_menu(name);
+    gui_ctx().gui.hide_all_menus();
+    gui_object* target = gui_ctx().gui.find_menu(name);
     if (target)
         show(target);
     return target;
@@ -110,7 +111,7 @@ int end_of_game(score_submission& sent, bool& shortcut_written) {
 }
 
 int bt_quit(int32_t, int32_t, int32_t, intptr_t) {
-    gui.quit = 1;
+    gui_ctx().gui.quit = 1;
     return 0;
 }
 
@@ -223,12 +224,12 @@ int switch_to_menu(const char* name) {
 }
 
 void bind_application_functions() {
-    gui.bind_function("bt_quit", bt_quit);
-    gui.bind_function("loop_main", loop_main);
-    gui.bind_function("loop_game", loop_game);
-    gui.bind_function("loop_authors", loop_authors);
-    gui.bind_function("a_main", a_main);
-    gui.bind_function("a_game", a_game);
-    gui.bind_function("a_authors", a_authors);
+    gui_ctx().gui.bind_function("bt_quit", bt_quit);
+    gui_ctx().gui.bind_function("loop_main", loop_main);
+    gui_ctx().gui.bind_function("loop_game", loop_game);
+    gui_ctx().gui.bind_function("loop_authors", loop_authors);
+    gui_ctx().gui.bind_function("a_main", a_main);
+    gui_ctx().gui.bind_function("a_game", a_game);
+    gui_ctx().gui.bind_function("a_authors", a_authors);
     bind_settings_functions();
 }

@@ -18,6 +18,7 @@
 #include "gfx/font.h"
 #include "gui/button.h"
 #include "gui/check_box.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 #include "gui/scrollbar.h"
 
@@ -56,7 +57,7 @@ void place_name(int slot, uint8_t place, char* out, int size) {
 
 void show_key_captions() {
     for (int c = 0; c < choice_count; ++c) {
-        gui_object* found = gui.find_button(key_buttons[c]);
+        gui_object* found = gui_ctx().gui.find_button(key_buttons[c]);
         if (!found || found->kind != kind_button)
             continue;
         button* b = static_cast<button*>(found);
@@ -72,7 +73,7 @@ void show_key_captions() {
 }
 
 void set_bar(const char* name, int value) {
-    gui_object* found = gui.find_scrollbar(name);
+    gui_object* found = gui_ctx().gui.find_scrollbar(name);
     if (!found || found->kind != kind_scrollbar)
         return;
     scrollbar* bar = static_cast<scrollbar*>(found);
@@ -85,7 +86,7 @@ void show_settings_widgets() {
     set_bar("sound_bar", app_ctx().player_settings.sound_volume);
     set_bar("music_bar", app_ctx().player_settings.music_volume);
     set_bar("size_bar", app_ctx().player_settings.window_scale);
-    gui_object* found = gui.find_check_box("fullscreen_check");
+    gui_object* found = gui_ctx().gui.find_check_box("fullscreen_check");
     if (found && found->kind == kind_check_box)
         static_cast<check_box*>(found)->checked = in_fullscreen() ? 1 : 0;
     show_key_captions();
@@ -133,7 +134,7 @@ int loop_settings(int32_t, int32_t, int32_t, intptr_t) {
         engine_ctx().current_event.type == SDL_KEYDOWN)
         take_key(engine_ctx().current_event.key.keysym);
     // Alt+Return may switch the window while the screen is up.
-    gui_object* found = gui.find_check_box("fullscreen_check");
+    gui_object* found = gui_ctx().gui.find_check_box("fullscreen_check");
     if (found && found->kind == kind_check_box)
         static_cast<check_box*>(found)->checked = in_fullscreen() ? 1 : 0;
 
@@ -250,15 +251,15 @@ void read_player_settings() {
 }
 
 void bind_settings_functions() {
-    gui.bind_function("a_settings", a_settings);
-    gui.bind_function("loop_settings", loop_settings);
-    gui.bind_function("on_sound_volume", on_sound_volume);
-    gui.bind_function("on_music_volume", on_music_volume);
-    gui.bind_function("on_fullscreen", on_fullscreen);
-    gui.bind_function("on_window_size", on_window_size);
-    gui.bind_function("key_up", key_up);
-    gui.bind_function("key_left", key_left);
-    gui.bind_function("key_down", key_down);
-    gui.bind_function("key_right", key_right);
-    gui.bind_function("key_pause", key_pause);
+    gui_ctx().gui.bind_function("a_settings", a_settings);
+    gui_ctx().gui.bind_function("loop_settings", loop_settings);
+    gui_ctx().gui.bind_function("on_sound_volume", on_sound_volume);
+    gui_ctx().gui.bind_function("on_music_volume", on_music_volume);
+    gui_ctx().gui.bind_function("on_fullscreen", on_fullscreen);
+    gui_ctx().gui.bind_function("on_window_size", on_window_size);
+    gui_ctx().gui.bind_function("key_up", key_up);
+    gui_ctx().gui.bind_function("key_left", key_left);
+    gui_ctx().gui.bind_function("key_down", key_down);
+    gui_ctx().gui.bind_function("key_right", key_right);
+    gui_ctx().gui.bind_function("key_pause", key_pause);
 }

@@ -18,6 +18,7 @@
 #include "engine/game_window.h"
 #include "engine/music_player.h"
 #include "engine/platform.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 #include "gui/log_folder.h"
 #include "gui/script_loader.h"
@@ -41,7 +42,7 @@ void load_scores_and_gui() {
     // 3. The high-score table; without the file the ten "..." rows stay.
     app_ctx().high_scores.load_scores("scores");
     // 4.-6. The GUI: its table, the menu script, the application's functions.
-    gui.gui_init();
+    gui_ctx().gui.gui_init();
     // The loader makes no folders, and a copy of the data may come without
     // its LOGs: the script's log folder is made here. When it cannot be, the
     // menus load without their log.
@@ -50,7 +51,7 @@ void load_scores_and_gui() {
         fprintf(stderr, "WARNING: I can't make the folder [%s] for the load log of %s (%s)\n",
                 log_folder_of(main_script).c_str(), main_script, reason.c_str());
     }
-    gui.load_script(main_script);
+    gui_ctx().gui.load_script(main_script);
     bind_application_functions();
 }
 
@@ -80,7 +81,7 @@ int show_first_screen() {
 }
 
 void read_pass_rate() {
-    gui.pacer.set_rate(pass_rate_from_setting(getenv("VEXALON_FPS")));
+    gui_ctx().gui.pacer.set_rate(pass_rate_from_setting(getenv("VEXALON_FPS")));
 }
 
 int run_program() {
@@ -104,7 +105,7 @@ int run_program() {
     // 9.-10. Cursor and main menu.
     show_first_screen();
     // 11. The main loop, until the window is closed or "bt_quit" is clicked.
-    gui.run_event_loop();
+    gui_ctx().gui.run_event_loop();
 
     // Shutdown: the game scene's entities go first, then the catalogue whose
     // images they point at. SDL_Quit runs from the at-exit list.
@@ -134,8 +135,8 @@ void wait_for_next_pass(void* pacer) {
     // The game's piece under the game, as when it was played.
     start_music(music_game);
     read_pass_rate();
-    gui.pacer.start();
-    const int status = watch_with_viewer(file, path, wait_for_next_pass, &gui.pacer);
+    gui_ctx().gui.pacer.start();
+    const int status = watch_with_viewer(file, path, wait_for_next_pass, &gui_ctx().gui.pacer);
     engine_ctx().background_music.free_all();
     free_catalogue();
     engine_exit(status);

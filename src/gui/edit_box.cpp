@@ -8,6 +8,7 @@
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 #include "gui/script_loader.h"
 
@@ -16,7 +17,7 @@ int edit_box::handle_event(int32_t px, int32_t py, int32_t button_byte, int32_t 
         return -1;
     state = pointer_state(px, py, button_byte, type, true);
     if (state == state_click)
-        gui.focus = this;
+        gui_ctx().gui.focus = this;
     return 0;
 }
 
@@ -34,7 +35,7 @@ int edit_box::draw() {
     menu* owner = drawing_menu();
     if (!owner)
         return 1;
-    const bool focused = gui.focus == this;
+    const bool focused = gui_ctx().gui.focus == this;
 
     draw_rect(x, y, width, height, owner->colors[menu::edit_back_color], 0);
     const int high = state == state_click || focused ? 1 : 0;

@@ -15,8 +15,6 @@
 #include "gui/list_box.h"
 #include "gui/scrollbar.h"
 
-gui_manager gui;
-
 void gui_manager::gui_init() {
     for (gui_object*& slot : objects)
         slot = nullptr;

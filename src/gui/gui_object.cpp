@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/media_check.h"
 #include "gfx/primitives.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 
 int gui_object::after_pass() {
@@ -42,7 +43,7 @@ int8_t gui_object::pointer_state(int32_t px, int32_t py, int32_t button_byte, in
 }
 
 menu* gui_object::visible_menu() const {
-    menu* owner = gui.get_menu(menu_index);
+    menu* owner = gui_ctx().gui.get_menu(menu_index);
     if (!owner || owner->visible != 1)
         return nullptr;
     return owner;
@@ -50,24 +51,17 @@ menu* gui_object::visible_menu() const {
 
 bool gui_object::menu_slot_occupied() const {
     // A signed byte never reaches past the table; only a negative one names no slot.
-    return menu_index >= 0 && gui.objects[menu_index] != nullptr;
+    return menu_index >= 0 && gui_ctx().gui.objects[menu_index] != nullptr;
 }
 
 menu* gui_object::drawing_menu() const {
     if (exists == 0 || !menu_slot_occupied())
         return nullptr;
-    menu* owner = gui.get_menu(menu_index);
+    menu* owner = gui_ctx().gui.get_menu(menu_index);
     if (!owner || !engine_ctx().screen)
         return nullptr;
     return owner;
 }
-
-namespace {
-
-// The object whose bound function runs now; see bound_caller.
-const gui_object* calling_object = nullptr;
-
-}  // namespace
 
 int gui_object::call_bound_function(const bound_arguments& arguments) {
     if (!bound_function)
@@ -75,15 +69,15 @@ int gui_object::call_bound_function(const bound_arguments& arguments) {
     // A bound function may run a loop of its own whose widgets call theirs:
     // the outer caller is put back afterwards. `this` is not used after the
     // call, which may have deleted it.
-    const gui_object* outer = calling_object;
-    calling_object = this;
+    const gui_object* outer = gui_ctx().calling_object;
+    gui_ctx().calling_object = this;
     const int result = bound_function(arguments.a, arguments.b, arguments.c, arguments.d);
-    calling_object = outer;
+    gui_ctx().calling_object = outer;
     return result;
 }
 
 const gui_object* bound_caller() {
-    return calling_object;
+    return gui_ctx().calling_object;
 }
 
 bound_arguments menu_loop_arguments() {

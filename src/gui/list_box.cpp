@@ -7,6 +7,7 @@
 #include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 #include "gui/script_loader.h"
 #include "gui/scrollbar.h"
@@ -72,7 +73,7 @@ void list_box::clear_lines() {
 int list_box::create_scrollbar() {
     if (list_scrollbar)
         return 0;
-    scrollbar_slot = gui.find_slot(lowest_empty_slot);
+    scrollbar_slot = gui_ctx().gui.find_slot(lowest_empty_slot);
     if (scrollbar_slot < 0) {
         fprintf(stderr, "ERROR: I can't find free position listbox's [%s] scrollbar!!!\n", name);
         return 1;
@@ -113,7 +114,7 @@ int list_box::create_scrollbar() {
     // Laid out now, so that a bar placed in a slot the pass has already left
     // draws a real thumb before its first event.
     bar->layout_thumb();
-    gui.objects[scrollbar_slot] = bar;
+    gui_ctx().gui.objects[scrollbar_slot] = bar;
     list_scrollbar = bar;
     return 0;
 }
@@ -123,8 +124,8 @@ void list_box::remove_scrollbar() {
         return;
     // Only the bar's own slot is emptied, never whatever else may hold it.
     if (scrollbar_slot >= 0 && scrollbar_slot < gui_slot_count &&
-        gui.objects[scrollbar_slot] == list_scrollbar) {
-        gui.objects[scrollbar_slot] = nullptr;
+        gui_ctx().gui.objects[scrollbar_slot] == list_scrollbar) {
+        gui_ctx().gui.objects[scrollbar_slot] = nullptr;
     }
     delete list_scrollbar;
     list_scrollbar = nullptr;

@@ -19,6 +19,7 @@
 #include "game/game_scene.h"
 #include "gfx/font.h"
 #include "gfx/game_words.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -69,14 +70,14 @@ protected:
     void TearDown() override {
         app_ctx().game_screen_scene = &app_ctx().game;
         unsetenv("VEXALON_SCORE_SECRET");
-        gui.gui_clear();
+        gui_ctx().gui.gui_clear();
         free_catalogue();
         scratch_.reset();
     }
 
     // The object of the script that calls `function`.
     gui_object* bound_to(const char* function) {
-        for (gui_object* o : gui.objects) {
+        for (gui_object* o : gui_ctx().gui.objects) {
             if (o && strcmp(o->function_name, function) == 0)
                 return o;
         }
@@ -102,7 +103,7 @@ protected:
 TEST_F(end_of_game_screens, name_entry_in_the_red_row_then_the_email_prompt) {
     ASSERT_NE(gfx_ctx().font.height, 0) << "the forged font is loaded";
     gui_object* game_button = bound_to("a_game");
-    gui_object* game_menu = gui.find_menu("[game_menu]");
+    gui_object* game_menu = gui_ctx().gui.find_menu("[game_menu]");
     ASSERT_NE(game_button, nullptr);
     ASSERT_NE(game_menu, nullptr);
     ASSERT_EQ(game_menu->bound_function != nullptr, true) << "the script names loop_game";
@@ -154,7 +155,7 @@ TEST_F(end_of_game_screens, name_entry_in_the_red_row_then_the_email_prompt) {
 TEST_F(end_of_game_screens, a_name_too_wide_is_cut_where_the_first_character_was_refused) {
     ASSERT_NE(gfx_ctx().font.height, 0) << "the forged font is loaded";
     gui_object* game_button = bound_to("a_game");
-    gui_object* game_menu = gui.find_menu("[game_menu]");
+    gui_object* game_menu = gui_ctx().gui.find_menu("[game_menu]");
     ASSERT_NE(game_button, nullptr);
     ASSERT_NE(game_menu, nullptr);
     struct width_case {
@@ -212,7 +213,7 @@ struct entry_line_case {
 TEST_F(end_of_game_screens, the_entry_line_under_the_table_and_the_email_words) {
     ASSERT_NE(gfx_ctx().font.height, 0) << "the forged font is loaded";
     gui_object* game_button = bound_to("a_game");
-    gui_object* game_menu = gui.find_menu("[game_menu]");
+    gui_object* game_menu = gui_ctx().gui.find_menu("[game_menu]");
     ASSERT_NE(game_button, nullptr);
     ASSERT_NE(game_menu, nullptr);
     const entry_line_case cases[] = {

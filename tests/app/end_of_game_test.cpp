@@ -19,6 +19,7 @@
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "game/game_scene.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -345,8 +346,8 @@ TEST_P(end_of_game_signal, keeps_the_typed_name_writes_no_shortcut_and_ends_the_
         EXPECT_EQ(read_pixel(engine_ctx().screen, 250, 300) == white, c.prompt_shown)
             << "\"Write your e-mail:\"";
     }
-    gui.run_pass();
-    EXPECT_EQ(gui.quit, 1) << "the pass ends the main loop";
+    gui_ctx().gui.run_pass();
+    EXPECT_EQ(gui_ctx().gui.quit, 1) << "the pass ends the main loop";
     EXPECT_EQ(played.frames, 1) << "after one game frame";
     EXPECT_EQ(fake.queue.size(), after_signal) << "the keys typed after the signal stay unread";
     EXPECT_EQ(access(shortcut, F_OK), -1) << "no shortcut";
@@ -427,8 +428,9 @@ TEST_P(end_of_game_typed_ahead, keys_pressed_before_a_prompt_are_not_typed_into_
     } else {
         EXPECT_EQ(access(shortcut, F_OK), -1) << "no shortcut";
     }
-    gui.run_pass();
-    EXPECT_EQ(gui.quit, c.signal ? 1 : 0) << "the signal ends the program on the next pass";
+    gui_ctx().gui.run_pass();
+    EXPECT_EQ(gui_ctx().gui.quit, c.signal ? 1 : 0)
+        << "the signal ends the program on the next pass";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -559,10 +561,10 @@ TEST_F(end_of_game_test, a_frame_time_over_100_ms_counts_as_100_ms) {
 TEST_F(end_of_game_test, a_click_on_the_game_button_starts_a_game_with_both_sounds) {
     engine_ctx().current_event =
         mouse_event(SDL_MOUSEBUTTONDOWN, 20, 20, SDL_BUTTON_LEFT, SDL_PRESSED);
-    gui.process_frame();
+    gui_ctx().gui.process_frame();
     engine_ctx().current_event =
         mouse_event(SDL_MOUSEBUTTONUP, 20, 20, SDL_BUTTON_LEFT, SDL_RELEASED);
-    gui.process_frame();
+    gui_ctx().gui.process_frame();
     EXPECT_EQ(game_menu->visible, 1);
     EXPECT_EQ(main_menu->visible, 0);
     EXPECT_EQ(plays(),
@@ -593,7 +595,7 @@ TEST_F(end_of_game_test, without_a_game_screen_the_main_menu_stays_and_no_game_s
 }
 
 TEST_F(end_of_game_test, the_application_binds_its_seven_names_in_order) {
-    gui.gui_clear();
+    gui_ctx().gui.gui_clear();
     std::string err = stderr_of([] { bind_application_functions(); });
     const char* names[] = {"bt_quit", "loop_main", "loop_game", "loop_authors",
                            "a_main",  "a_game",    "a_authors"};

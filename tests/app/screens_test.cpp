@@ -10,6 +10,7 @@
 #include "engine/catalogue.h"
 #include "engine/current_context.h"
 #include "engine/engine.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -74,9 +75,9 @@ TEST_F(screens_test, buttons_switch_screens_and_quit) {
     EXPECT_EQ(authors_menu->visible, 0);
     EXPECT_EQ(engine_ctx().current_event.type, 0) << "the click that switched screens is used up";
 
-    EXPECT_EQ(gui.quit, 0);
+    EXPECT_EQ(gui_ctx().gui.quit, 0);
     quit_button->call_bound_function(button_arguments());
-    EXPECT_EQ(gui.quit, 1);
+    EXPECT_EQ(gui_ctx().gui.quit, 1);
 }
 
 TEST_F(screens_test, a_missing_menu_is_reported_and_nothing_is_shown) {

@@ -32,6 +32,7 @@
 #include "game/chaser.h"
 #include "game/game_scene.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 #include "replay/replay_cli.h"
 #include "replay/replay_run.h"
@@ -110,9 +111,9 @@ protected:
             load_catalogue("datalist");
             load_scores_and_gui();
         });
-        main_menu = gui.find_menu("[main_menu]");
-        game_menu = gui.find_menu("[game_menu]");
-        for (gui_object* o : gui.objects) {
+        main_menu = gui_ctx().gui.find_menu("[main_menu]");
+        game_menu = gui_ctx().gui.find_menu("[game_menu]");
+        for (gui_object* o : gui_ctx().gui.objects) {
             if (o && o->kind == kind_button && strcmp(o->function_name, "a_game") == 0)
                 play_button = o;
         }
@@ -135,7 +136,7 @@ protected:
         engine_ctx().background_music.free_all();
         app_ctx().game.clear();
         set_cursor_sprite(nullptr);
-        gui.gui_clear();
+        gui_ctx().gui.gui_clear();
         free_catalogue();
         gfx_ctx().font = bitmap_font();
         engine_ctx().audio_ok = saved_audio_ok_;
@@ -147,7 +148,7 @@ protected:
     // One pass of the program's main loop, after the clock's step.
     void pass() {
         fake.clock += pass_ms;
-        gui.run_pass();
+        gui_ctx().gui.run_pass();
     }
 
     // Presses and releases the left button over the middle of the Play

@@ -9,6 +9,7 @@
 #include "engine/engine.h"
 #include "engine/gamepad.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -168,7 +169,7 @@ TEST_F(button_test, the_function_runs_before_the_click_sound_on_channel_0) {
     fake.push_mouse_up(bx + 5, by + 5, 1);  // a second click restarts the sound
     fake.push_quit();
 
-    gui.run_event_loop();
+    gui_ctx().gui.run_event_loop();
 
     EXPECT_EQ(plays_seen_by_function, 1u);
     ASSERT_EQ(fake.plays.size(), 2u);
@@ -191,7 +192,7 @@ TEST_F(button_test, a_gamepad_walks_the_pointer_onto_the_button_and_a_clicks_it)
     int x = 0;
     for (; passes < 200; ++passes) {
         fake.clock += pad_look_interval;
-        gui.run_pass();
+        gui_ctx().gui.run_pass();
         fake.mouse_state(&x, nullptr);
         if (x >= bx + 10)
             break;
@@ -203,7 +204,7 @@ TEST_F(button_test, a_gamepad_walks_the_pointer_onto_the_button_and_a_clicks_it)
     fake.pad_buttons[pad_a] = 1;
     for (int i = 0; i < 3; ++i) {
         fake.clock += pad_look_interval;
-        gui.run_pass();
+        gui_ctx().gui.run_pass();
     }
     EXPECT_TRUE(bound_calls.empty()) << "fires on the release, not the press";
     fake.pad_buttons[pad_a] = 0;
@@ -211,7 +212,7 @@ TEST_F(button_test, a_gamepad_walks_the_pointer_onto_the_button_and_a_clicks_it)
     bool escape_seen = false;
     for (int i = 0; i < 3; ++i) {
         fake.clock += pad_look_interval;
-        gui.run_pass();
+        gui_ctx().gui.run_pass();
         escape_seen |= engine_ctx().current_event.type == SDL_KEYDOWN &&
                        engine_ctx().current_event.key.keysym.sym == SDLK_ESCAPE;
     }

@@ -7,6 +7,7 @@
 #include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -49,7 +50,7 @@ protected:
 
     void pass(const SDL_Event& event) {
         engine_ctx().current_event = event;
-        gui.process_frame();
+        gui_ctx().gui.process_frame();
     }
 
     static const int bx = 100, by = 200, bw = 20, bh = 20;

@@ -9,6 +9,7 @@
 #include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -32,7 +33,7 @@ protected:
 
     void pass(const SDL_Event& event) {
         engine_ctx().current_event = event;
-        gui.process_frame();
+        gui_ctx().gui.process_frame();
     }
     // Types `text` into the focused box, one pass per key.
     void type(const std::string& text) {
@@ -68,16 +69,16 @@ TEST_F(edit_box_test, state_by_button_and_pointer_and_a_left_release_inside_take
     const int outside[][2] = {{bx - 1, by}, {bx + bw + 1, by}, {bx, by + bh + 1}};
     for (const row& r : rows) {
         for (const auto& p : inside) {
-            gui.focus = nullptr;
+            gui_ctx().gui.focus = nullptr;
             EXPECT_EQ(box->handle_event(p[0], p[1], r.button_byte, r.type), 0);
             EXPECT_EQ(box->state, r.inside) << "byte " << r.button_byte << " type " << r.type;
-            EXPECT_EQ(gui.focus == box, r.focuses) << "byte " << r.button_byte;
+            EXPECT_EQ(gui_ctx().gui.focus == box, r.focuses) << "byte " << r.button_byte;
         }
         for (const auto& p : outside) {
-            gui.focus = nullptr;
+            gui_ctx().gui.focus = nullptr;
             EXPECT_EQ(box->handle_event(p[0], p[1], r.button_byte, r.type), 0);
             EXPECT_EQ(box->state, state_normal);
-            EXPECT_EQ(gui.focus, nullptr);
+            EXPECT_EQ(gui_ctx().gui.focus, nullptr);
         }
     }
     // Hidden menu, or no menu at all: ignored.
@@ -85,7 +86,7 @@ TEST_F(edit_box_test, state_by_button_and_pointer_and_a_left_release_inside_take
     box->state = state_held;
     EXPECT_EQ(box->handle_event(bx + 1, by + 1, 1, SDL_MOUSEBUTTONUP), -1);
     EXPECT_EQ(box->state, state_held);
-    EXPECT_EQ(gui.focus, nullptr);
+    EXPECT_EQ(gui_ctx().gui.focus, nullptr);
     owner->visible = 1;
     box->menu_index = 7;
     std::string err =
@@ -110,7 +111,7 @@ TEST_F(edit_box_test, the_focus_moves_by_clicks_and_a_press_outside_takes_it) {
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         pass(steps[i].event);
-        EXPECT_EQ(gui.focus, steps[i].focus) << "step " << i;
+        EXPECT_EQ(gui_ctx().gui.focus, steps[i].focus) << "step " << i;
     }
 }
 
@@ -243,17 +244,17 @@ TEST_F(edit_box_test, typing_reaches_only_the_focused_box_and_goes_behind_its_te
 
 TEST_F(edit_box_test, the_keypad_types_digits_and_confirms_through_the_loop) {
     box->bound_function = record_one;
-    gui.focus = box;
+    gui_ctx().gui.focus = box;
     for (SDLKey sym : {SDLK_KP1, SDLK_KP9, SDLK_KP_PERIOD, SDLK_KP0, SDLK_KP_DIVIDE})
         fake.push_key_down(sym, 0);  // as with Num Lock off: no character
     fake.push_key_down(SDLK_KP_MINUS, '-');
     fake.push_key_down(SDLK_KP_ENTER, 0);
     fake.push_quit();
-    std::string err = stderr_of([] { gui.run_event_loop(); });
+    std::string err = stderr_of([] { gui_ctx().gui.run_event_loop(); });
     EXPECT_STREQ(box->caption, "19.0/-");
     ASSERT_EQ(bound_calls.size(), 1u);
     EXPECT_STREQ(reinterpret_cast<const char*>(bound_calls[0].d), "19.0/-");
-    EXPECT_EQ(gui.focus, nullptr);
+    EXPECT_EQ(gui_ctx().gui.focus, nullptr);
 }
 
 // --- Return ------------------------------------------------------------------
@@ -265,14 +266,14 @@ TEST_F(edit_box_test, return_calls_the_function_with_the_text_address_and_drops_
         box->cursor_position = 2;
         box->bound_function = bound ? record_one : nullptr;
         pass(mouse_event(SDL_MOUSEBUTTONUP, bx + 5, by + 5, 1, 0));
-        ASSERT_EQ(gui.focus, box);
+        ASSERT_EQ(gui_ctx().gui.focus, box);
         type("a");
         std::string err = stderr_of([&] { pass(key_event(SDLK_RETURN, 13)); });
         char expected[64];
         snprintf(expected, sizeof expected, "OK [%p]\n",
                  bound ? reinterpret_cast<void*>(record_one) : nullptr);
         EXPECT_EQ(err, expected);
-        EXPECT_EQ(gui.focus, nullptr);
+        EXPECT_EQ(gui_ctx().gui.focus, nullptr);
         EXPECT_STREQ(box->caption, "Anna");  // Return itself is not typed
         if (bound) {
             ASSERT_EQ(bound_calls.size(), 1u);
@@ -306,7 +307,7 @@ TEST_F(edit_box_test, the_outline_is_sunken_in_the_click_pass_and_while_focused)
     for (const row& r : rows) {
         SDL_FillRect(engine_ctx().screen, nullptr, 0x1234);
         box->state = static_cast<int8_t>(r.state);
-        gui.focus = r.focused ? box : nullptr;
+        gui_ctx().gui.focus = r.focused ? box : nullptr;
         EXPECT_EQ(box->draw(), 0);
         EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 20, by + 10), map_color(back)) << r.state;
         EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 20, by), r.top_left) << r.state;
@@ -370,7 +371,7 @@ TEST_F(edit_box_test, focused_it_shows_the_last_20_characters_with_the_blinking_
     for (const row& r : rows) {
         copy_text_field(box->caption, sizeof box->caption, std::string(r.length, 'W').c_str());
         box->cursor_position = r.length - 1;
-        gui.focus = r.focused ? box : nullptr;
+        gui_ctx().gui.focus = r.focused ? box : nullptr;
         fake.clock = r.ticks;
         SDL_FillRect(engine_ctx().screen, nullptr, 0);
         box->draw();
@@ -383,7 +384,7 @@ TEST_F(edit_box_test, focused_it_shows_the_last_20_characters_with_the_blinking_
 
 TEST_F(edit_box_test, the_cursor_blinks_301_ms_on_and_299_ms_off_on_the_platform_clock) {
     block_font glyphs(3, 7);
-    gui.focus = box;
+    gui_ctx().gui.focus = box;
     const int text_y = by + (bh - 7) / 2;
     int on = 0;
     for (uint32_t t = 6000; t < 6600; ++t) {

@@ -6,13 +6,14 @@
 #include "engine/catalogue.h"
 #include "engine/current_context.h"
 #include "engine/engine.h"
+#include "gui/gui_context.h"
 
 std::vector<bound_call> bound_calls;
 
 void gui_test::SetUp() {
     sdl_test::SetUp();
-    gui.gui_clear();
-    gui.quit = 0;
+    gui_ctx().gui.gui_clear();
+    gui_ctx().gui.quit = 0;
     memset(&engine_ctx().current_event, 0, sizeof engine_ctx().current_event);
     engine_ctx().audio_ok = 0;
     engine_ctx().click_sound = nullptr;
@@ -22,7 +23,7 @@ void gui_test::SetUp() {
 }
 
 void gui_test::TearDown() {
-    gui.gui_clear();
+    gui_ctx().gui.gui_clear();
 }
 
 namespace {
@@ -34,7 +35,7 @@ void place(gui_object* object, int slot, uint8_t kind, int menu_slot, int x, int
     object->menu_index = static_cast<int8_t>(menu_slot);
     object->x = x;
     object->y = y;
-    gui.objects[slot] = object;
+    gui_ctx().gui.objects[slot] = object;
 }
 
 }  // namespace
@@ -66,12 +67,12 @@ label* gui_test::add_label(int slot, int menu_slot, int x, int y, const char* ca
 
 void gui_test::pass(const SDL_Event& event) {
     engine_ctx().current_event = event;
-    gui.process_frame();
+    gui_ctx().gui.process_frame();
 }
 
 void gui_test::empty_pass() {
     engine_ctx().current_event.type = SDL_NOEVENT;
-    gui.process_frame();
+    gui_ctx().gui.process_frame();
 }
 
 check_box* gui_test::add_check_box(int slot, int menu_slot, int x, int y, int w, int h,
@@ -131,7 +132,7 @@ void script_test::TearDown() {
 int script_test::load(const std::string& text) {
     write_file("test.gui", text);
     int result = -1;
-    err = stderr_of([&] { result = gui.load_script("test.gui"); });
+    err = stderr_of([&] { result = gui_ctx().gui.load_script("test.gui"); });
     return result;
 }
 

@@ -2,6 +2,7 @@
 // and no input.
 #include "engine/current_context.h"
 #include "engine/engine.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -51,7 +52,7 @@ TEST_F(image_test, the_picture_is_drawn_whole_at_its_own_size_whatever_width_and
             }
         }
         delete widget;
-        gui.objects[1] = nullptr;
+        gui_ctx().gui.objects[1] = nullptr;
     }
 }
 
@@ -72,7 +73,7 @@ TEST_F(image_test, no_picture_or_no_menu_draws_nothing) {
         EXPECT_EQ(widget->draw(), r.result);
         EXPECT_EQ(read_pixel(engine_ctx().screen, 20, 20), r.result == 0 ? 1000u : 7u);
         delete widget;
-        gui.objects[1] = nullptr;
+        gui_ctx().gui.objects[1] = nullptr;
     }
 }
 
@@ -101,11 +102,11 @@ TEST_F(image_test, an_image_takes_no_input) {
     widget->bound_function = record_one;
     widget->state = 42;
     engine_ctx().current_event = mouse_event(SDL_MOUSEBUTTONUP, 15, 15, 1, 0);
-    gui.process_frame();
+    gui_ctx().gui.process_frame();
     EXPECT_EQ(widget->handle_event(15, 15, 1, SDL_MOUSEBUTTONUP), 0);
     EXPECT_EQ(widget->state, 42);
     EXPECT_TRUE(bound_calls.empty());
-    EXPECT_EQ(gui.focus, nullptr);
+    EXPECT_EQ(gui_ctx().gui.focus, nullptr);
     // The loop drew it in that pass.
     EXPECT_EQ(read_pixel(engine_ctx().screen, 10, 10), 1000u);
 }

@@ -2,6 +2,7 @@
 #include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -53,7 +54,7 @@ TEST_F(label_test, a_label_at_the_ends_of_the_int_range_draws_nothing_and_does_n
                         << far << " axis " << axis;
             }
             delete l;
-            gui.objects[1] = nullptr;
+            gui_ctx().gui.objects[1] = nullptr;
         }
     }
     SDL_FillRect(engine_ctx().screen, nullptr, 0);
@@ -71,7 +72,7 @@ TEST_F(label_test, a_click_on_a_label_changes_nothing) {
     l->bound_function = record_one;  // even a bound function is never called
     l->state = 42;
     engine_ctx().current_event = mouse_event(SDL_MOUSEBUTTONUP, 11, 11, 1, 0);
-    gui.process_frame();
+    gui_ctx().gui.process_frame();
     EXPECT_EQ(l->handle_event(11, 11, 1, SDL_MOUSEBUTTONUP), 0);
     EXPECT_EQ(l->state, 42);
     EXPECT_TRUE(bound_calls.empty());
@@ -83,10 +84,10 @@ TEST_F(label_test, the_loop_draws_a_label_only_while_its_menu_is_shown) {
     label* l = add_label(1, 0, 50, 50, "x");
     l->color = {1, 0, 0, 1};
     engine_ctx().current_event.type = SDL_NOEVENT;
-    gui.process_frame();
+    gui_ctx().gui.process_frame();
     EXPECT_EQ(read_pixel(engine_ctx().screen, 50, 50), 0u);
     show(m);
-    gui.process_frame();
+    gui_ctx().gui.process_frame();
     EXPECT_EQ(read_pixel(engine_ctx().screen, 50, 50), map_color(l->color));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui/list_box.h"
 #include "gui/scrollbar.h"
 #include "gui_fixture.h"
@@ -41,7 +42,7 @@ protected:
         box->scroll_button_width = box->scroll_button_height = 16;
         box->visible_lines = bh / 20 - 1;  // 4, as the reader sets it
         copy_text_field(box->name, sizeof box->name, "lb");
-        gui.objects[1] = box;
+        gui_ctx().gui.objects[1] = box;
     }
     void TearDown() override {
         gui_test::TearDown();
@@ -103,20 +104,20 @@ TEST_F(list_box_test, the_scroll_bar_is_made_at_the_first_draw_that_needs_it_and
     EXPECT_EQ(box->draw(), 0);
     EXPECT_EQ(box->list_scrollbar, nullptr);
     EXPECT_EQ(box->scrollbar_slot, -1);
-    EXPECT_EQ(gui.objects[2], nullptr);
+    EXPECT_EQ(gui_ctx().gui.objects[2], nullptr);
 
-    gui.objects[2] = new probe_object(kind_label, -1);  // the lowest empty slot is 3
+    gui_ctx().gui.objects[2] = new probe_object(kind_label, -1);  // the lowest empty slot is 3
     add_lines(1);
     std::string err = stderr_of([&] { EXPECT_EQ(box->draw(), 0); });
     EXPECT_EQ(err, "");
     scrollbar* bar = box->list_scrollbar;
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(box->scrollbar_slot, 3);
-    EXPECT_EQ(gui.get_scrollbar(3), bar);
+    EXPECT_EQ(gui_ctx().gui.get_scrollbar(3), bar);
     char name[gui_name_size];
     snprintf(name, sizeof name, "LISTSCROLL%p", static_cast<void*>(box));
     EXPECT_STREQ(bar->name, name);
-    EXPECT_EQ(gui.find_scrollbar(name), bar);
+    EXPECT_EQ(gui_ctx().gui.find_scrollbar(name), bar);
     EXPECT_EQ(bar->menu_index, 0);
     EXPECT_EQ(bar->exists, 1);
     EXPECT_STREQ(bar->function_name, "");
@@ -158,9 +159,9 @@ TEST_F(list_box_test, the_scroll_bar_is_made_at_the_first_draw_that_needs_it_and
     box->draw();
     EXPECT_EQ(box->list_scrollbar, nullptr);
     EXPECT_EQ(box->scrollbar_slot, -1);
-    EXPECT_EQ(gui.objects[3], nullptr);
+    EXPECT_EQ(gui_ctx().gui.objects[3], nullptr);
     box->remove_scrollbar();  // none: nothing happens
-    EXPECT_EQ(gui.objects[2]->kind, kind_label);
+    EXPECT_EQ(gui_ctx().gui.objects[2]->kind, kind_label);
 }
 
 TEST_F(list_box_test, the_scroll_bar_arrows_come_from_arrow_bmp_keyed_by_its_first_byte) {
@@ -177,7 +178,7 @@ TEST_F(list_box_test, the_scroll_bar_arrows_come_from_arrow_bmp_keyed_by_its_fir
 
 TEST_F(list_box_test, without_a_free_slot_it_reports_on_every_pass_and_shows_line_0_on) {
     for (int i = 2; i < gui_slot_count; ++i)
-        gui.objects[i] = new probe_object(kind_label, -1);
+        gui_ctx().gui.objects[i] = new probe_object(kind_label, -1);
     add_lines(6);
     box->selected_line = 0;
     for (int pass = 0; pass < 2; ++pass) {
@@ -192,12 +193,12 @@ TEST_F(list_box_test, without_a_free_slot_it_reports_on_every_pass_and_shows_lin
         EXPECT_EQ(at(bx + bw - 1, by + 5), map_color(blue));
     }
     // Once a slot is free, the next draw takes it.
-    delete gui.objects[300];
-    gui.objects[300] = nullptr;
+    delete gui_ctx().gui.objects[300];
+    gui_ctx().gui.objects[300] = nullptr;
     std::string err = stderr_of([&] { box->draw(); });
     EXPECT_EQ(err, "");
     EXPECT_EQ(box->scrollbar_slot, 300);
-    EXPECT_EQ(gui.get_scrollbar(300), box->list_scrollbar);
+    EXPECT_EQ(gui_ctx().gui.get_scrollbar(300), box->list_scrollbar);
 }
 
 // --- rows ----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "app/app_context.h"
+#include "fresh_gui_context.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ std::unique_ptr<app_context> app;
 }  // namespace
 
 void renew_app_context() {
+    renew_gui_context();
     std::unique_ptr<app_context> next(new app_context);
     set_current_app_context(next.get());
     app = std::move(next);

@@ -4,6 +4,6 @@
 // case's engine context current.
 #pragma once
 
-// Makes a new application context current, in the engine context current now,
-// and ends the one of the previous case.
+// Makes a new GUI context and a new application context current, in the
+// engine context current now, and ends those of the previous case.
 void renew_app_context();

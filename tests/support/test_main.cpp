@@ -5,8 +5,10 @@
 #include <stdlib.h>
 
 #include "fresh_context.h"
-#ifdef VEXALON_APP_TESTS
+#if defined(VEXALON_APP_TESTS)
 #include "fresh_app_context.h"
+#elif defined(VEXALON_GUI_TESTS)
+#include "fresh_gui_context.h"
 #endif
 
 int main(int argc, char** argv) {
@@ -18,8 +20,10 @@ int main(int argc, char** argv) {
     setenv("VEXALON_SOURCE_DIR", VEXALON_SOURCE_DIR_PATH, 0);
     setenv("VEXALON_BINARY", VEXALON_BINARY_PATH, 0);
     ::testing::InitGoogleTest(&argc, argv);
-#ifdef VEXALON_APP_TESTS
+#if defined(VEXALON_APP_TESTS)
     use_fresh_context_per_test(renew_app_context);
+#elif defined(VEXALON_GUI_TESTS)
+    use_fresh_context_per_test(renew_gui_context);
 #else
     use_fresh_context_per_test();
 #endif
