@@ -97,14 +97,8 @@ protected:
         copy_game_data_here();
         setenv("VEXALON_SCORE_URL", "https://test.example.net", 1);
         setenv("VEXALON_SCORE_SECRET", "SeCrEt-10!", 1);
-        // The table as the program builds it before main: without "scores"
-        // loading leaves these ten rows.
-        for (int i = 0; i < app_ctx().high_scores.count; ++i) {
-            memset(&app_ctx().high_scores.entries[i], 0, sizeof(score_entry));
-            strcpy(app_ctx().high_scores.entries[i].name, "...");
-        }
-        app_ctx().high_scores.new_row = -1;
-        saved_audio_ok_ = engine_ctx().audio_ok;
+        // The case's application context holds the table as main makes it:
+        // without "scores", loading leaves its ten rows of "...".
         engine_ctx().audio_ok = 1;  // as engine_init leaves it with the mixer open
         fake.clock = 1000;
         stderr_of([] {
@@ -134,12 +128,8 @@ protected:
     }
     void TearDown() override {
         engine_ctx().background_music.free_all();
-        app_ctx().game.clear();
         set_cursor_sprite(nullptr);
-        gui_ctx().gui.gui_clear();
         free_catalogue();
-        gfx_ctx().font = bitmap_font();
-        engine_ctx().audio_ok = saved_audio_ok_;
         unsetenv("VEXALON_SCORE_URL");
         unsetenv("VEXALON_SCORE_SECRET");
         scratch_.reset();
@@ -319,7 +309,6 @@ protected:
     gui_object* game_menu = nullptr;
     gui_object* play_button = nullptr;
     bool typed_ = false;
-    int saved_audio_ok_ = 0;
     std::unique_ptr<in_scratch_dir> scratch_;
 };
 

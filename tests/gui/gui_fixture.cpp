@@ -10,20 +10,12 @@
 
 std::vector<bound_call> bound_calls;
 
+// The case's contexts are fresh (an empty table, no event, no sound, no
+// click sound, no cursor sprite); only the journals of this file are shared.
 void gui_test::SetUp() {
     sdl_test::SetUp();
-    gui_ctx().gui.gui_clear();
-    gui_ctx().gui.quit = 0;
-    memset(&engine_ctx().current_event, 0, sizeof engine_ctx().current_event);
-    engine_ctx().audio_ok = 0;
-    engine_ctx().click_sound = nullptr;
-    engine_ctx().cursor_sprite = nullptr;
     bound_calls.clear();
     probe_object::journal.clear();
-}
-
-void gui_test::TearDown() {
-    gui_ctx().gui.gui_clear();
 }
 
 namespace {

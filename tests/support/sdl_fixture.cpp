@@ -125,14 +125,10 @@ void forged_data_test::SetUp() {
     const int loaded = load_catalogue("datalist");
     ASSERT_EQ(chdir(cwd), 0);
     ASSERT_EQ(loaded, 1);
-    saved_audio_ok_ = engine_ctx().audio_ok;
-    engine_ctx().audio_ok = 0;
 }
 
 void forged_data_test::TearDown() {
     free_catalogue();
-    gfx_ctx().font = bitmap_font();
-    engine_ctx().audio_ok = saved_audio_ok_;
 }
 
 void copy_game_data_here() {
