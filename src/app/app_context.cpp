@@ -27,15 +27,3 @@ app_context& app_ctx() {
 void set_current_app_context(app_context* context) {
     current = context;
 }
-
-app_context* current_app_context() {
-    return current;
-}
-
-scoped_app_context::scoped_app_context() : previous_(current) {
-    current = &context;
-}
-
-scoped_app_context::~scoped_app_context() {
-    current = previous_;
-}

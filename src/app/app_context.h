@@ -46,22 +46,3 @@ app_context& app_ctx();
 
 // Makes `context` (owned by the caller) current; null leaves none current.
 void set_current_app_context(app_context* context);
-
-// The current application context, or null.
-app_context* current_app_context();
-
-// An application context of its own for a program or a test: made current
-// when built, the previous one put back when it ends. An engine context must
-// be current while it is built.
-class scoped_app_context {
-public:
-    scoped_app_context();
-    ~scoped_app_context();
-    scoped_app_context(const scoped_app_context&) = delete;
-    scoped_app_context& operator=(const scoped_app_context&) = delete;
-
-    app_context context;
-
-private:
-    app_context* previous_;
-};

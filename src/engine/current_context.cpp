@@ -28,11 +28,3 @@ void set_current_context(engine_context* context) {
 engine_context* current_context() {
     return current;
 }
-
-scoped_engine_context::scoped_engine_context() : previous_(current) {
-    set_current_context(&context);
-}
-
-scoped_engine_context::~scoped_engine_context() {
-    set_current_context(previous_);
-}

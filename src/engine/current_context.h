@@ -17,18 +17,3 @@ void set_current_context(engine_context* context);
 
 // The current context, or null when none is.
 engine_context* current_context();
-
-// A context of its own for a program or a test: made current when built, the
-// one current before it put back when it ends.
-class scoped_engine_context {
-public:
-    scoped_engine_context();
-    ~scoped_engine_context();
-    scoped_engine_context(const scoped_engine_context&) = delete;
-    scoped_engine_context& operator=(const scoped_engine_context&) = delete;
-
-    engine_context context;
-
-private:
-    engine_context* previous_;
-};

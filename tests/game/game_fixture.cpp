@@ -48,7 +48,6 @@ void paint_player_strip(SDL_Surface* s) {
 void game_test::SetUp() {
     sdl_test::SetUp();
     fake.clock = 1000;
-    saved_audio_ok_ = engine_ctx().audio_ok;
     engine_ctx().audio_ok = 1;
     for (const slot_shape& shape : shapes)
         engine_ctx().images[shape.slot] = make_surface(shape.w, shape.h, 16);
@@ -85,9 +84,6 @@ void game_test::TearDown() {
             SDL_FreeSurface(engine_ctx().images[i]);
         engine_ctx().images[i] = nullptr;
     }
-    for (int i = 0; i < sound_slot_count; ++i)
-        engine_ctx().sounds[i] = nullptr;
-    engine_ctx().audio_ok = saved_audio_ok_;
 }
 
 uint32_t game_test::color(test_color c) {
