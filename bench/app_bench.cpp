@@ -31,13 +31,16 @@
 #include <string>
 #include <vector>
 
+#include "app/app_context.h"
 #include "app/score_table.h"
 #include "app/screens.h"
 #include "app/startup.h"
 #include "bench_support.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 
 extern char** environ;
@@ -65,9 +68,10 @@ long long clock_ns(clockid_t clock) {
 void fill_high_scores() {
     static const char* const names[10] = {"Dorvanek", "Anna",   "Bert",  "Cyril", "Dora",
                                           "Emil",     "Franta", "Greta", "Hugo",  "Ivana"};
-    for (int i = 0; i < high_scores.count && i < 10; ++i) {
-        snprintf(high_scores.entries[i].name, sizeof high_scores.entries[i].name, "%s", names[i]);
-        high_scores.entries[i].score = 25000 - i * 2300;
+    for (int i = 0; i < app_ctx().high_scores.count && i < 10; ++i) {
+        snprintf(app_ctx().high_scores.entries[i].name,
+                 sizeof app_ctx().high_scores.entries[i].name, "%s", names[i]);
+        app_ctx().high_scores.entries[i].score = 25000 - i * 2300;
     }
 }
 
@@ -80,14 +84,14 @@ void set_up_program() {
         return;
     done = true;
     use_dummy_drivers();
-    screen = bench_screen();
+    engine_ctx().screen = bench_screen();
     const char* dir = getenv("VEXALON_DATA_DIR");
     const std::string path = dir ? dir : VEXALON_BUILD_DATA_DIR;
     if (chdir(path.c_str()) != 0) {
         fprintf(stderr, "no game data in %s: build the vexalon_data target first\n", path.c_str());
         exit(1);
     }
-    audio_ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && open_game_mixer() == 0;
+    engine_ctx().audio_ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && open_game_mixer() == 0;
     if (!load_catalogue("datalist")) {
         fprintf(stderr, "no catalogue in %s: build the vexalon_data target first\n", path.c_str());
         exit(1);
@@ -108,7 +112,7 @@ void passes_on(benchmark::State& state, const char* menu_name) {
     }
     ratio_timer timer(state);
     for (auto _ : state) {
-        gui.run_pass();
+        gui_ctx().gui.run_pass();
         benchmark::ClobberMemory();
     }
 }
@@ -120,7 +124,10 @@ BENCHMARK(main_menu_pass);
 
 void authors_page_pass(benchmark::State& state) {
     passes_on(state, "[authors_menu]");
-    close_authors_file();
+    // The next case opens the authors text afresh, as a new run would.
+    if (app_ctx().authors_file)
+        fclose(app_ctx().authors_file);
+    app_ctx().authors_file = nullptr;
     switch_to_menu("[main_menu]");
 }
 BENCHMARK(authors_page_pass);
@@ -130,8 +137,8 @@ void load_main_gui(benchmark::State& state) {
     {
         ratio_timer timer(state);
         for (auto _ : state) {
-            gui.gui_clear();
-            gui.load_script("gui/main.gui");
+            gui_ctx().gui.gui_clear();
+            gui_ctx().gui.load_script("gui/main.gui");
             benchmark::ClobberMemory();
         }
     }
@@ -157,7 +164,7 @@ void load_whole_catalogue(benchmark::State& state) {
     const double reference = (reference_before + reference_blit_ns()) / 2;
     state.counters["ratio_to_blit"] = loading / static_cast<double>(state.iterations()) / reference;
     load_catalogue("datalist");
-    set_cursor_sprite(images[img_cursor]);
+    set_cursor_sprite(engine_ctx().images[img_cursor]);
 }
 BENCHMARK(load_whole_catalogue);
 
@@ -241,4 +248,14 @@ BENCHMARK(peak_memory_session)->Iterations(1);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The engine's context first: the application's game scene plays in it.
+    // Static: SDL's exit handler may still read them after main.
+    static engine_context engine;
+    set_current_context(&engine);
+    static app_context app;
+    set_current_app_context(&app);
+    static gui_context gui;
+    set_current_gui_context(&gui);
+    return run_benchmarks(argc, argv);
+}

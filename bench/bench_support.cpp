@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/current_context.h"
 #include "font_builder.h"
 
 namespace {
@@ -33,6 +34,20 @@ SDL_Surface* stand_in_font() {
 }
 
 }  // namespace
+
+int run_benchmarks(int argc, char** argv) {
+    // Static: SDL's exit handler may still read the context after main. A
+    // benchmark that makes its contexts itself has made them current already.
+    static engine_context context;
+    if (!current_context())
+        set_current_context(&context);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 SDL_Surface* bench_screen() {
     if (video)

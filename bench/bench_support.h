@@ -7,6 +7,11 @@
 
 #include "engine/platform.h"
 
+// The main of every benchmark: makes the engine context of the run current
+// unless one is already, then runs the benchmarks chosen by the command line. Returns the exit
+// status.
+int run_benchmarks(int argc, char** argv);
+
 // Starts SDL video with the dummy driver (unless another is chosen) once per
 // run and returns the 640 x 480, 16-bit video surface.
 SDL_Surface* bench_screen();

@@ -18,9 +18,10 @@
 
 #include <string>
 
-#include "app/globals.h"
+#include "app/app_context.h"
 #include "bench_support.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/frame_input.h"
 #include "engine/platform.h"
@@ -59,7 +60,7 @@ void load_data() {
     if (loaded)
         return;
     loaded = true;
-    screen = bench_screen();
+    engine_ctx().screen = bench_screen();
     set_platform(&still);
     const char* dir = getenv("VEXALON_DATA_DIR");
     const std::string path = dir ? dir : VEXALON_BUILD_DATA_DIR;
@@ -74,42 +75,42 @@ bool touches_target(float x, float y) {
     probe.x = x;
     probe.y = y;
     probe.radius = 2;
-    if (!game.ring)
+    if (!app_ctx().game.ring)
         return false;
-    entity* e = game.ring->next;
+    entity* e = app_ctx().game.ring->next;
     for (;;) {
         if (e->kind == kind_target && e->overlaps_circle(probe))
             return true;
-        if (e == game.ring)
+        if (e == app_ctx().game.ring)
             return false;
         e = e->next;
     }
 }
 
 void build_heavy_scene() {
-    game.clear();
-    game.reset_game(nullptr);
-    game.frame_time = 0;
+    app_ctx().game.clear();
+    app_ctx().game.reset_game(nullptr);
+    app_ctx().game.frame_time = 0;
     // The pass's record: the standing clock, the pointer where the still
     // mouse is, nothing held.
-    game.input = frame_input();
-    game.input.clock = still.ticks();
-    game.input.pointer_x = 600;
-    game.input.pointer_y = 40;
-    game.next_bonus_time = 0xffffffffu;  // no new bonus
-    game.player.bombs = 5;
+    app_ctx().game.input = frame_input();
+    app_ctx().game.input.clock = still.ticks();
+    app_ctx().game.input.pointer_x = 600;
+    app_ctx().game.input.pointer_y = 40;
+    app_ctx().game.next_bonus_time = 0xffffffffu;  // no new bonus
+    app_ctx().game.player.bombs = 5;
 
     for (int i = 0; i < 60; ++i) {
         // Two rings around the player, outside its reach.
         const float a = i * 0.1047f;
         const float r = i % 2 ? 120.0f : 200.0f;
-        add_chaser(game, 320 + r * cosf(a), 240 + r * sinf(a) * 0.9f, i % 2);
+        add_chaser(app_ctx().game, 320 + r * cosf(a), 240 + r * sinf(a) * 0.9f, i % 2);
     }
-    add_crosser(game, 80, 60);
-    add_crosser(game, 560, 420);
-    add_crosser(game, 80, 420);
+    add_crosser(app_ctx().game, 80, 60);
+    add_crosser(app_ctx().game, 560, 420);
+    add_crosser(app_ctx().game, 80, 420);
     for (int i = 0; i < 20; ++i)
-        add_bonus(game, 40 + (i * 157) % 560, 30 + (i * 89) % 420, i % 5 ? 1 : 0);
+        add_bonus(app_ctx().game, 40 + (i * 157) % 560, 30 + (i * 89) % 420, i % 5 ? 1 : 0);
     // Shots everywhere a target is not, so none of them dies.
     int shots = 0;
     for (int k = 0; shots < 500; ++k) {
@@ -117,17 +118,17 @@ void build_heavy_scene() {
         const int y = 5 + (k * 101) % 470;
         if (touches_target(x, y))
             continue;
-        if (add_shot(game, x, y, x + 1, y + 1, 40, 500))
+        if (add_shot(app_ctx().game, x, y, x + 1, y + 1, 40, 500))
             ++shots;
     }
     for (int i = 0; i < 4; ++i)
-        drop_bomb(game, 150 + i * 110, 460);
+        drop_bomb(app_ctx().game, 150 + i * 110, 460);
 }
 
 int ring_size() {
     int n = 0;
-    for (entity* e = game.ring ? game.ring->next : nullptr; e;
-         e = e == game.ring ? nullptr : e->next)
+    for (entity* e = app_ctx().game.ring ? app_ctx().game.ring->next : nullptr; e;
+         e = e == app_ctx().game.ring ? nullptr : e->next)
         ++n;
     return n;
 }
@@ -142,15 +143,15 @@ void game_pass_heavy_scene(benchmark::State& state) {
     {
         ratio_timer timer(state);
         for (auto _ : state) {
-            game.run_frame();
-            SDL_Flip(screen);
+            app_ctx().game.run_frame();
+            SDL_Flip(engine_ctx().screen);
             benchmark::ClobberMemory();
         }
     }
     state.counters["entities"] = ring_size();
     if (ring_size() != before)
         state.SkipWithError("the scene did not hold still");
-    game.clear();
+    app_ctx().game.clear();
 }
 BENCHMARK(game_pass_heavy_scene);
 
@@ -160,10 +161,10 @@ void update_pass_heavy_scene(benchmark::State& state) {
     build_heavy_scene();
     ratio_timer timer(state);
     for (auto _ : state) {
-        game.update_all();
+        app_ctx().game.update_all();
         benchmark::ClobberMemory();
     }
-    game.clear();
+    app_ctx().game.clear();
 }
 BENCHMARK(update_pass_heavy_scene);
 
@@ -173,13 +174,21 @@ void draw_pass_heavy_scene(benchmark::State& state) {
     build_heavy_scene();
     ratio_timer timer(state);
     for (auto _ : state) {
-        game.draw_all();
+        app_ctx().game.draw_all();
         benchmark::ClobberMemory();
     }
-    game.clear();
+    app_ctx().game.clear();
 }
 BENCHMARK(draw_pass_heavy_scene);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // The engine's context first: the application's game scene plays in it.
+    // Static: SDL's exit handler may still read them after main.
+    static engine_context engine;
+    set_current_context(&engine);
+    static app_context app;
+    set_current_app_context(&app);
+    return run_benchmarks(argc, argv);
+}

@@ -7,6 +7,7 @@
 
 #include "bench_support.h"
 #include "gfx/font.h"
+#include "gfx/gfx_context.h"
 #include "gfx/picture_window.h"
 
 namespace {
@@ -16,7 +17,7 @@ static_assert(sizeof line40 == 41, "a line of 40 characters");
 
 SDL_Surface* set_up() {
     SDL_Surface* target = bench_screen();
-    if (font.surface != bench_font_image())
+    if (gfx_ctx().font.surface != bench_font_image())
         font_init(bench_font_image());
     return target;
 }
@@ -84,4 +85,6 @@ BENCHMARK(scaled_present)->Arg(1)->Arg(2)->Arg(3)->Arg(4);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return run_benchmarks(argc, argv);
+}

@@ -11,10 +11,12 @@
 #include <string.h>
 
 #include "bench_support.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "gfx/font.h"
 #include "gui/button.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 #include "gui/label.h"
 
@@ -26,14 +28,14 @@ moving_mouse mouse(1, 7, true);
 
 // The menu's loop function ends the loop after the pass it runs in.
 int one_pass(int32_t, int32_t, int32_t, intptr_t) {
-    gui.quit = 1;
+    gui_ctx().gui.quit = 1;
     return 0;
 }
 
 void set_up() {
-    if (screen)
+    if (engine_ctx().screen)
         return;
-    screen = bench_screen();
+    engine_ctx().screen = bench_screen();
     font_init(bench_font_image());
     set_platform(&mouse);
 }
@@ -41,7 +43,7 @@ void set_up() {
 // A visible menu in slot 0 with the colours of a typical script: bevelled
 // outlines, plain fills, white text.
 void make_menu() {
-    gui.gui_clear();
+    gui_ctx().gui.gui_clear();
     menu* m = new menu;
     m->kind = kind_menu;
     m->exists = 1;
@@ -53,7 +55,7 @@ void make_menu() {
     m->colors[menu::bk_high_color] = {0.3f, 0.3f, 0.6f, 1};
     m->colors[menu::text_color] = {1, 1, 1, 1};
     m->colors[menu::text_high_color] = {1, 1, 0, 1};
-    gui.objects[0] = m;
+    gui_ctx().gui.objects[0] = m;
 }
 
 // Fills slots 1 .. count with buttons and labels in turn, spread over the screen.
@@ -80,7 +82,7 @@ void add_widgets(int count) {
         w->menu_index = 0;
         w->x = x;
         w->y = y;
-        gui.objects[i] = w;
+        gui_ctx().gui.objects[i] = w;
     }
 }
 
@@ -88,7 +90,7 @@ void add_widgets(int count) {
 void loop_passes(benchmark::State& state) {
     ratio_timer timer(state);
     for (auto _ : state) {
-        gui.run_event_loop();
+        gui_ctx().gui.run_event_loop();
         benchmark::ClobberMemory();
     }
 }
@@ -98,7 +100,7 @@ void pass_main_menu_20_widgets(benchmark::State& state) {
     make_menu();
     add_widgets(20);
     loop_passes(state);
-    gui.gui_clear();
+    gui_ctx().gui.gui_clear();
 }
 BENCHMARK(pass_main_menu_20_widgets);
 
@@ -107,10 +109,17 @@ void pass_full_table_500_objects(benchmark::State& state) {
     make_menu();
     add_widgets(gui_slot_count - 1);
     loop_passes(state);
-    gui.gui_clear();
+    gui_ctx().gui.gui_clear();
 }
 BENCHMARK(pass_full_table_500_objects);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // Static: SDL's exit handler may still read the contexts after main.
+    static engine_context engine;
+    set_current_context(&engine);
+    static gui_context gui;
+    set_current_gui_context(&gui);
+    return run_benchmarks(argc, argv);
+}

@@ -28,6 +28,7 @@
 
 #include "bench_support.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "game/chaser.h"
 #include "game/game_scene.h"
@@ -78,10 +79,10 @@ double game_seconds(const replay_file& file) {
 int game_data_ready() {
     static int ready = -1;
     if (ready < 0) {
-        screen = bench_screen();
+        engine_ctx().screen = bench_screen();
         const char* data = getenv("VEXALON_DATA_DIR");
         ready = chdir(data ? data : VEXALON_BUILD_DATA_DIR) == 0 && load_catalogue("datalist");
-        audio_ok = 0;
+        engine_ctx().audio_ok = 0;
     }
     return ready;
 }
@@ -209,4 +210,6 @@ void paused_pass(benchmark::State& state) {
 BENCHMARK(verify_long_game)->Unit(benchmark::kMillisecond);
 BENCHMARK(costly_pass)->Unit(benchmark::kMicrosecond);
 BENCHMARK(paused_pass)->Unit(benchmark::kMicrosecond);
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    return run_benchmarks(argc, argv);
+}

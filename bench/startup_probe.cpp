@@ -22,13 +22,15 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "app/globals.h"
+#include "app/app_context.h"
 #include "app/startup.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/engine_start.h"
 #include "engine/music_player.h"
 #include "engine/platform.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 
 namespace {
@@ -124,6 +126,13 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The engine's state for the whole run (exit handlers may still read it).
+    static engine_context context;
+    set_current_context(&context);
+    static app_context app;
+    set_current_app_context(&app);
+    static gui_context gui;
+    set_current_gui_context(&gui);
     const bool first_pass = argc >= 2 && strcmp(argv[1], "first-pass") == 0;
     const bool whole_session = argc >= 2 && strcmp(argv[1], "session") == 0;
     if (!first_pass && !whole_session) {
@@ -139,7 +148,7 @@ int main(int argc, char** argv) {
     start_without_splash();
 
     if (first_pass) {
-        gui.run_pass();
+        gui_ctx().gui.run_pass();
         const long long cpu = clock_ns(CLOCK_PROCESS_CPUTIME_ID);
         const long long wall = clock_ns(CLOCK_MONOTONIC);
         printf("first_pass_cpu_ns=%lld\n", cpu);
@@ -149,9 +158,9 @@ int main(int argc, char** argv) {
         _exit(0);
     }
 
-    gui.run_event_loop();
-    game.clear();
-    background_music.free_all();
+    gui_ctx().gui.run_event_loop();
+    app_ctx().game.clear();
+    engine_ctx().background_music.free_all();
     free_catalogue();
     rusage usage;
     getrusage(RUSAGE_SELF, &usage);

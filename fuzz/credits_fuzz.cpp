@@ -17,11 +17,14 @@
 
 #include <string>
 
+#include "app/app_context.h"
 #include "app/screens.h"
 #include "engine/engine.h"
 #include "font_builder.h"
 #include "fuzz_support.h"
 #include "gfx/font.h"
+#include "gfx/gfx_context.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 
 namespace {
@@ -48,14 +51,14 @@ SDL_Surface* load_font() {
 // The authors menu as the game's script makes it: visible, its loop function
 // named "loop_authors" and bound by the application.
 bool make_authors_menu() {
-    gui.gui_init();
+    gui_ctx().gui.gui_init();
     menu* m = new menu;
     m->kind = kind_menu;
     m->exists = 1;
     m->visible = 1;
     strcpy(m->name, "[authors_menu]");
     strcpy(m->function_name, "loop_authors");
-    gui.objects[0] = m;
+    gui_ctx().gui.objects[0] = m;
     bind_application_functions();
     authors_menu = m;
     return m->bound_function != nullptr;
@@ -64,8 +67,14 @@ bool make_authors_menu() {
 bool prepare() {
     if (!fuzz_start_sdl(640, 480, false))
         return false;
+    // The authors screen keeps its stream in the application's context, open
+    // from run to run. Static, as the engine's: SDL's exit handler runs later.
+    static app_context app;
+    set_current_app_context(&app);
+    static gui_context gui;
+    set_current_gui_context(&gui);
     font_surface = load_font();
-    if (!font_surface || !font_build(font, font_surface))
+    if (!font_surface || !font_build(gfx_ctx().font, font_surface))
         return false;
     return make_authors_menu() && fuzz_make_scratch("credits");
 }

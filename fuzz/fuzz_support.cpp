@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 
 namespace {
@@ -16,14 +17,24 @@ std::string scratch;
 
 }  // namespace
 
+void fuzz_use_context() {
+    // One context for the whole run: the targets keep what they prepared
+    // (the screen, a loaded menu) from input to input, as the game keeps it
+    // from pass to pass. Static, since SDL's exit handler may read it.
+    static engine_context context;
+    if (current_context() != &context)
+        set_current_context(&context);
+}
+
 bool fuzz_start_sdl(int width, int height, bool with_mixer) {
+    fuzz_use_context();
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     const Uint32 systems = SDL_INIT_VIDEO | (with_mixer ? SDL_INIT_AUDIO : 0);
     if (SDL_Init(systems) != 0)
         return false;
-    screen = SDL_SetVideoMode(width, height, 16, SDL_SWSURFACE);
-    if (!screen)
+    engine_ctx().screen = SDL_SetVideoMode(width, height, 16, SDL_SWSURFACE);
+    if (!engine_ctx().screen)
         return false;
     // Without the game's format the mixer refuses every sound.
     return !with_mixer || open_game_mixer() == 0;

@@ -6,8 +6,12 @@
 #include <stddef.h>
 #include <stdint.h>
 
+// Makes the run's one engine context current (made at the first call);
+// fuzz_start_sdl calls it, and so does every target before it uses the engine.
+void fuzz_use_context();
+
 // Starts SDL with the dummy drivers (unless others are chosen), sets a
-// width x height, 16-bit video mode as the game's `screen` and, with
+// width x height, 16-bit video mode as the context's `screen` and, with
 // `with_mixer`, opens the mixer in the game's format. False when any of it
 // fails; the caller aborts then.
 bool fuzz_start_sdl(int width, int height, bool with_mixer);

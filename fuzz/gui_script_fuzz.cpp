@@ -20,11 +20,13 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "font_builder.h"
 #include "fuzz_support.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 
 namespace {
@@ -54,33 +56,37 @@ SDL_Surface* font_image = nullptr;
 void make_font() {
     font_image = make_block_font_image(19, 2, 5);
     if (font_image)
-        font_build(font, font_image);
+        font_build(gfx_ctx().font, font_image);
 }
 
 // One pass of the widget part with a mouse event of `type` at (x, y).
 void pass(uint8_t type, int x, int y, uint8_t button, uint8_t state) {
-    memset(&current_event, 0, sizeof current_event);
-    current_event.type = type;
-    current_event.button.button = button;
-    current_event.button.state = state;
-    current_event.button.x = static_cast<Uint16>(x);
-    current_event.button.y = static_cast<Uint16>(y);
-    gui.process_frame();
+    memset(&engine_ctx().current_event, 0, sizeof engine_ctx().current_event);
+    engine_ctx().current_event.type = type;
+    engine_ctx().current_event.button.button = button;
+    engine_ctx().current_event.button.state = state;
+    engine_ctx().current_event.button.x = static_cast<Uint16>(x);
+    engine_ctx().current_event.button.y = static_cast<Uint16>(y);
+    gui_ctx().gui.process_frame();
 }
 
 // One pass with a key press (sym and Unicode value), for a focused edit box.
 void key_pass(SDLKey sym, Uint16 unicode) {
-    memset(&current_event, 0, sizeof current_event);
-    current_event.type = SDL_KEYDOWN;
-    current_event.key.state = SDL_PRESSED;
-    current_event.key.keysym.sym = sym;
-    current_event.key.keysym.unicode = unicode;
-    gui.process_frame();
+    memset(&engine_ctx().current_event, 0, sizeof engine_ctx().current_event);
+    engine_ctx().current_event.type = SDL_KEYDOWN;
+    engine_ctx().current_event.key.state = SDL_PRESSED;
+    engine_ctx().current_event.key.keysym.sym = sym;
+    engine_ctx().current_event.key.keysym.unicode = unicode;
+    gui_ctx().gui.process_frame();
 }
 
 bool prepare() {
     if (!fuzz_start_sdl(64, 48, false) || !fuzz_make_scratch("gui-script"))
         return false;
+    // One GUI context for the run; each input empties it again (gui_clear).
+    // Static, as the engine's: SDL's exit handler runs later.
+    static gui_context gui;
+    set_current_gui_context(&gui);
     fuzz_enter_scratch();
     mkdir("LOGs", 0755);
     SDL_Surface* texture = SDL_CreateRGBSurface(SDL_SWSURFACE, 8, 8, 16, 0xF800, 0x07E0, 0x1F, 0);
@@ -122,9 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz_write_file("fuzz.gui", data, size);
     // The loader's messages are expected; run the fuzzer with
     // -close_fd_mask=2 to keep its own output readable.
-    gui.gui_init();
-    gui.load_script("fuzz.gui");
-    for (gui_object* object : gui.objects) {
+    gui_ctx().gui.gui_init();
+    gui_ctx().gui.load_script("fuzz.gui");
+    for (gui_object* object : gui_ctx().gui.objects) {
         if (object && object->kind == kind_menu)
             show(object);
     }
@@ -144,7 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     key_pass(SDLK_BACKSPACE, 8);
     key_pass(SDLK_RETURN, 13);
     pass(SDL_MOUSEMOTION, 0, 0, 0, 0);
-    gui.gui_clear();
+    gui_ctx().gui.gui_clear();
     fuzz_leave_scratch();
     return 0;
 }

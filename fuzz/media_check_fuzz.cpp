@@ -18,6 +18,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/media_check.h"
 #include "fuzz_support.h"
@@ -65,9 +66,9 @@ void feed_bmp(const uint8_t* data, size_t size) {
 
     // As the catalogue does it: keyed by the top-left pixel, converted, drawn.
     SDL_SetColorKey(image, SDL_SRCCOLORKEY | SDL_RLEACCEL, key);
-    SDL_BlitSurface(image, nullptr, screen, nullptr);
+    SDL_BlitSurface(image, nullptr, engine_ctx().screen, nullptr);
     if (SDL_Surface* converted = SDL_DisplayFormat(image)) {
-        SDL_BlitSurface(converted, nullptr, screen, nullptr);
+        SDL_BlitSurface(converted, nullptr, engine_ctx().screen, nullptr);
         SDL_FreeSurface(converted);
     }
     SDL_FreeSurface(image);

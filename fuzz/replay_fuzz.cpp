@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "fuzz_support.h"
 #include "replay/replay_run.h"
@@ -28,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool started = fuzz_start_sdl(640, 480, false);
     if (!started)
         abort();
-    audio_ok = 0;
+    engine_ctx().audio_ok = 0;
     replay_file file;
     std::string why;
     if (!parse_replay(data, size, file, why)) {

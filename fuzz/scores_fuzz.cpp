@@ -12,6 +12,8 @@ namespace {
 SDL_Surface* target = nullptr;
 
 bool prepare() {
+    // The table draws in the font of the drawing context.
+    fuzz_use_context();
     target = SDL_CreateRGBSurface(SDL_SWSURFACE, 640, 480, 16, 0xF800, 0x07E0, 0x001F, 0);
     return target && fuzz_make_scratch("scores");
 }

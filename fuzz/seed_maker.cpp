@@ -29,6 +29,7 @@
 
 #include "app/score_table.h"
 #include "app/settings.h"
+#include "engine/current_context.h"
 #include "replay/record_coding.h"
 #include "replay/vxr_file.h"
 #include "score/md5.h"
@@ -292,6 +293,9 @@ bool settings_seeds(const std::string& dir) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The engine's state for the whole run (exit handlers may still read it).
+    static engine_context context;
+    set_current_context(&context);
     if (argc != 3) {
         fprintf(stderr, "usage: fuzz_seed_maker <data folder> <seed folder>\n");
         return 2;

@@ -6,11 +6,13 @@
 
 #include "app/startup.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/engine_start.h"
 #include "engine/platform.h"
 #include "engine/screen_present.h"
 #include "engine/web_page.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 #include "replay/replay_cli.h"
 #include "replay/replay_viewer.h"
@@ -26,25 +28,25 @@ void play_fast(const replay_file& file, replay_outcome& outcome) {
     session.start(file, true);
     while (session.play_next()) {
         if (session.passes() % fast_frames_per_picture == 0) {
-            present_screen(screen, false);
+            present_screen(engine_ctx().screen, false);
             // The page's moment to show it and to take its input.
             platform().delay(0);
         }
     }
-    present_screen(screen, true);
+    present_screen(engine_ctx().screen, true);
     session.fill_outcome(false, outcome);
 }
 
 void play_with_viewer(const char* path, const replay_file& file, replay_outcome& outcome) {
     start_music(music_game);
     read_pass_rate();
-    gui.pacer.start();
+    gui_ctx().gui.pacer.start();
     replay_viewer viewer(file, true);
     for (;;) {
         const viewer_state state = viewer.run_pass();
         if (state == viewer_finished || state == viewer_closed)
             break;
-        gui.pacer.wait_for_next_pass();
+        gui_ctx().gui.pacer.wait_for_next_pass();
     }
     viewer.finish(path, outcome);
 }
@@ -58,7 +60,7 @@ int run_page_watch(const char* path, bool fast) {
         return 2;
     }
     start_engine_and_catalogue();
-    set_cursor_sprite(images[img_cursor]);
+    set_cursor_sprite(engine_ctx().images[img_cursor]);
     replay_outcome outcome;
     if (fast)
         play_fast(file, outcome);

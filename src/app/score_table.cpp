@@ -6,6 +6,7 @@
 
 #include "engine/file_replace.h"
 #include "gfx/font.h"
+#include "gfx/gfx_context.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ int score_table::insert_score(int score) {
 void score_table::draw_scores(SDL_Surface* surface, int x, int y) {
     const rgba_color red = {1.0f, 0.0f, 0.0f, 1.0f};
     const rgba_color white = {1.0f, 1.0f, 1.0f, 1.0f};
-    const int h = font.height;
+    const int h = gfx_ctx().font.height;
     for (int i = 0; i < count; ++i) {
         const int top = y + i * h;
         set_text_color(i == new_row ? red : white);

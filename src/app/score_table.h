@@ -49,5 +49,5 @@ public:
     int new_row = -1;  // highlighted row; -1 or `count`: none
 };
 
-// The program's table of ten rows, built before main.
-extern score_table high_scores;
+// The program's table of ten rows is the application context's high_scores
+// (app/app_context.h).

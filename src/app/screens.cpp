@@ -4,10 +4,11 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "app/globals.h"
+#include "app/app_context.h"
 #include "app/score_table.h"
 #include "app/settings_screen.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/music_player.h"
 #include "engine/web_page.h"
@@ -17,20 +18,12 @@
 #include "gfx/picture_window.h"
 #include "gfx/text_input.h"
 #include "gfx/text_wrap.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 #include "replay/game_recorder.h"
 #include "score/score_shortcut.h"
 
-game_scene* game_screen_scene = &game;
-
 namespace {
-
-// The stream of "english.txt", opened by the first pass of the authors screen
-// and kept open for the rest of the run.
-FILE* authors_file = nullptr;
-
-// Records every game from the click on Play to its last frame.
-game_recorder recorder;
 
 // The authors text is drawn into this rectangle, wrapped at its right edge.
 const SDL_Rect authors_area = {100, 100, 440, 350};
@@ -39,9 +32,10 @@ const SDL_Rect authors_area = {100, 100, 440, 350};
 
 void draw_menu_background() {
     // An empty slot leaves the screen as the last pass drew it.
-    if (images[img_menu_background] && screen) {
+    if (engine_ctx().images[img_menu_background] && engine_ctx().screen) {
         SDL_Rect at = {0, 0, 0, 0};
-        SDL_BlitSurface(images[img_menu_background], nullptr, screen, &at);
+        SDL_BlitSurface(engine_ctx().images[img_menu_background], nullptr, engine_ctx().screen,
+                        &at);
     }
 }
 
@@ -50,27 +44,27 @@ namespace {
 // Hides every menu and shows the one named `name`; null (with the lookup's
 // message) when the script has no such menu.
 gui_object* show_only(const char* name) {
-    gui.hide_all_menus();
-    gui_object* target = gui.find_menu(name);
+    gui_ctx().gui.hide_all_menus();
+    gui_object* target = gui_ctx().gui.find_menu(name);
     if (target)
         show(target);
     return target;
 }
 
 void flip_screen() {
-    if (screen)
-        show_picture(screen);
+    if (engine_ctx().screen)
+        show_picture(engine_ctx().screen);
 }
 
 // The line under the high-score table while a name is typed there: a new
 // best score or another top-ten one. Drawn in the table's red.
 void draw_entry_line(int row) {
-    if (!screen)
+    if (!engine_ctx().screen)
         return;
     const char* text = row == 0 ? words::new_best : words::top_ten;
     set_text_color(rgba_color{1.0f, 0.0f, 0.0f, 1.0f});
-    const int y = 100 + (high_scores.count + 1) * font.height;
-    draw_text(screen, (screen->w - text_width(text)) / 2, y, text);
+    const int y = 100 + (app_ctx().high_scores.count + 1) * gfx_ctx().font.height;
+    draw_text(engine_ctx().screen, (engine_ctx().screen->w - text_width(text)) / 2, y, text);
 }
 
 // Back on the main menu the score is ranked; a score that takes a row gets its
@@ -80,10 +74,10 @@ void draw_entry_line(int row) {
 int end_of_game(score_submission& sent, bool& shortcut_written) {
     shortcut_written = false;
     gui_object* main_menu = show_only("[main_menu]");
-    const int row = high_scores.insert_score(game_screen_scene->score);
+    const int row = app_ctx().high_scores.insert_score(app_ctx().game_screen_scene->score);
     if (row == -1)
         return row;
-    play_sound(sounds[snd_high_score], 1);
+    play_sound(engine_ctx().sounds[snd_high_score], 1);
     // The table with the new row in red and an empty name, on both pages of
     // the screen; the menu's widgets wait until the loop runs again.
     // The line under the table goes on each page too, before the modal
@@ -97,75 +91,77 @@ int end_of_game(score_submission& sent, bool& shortcut_written) {
     }
     draw_entry_line(row);
     set_text_color(rgba_color{1.0f, 0.0f, 0.0f, 1.0f});
-    score_entry& entry = high_scores.entries[row];
+    score_entry& entry = app_ctx().high_scores.entries[row];
     // Keys pressed while the game was on or during its game-over pause (a
     // player still walking with W A S D) are not the name: they are dropped
     // now that the prompt shows. A termination request among them stands.
     discard_typed_ahead();
     // A termination signal ends the entry as Return would: the name typed so
     // far is saved, and the shortcut writer asks for no e-mail.
-    input_text(screen, 250, 100 + row * font.height, 100, entry.name, sizeof entry.name);
+    input_text(engine_ctx().screen, 250, 100 + row * gfx_ctx().font.height, 100, entry.name,
+               sizeof entry.name);
     // The table again without the line under it, for the e-mail prompt
     // that comes over it.
     if (main_menu)
         call_loop_function(main_menu);
-    high_scores.save_scores(scores_file_path);
+    app_ctx().high_scores.save_scores(scores_file_path);
     keep_saved_files();
     shortcut_written = write_score_shortcut(row, entry.name, sizeof entry.name, entry.score, &sent);
-    if (click_sound)
-        play_sound(click_sound, 0);
+    if (engine_ctx().click_sound)
+        play_sound(engine_ctx().click_sound, 0);
     return row;
 }
 
 int bt_quit(int32_t, int32_t, int32_t, intptr_t) {
-    gui.quit = 1;
+    gui_ctx().gui.quit = 1;
     return 0;
 }
 
 int loop_main(int32_t, int32_t, int32_t, intptr_t) {
-    background_music.update();
+    engine_ctx().background_music.update();
     draw_menu_background();
-    high_scores.draw_scores(screen, 250, 100);
+    app_ctx().high_scores.draw_scores(engine_ctx().screen, 250, 100);
     return 0;
 }
 
 int loop_authors(int32_t, int32_t, int32_t, intptr_t) {
-    background_music.update();
+    engine_ctx().background_music.update();
     draw_menu_background();
-    if (!authors_file) {
-        authors_file = fopen("english.txt", "r");
+    if (!app_ctx().authors_file) {
+        app_ctx().authors_file = fopen("english.txt", "r");
         // Missing: only the background; the next pass tries again.
-        if (!authors_file)
+        if (!app_ctx().authors_file)
             return 0;
     }
-    rewind(authors_file);
+    rewind(app_ctx().authors_file);
     SDL_Rect clip = authors_area;
-    SDL_SetClipRect(screen, &clip);
+    SDL_SetClipRect(engine_ctx().screen, &clip);
     set_text_color(rgba_color{1.0f, 1.0f, 1.0f, 1.0f});
     // A line longer than the buffer comes in pieces, each wrapped on its own.
     char line[1024];
     int offset = 0;
-    while (fgets(line, sizeof line, authors_file)) {
-        offset += draw_text_wrapped(screen, authors_area.x, authors_area.y + offset, line);
+    while (fgets(line, sizeof line, app_ctx().authors_file)) {
+        offset +=
+            draw_text_wrapped(engine_ctx().screen, authors_area.x, authors_area.y + offset, line);
     }
-    SDL_SetClipRect(screen, nullptr);
+    SDL_SetClipRect(engine_ctx().screen, nullptr);
     return 0;
 }
 
 int loop_game(int32_t, int32_t, int32_t, intptr_t) {
-    game_scene& played = *game_screen_scene;
-    const int ended = recorder.frame(played, current_event);
+    game_scene& played = *app_ctx().game_screen_scene;
+    const int ended = app_ctx().recorder.frame(played, engine_ctx().current_event);
     // A close request or a termination signal ends the program after this
     // pass: the game's record ends here too. The replay is written before
     // the name entry, which a lost display could cut short.
-    if ((ended || current_event.type == SDL_QUIT) && recorder.finish(played))
-        recorder.write(last_replay_path);
+    if ((ended || engine_ctx().current_event.type == SDL_QUIT) && app_ctx().recorder.finish(played))
+        app_ctx().recorder.write(last_replay_path);
     if (ended) {
         played.clear();
         // The game's piece fades out now, under the name entry; the menus'
         // comes back once the main menu's passes run again.
-        background_music.request(music_menu);
-        background_music.update();
+        engine_ctx().background_music.request(music_menu);
+        engine_ctx().background_music.update();
         score_submission sent;
         bool shortcut_written = false;
         if (end_of_game(sent, shortcut_written) == 0) {
@@ -177,14 +173,14 @@ int loop_game(int32_t, int32_t, int32_t, intptr_t) {
                 submission.score = sent.score;
                 submission.rand = static_cast<uint32_t>(sent.rand);
                 submission.check = sent.check;
-                recorder.add_submission(submission);
+                app_ctx().recorder.add_submission(submission);
             }
-            recorder.write(best_replay_path);
+            app_ctx().recorder.write(best_replay_path);
         }
     } else {
         // After the frame, which the recorder sees alone: no music call goes
         // into a replay.
-        background_music.update();
+        engine_ctx().background_music.update();
     }
     return 0;
 }
@@ -199,17 +195,17 @@ int a_game(int32_t, int32_t, int32_t, intptr_t) {
     // Held keys steer the player; repeats would read as fresh presses. Key
     // repeat stays off for the rest of the run.
     SDL_EnableKeyRepeat(0, 0);
-    play_sound(sounds[snd_game_start], 2);
+    play_sound(engine_ctx().sounds[snd_game_start], 2);
     // The menus' piece fades out, the game's fades in over the first frames.
-    background_music.request(music_game);
+    engine_ctx().background_music.request(music_game);
     // Resets the game and starts its frame clock afresh (the first frame
     // covers the time from the click on Play, one pass, not from the
     // previous game's last frame), seeding the generator for the record.
-    recorder.start(*game_screen_scene, &high_scores.new_row);
+    app_ctx().recorder.start(*app_ctx().game_screen_scene, &app_ctx().high_scores.new_row);
     // The program's scene lives for the whole run: its first game is the
     // run's first.
-    if (game_screen_scene->games_started++ == 0)
-        game_screen_scene->show_controls();
+    if (app_ctx().game_screen_scene->games_started++ == 0)
+        app_ctx().game_screen_scene->show_controls();
     return 0;
 }
 
@@ -225,23 +221,17 @@ int a_authors(int32_t, int32_t, int32_t, intptr_t) {
 
 }  // namespace
 
-void close_authors_file() {
-    if (authors_file)
-        fclose(authors_file);
-    authors_file = nullptr;
-}
-
 int switch_to_menu(const char* name) {
     return show_only(name) ? 1 : 0;
 }
 
 void bind_application_functions() {
-    gui.bind_function("bt_quit", bt_quit);
-    gui.bind_function("loop_main", loop_main);
-    gui.bind_function("loop_game", loop_game);
-    gui.bind_function("loop_authors", loop_authors);
-    gui.bind_function("a_main", a_main);
-    gui.bind_function("a_game", a_game);
-    gui.bind_function("a_authors", a_authors);
+    gui_ctx().gui.bind_function("bt_quit", bt_quit);
+    gui_ctx().gui.bind_function("loop_main", loop_main);
+    gui_ctx().gui.bind_function("loop_game", loop_game);
+    gui_ctx().gui.bind_function("loop_authors", loop_authors);
+    gui_ctx().gui.bind_function("a_main", a_main);
+    gui_ctx().gui.bind_function("a_game", a_game);
+    gui_ctx().gui.bind_function("a_authors", a_authors);
     bind_settings_functions();
 }

@@ -4,12 +4,12 @@
 
 class game_scene;
 
-// The scene the game screen runs: "a_game" resets it and starts its frame
-// clock, "loop_game" plays a frame a pass (game_scene::play_frame) and ends
-// the game when that says it has ended, and the end of a game ranks its
+// The scene the game screen runs is the application context's
+// game_screen_scene (app/app_context.h): "a_game" resets it and starts its
+// frame clock, "loop_game" plays a frame a pass (game_scene::play_frame) and
+// ends the game when that says it has ended, and the end of a game ranks its
 // score. The program leaves it on `game`; tests point it at a scene whose
 // frames they script.
-extern game_scene* game_screen_scene;
 
 // Binds the application's functions to the names the script uses.
 void bind_application_functions();
@@ -21,8 +21,3 @@ int switch_to_menu(const char* name);
 // Draws the menus' background picture over the whole screen; an empty slot
 // leaves the screen as the last pass drew it.
 void draw_menu_background();
-
-// Closes the authors screen's stream of "english.txt", so the next pass opens
-// the file afresh. The game keeps it open for the whole run; tests that write
-// their own file call this between them.
-void close_authors_file();

@@ -8,8 +8,6 @@
 #include "engine/file_replace.h"
 #include "engine/game_window.h"
 
-game_settings player_settings;
-
 namespace {
 
 // A whole number from low to high, the full value and nothing else.

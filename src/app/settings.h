@@ -54,5 +54,5 @@ int save_settings(const char* path, const game_settings& settings);
 // path) or HOME; empty when neither is set, and then nothing is saved.
 std::string settings_path();
 
-// The program's settings, as read at start and changed on the settings screen.
-extern game_settings player_settings;
+// The program's settings, as read at start and changed on the settings screen,
+// are the application context's player_settings (app/app_context.h).

@@ -5,6 +5,10 @@
 
 #include "app/settings.h"
 
+// The settings screen's key buttons in their order: the four walking slots,
+// then the pause.
+enum key_choice { choice_up, choice_left, choice_down, choice_right, choice_pause, choice_count };
+
 // Reads the player's settings file (settings_path) into player_settings and
 // puts the keys and volumes in force; the window's size and fullscreen are
 // asked of the window about to open, unless VEXALON_SCALE or

@@ -7,17 +7,19 @@
 
 #include <string>
 
-#include "app/globals.h"
+#include "app/app_context.h"
 #include "app/score_table.h"
 #include "app/screens.h"
 #include "app/settings_screen.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/engine_start.h"
 #include "engine/game_window.h"
 #include "engine/music_player.h"
 #include "engine/platform.h"
 #include "engine/web_page.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 #include "gui/log_folder.h"
 #include "gui/script_loader.h"
@@ -39,9 +41,9 @@ std::string log_folder_of(const char* script) {
 
 void load_scores_and_gui() {
     // 3. The high-score table; without the file the ten "..." rows stay.
-    high_scores.load_scores(scores_file_path);
+    app_ctx().high_scores.load_scores(scores_file_path);
     // 4.-6. The GUI: its table, the menu script, the application's functions.
-    gui.gui_init();
+    gui_ctx().gui.gui_init();
     // The loader makes no folders, and a copy of the data may come without
     // its LOGs: the script's log folder is made here. When it cannot be, the
     // menus load without their log.
@@ -50,14 +52,14 @@ void load_scores_and_gui() {
         fprintf(stderr, "WARNING: I can't make the folder [%s] for the load log of %s (%s)\n",
                 log_folder_of(main_script).c_str(), main_script, reason.c_str());
     }
-    gui.load_script(main_script);
+    gui_ctx().gui.load_script(main_script);
     bind_application_functions();
 }
 
 void start_music(music_piece piece) {
-    background_music.load();
-    background_music.request(piece);
-    background_music.update();
+    engine_ctx().background_music.load();
+    engine_ctx().background_music.request(piece);
+    engine_ctx().background_music.update();
 }
 
 void show_splash_screens() {
@@ -72,7 +74,7 @@ void show_splash_screens() {
 
 int show_first_screen() {
     // 9. The software cursor; an empty slot keeps the system cursor.
-    set_cursor_sprite(images[img_cursor]);
+    set_cursor_sprite(engine_ctx().images[img_cursor]);
     // 10. The main menu. A script without one shows no menu: the loop still
     //     runs, with the cursor over whatever was drawn last, until the
     //     window is closed.
@@ -80,7 +82,7 @@ int show_first_screen() {
 }
 
 void read_pass_rate() {
-    gui.pacer.set_rate(pass_rate_from_setting(getenv("VEXALON_FPS")));
+    gui_ctx().gui.pacer.set_rate(pass_rate_from_setting(getenv("VEXALON_FPS")));
 }
 
 int run_program() {
@@ -92,7 +94,7 @@ int run_program() {
     // 1.-2. Video, audio, key handling, random seed; images, sounds, the font.
     start_engine_and_catalogue();
     // The volumes, now that the mixer is open.
-    apply_settings(player_settings);
+    apply_settings(app_ctx().player_settings);
     // The music, the menus' piece under the splash screens already.
     start_music(music_menu);
     // 3.-6. High scores, GUI script and bound functions.
@@ -104,12 +106,12 @@ int run_program() {
     // 9.-10. Cursor and main menu.
     show_first_screen();
     // 11. The main loop, until the window is closed or "bt_quit" is clicked.
-    gui.run_event_loop();
+    gui_ctx().gui.run_event_loop();
 
     // Shutdown: the game scene's entities go first, then the catalogue whose
     // images they point at. SDL_Quit runs from the at-exit list.
-    game.clear();
-    background_music.free_all();
+    app_ctx().game.clear();
+    engine_ctx().background_music.free_all();
     free_catalogue();
     engine_exit(0);
 }
@@ -130,13 +132,13 @@ void wait_for_next_pass(void* pacer) {
         exit(2);
     start_engine_and_catalogue();
     SDL_WM_SetCaption("Vexalon by Dorvanek - replay", nullptr);
-    set_cursor_sprite(images[img_cursor]);
+    set_cursor_sprite(engine_ctx().images[img_cursor]);
     // The game's piece under the game, as when it was played.
     start_music(music_game);
     read_pass_rate();
-    gui.pacer.start();
-    const int status = watch_with_viewer(file, path, wait_for_next_pass, &gui.pacer);
-    background_music.free_all();
+    gui_ctx().gui.pacer.start();
+    const int status = watch_with_viewer(file, path, wait_for_next_pass, &gui_ctx().gui.pacer);
+    engine_ctx().background_music.free_all();
     free_catalogue();
     engine_exit(status);
 }

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "engine/current_context.h"
 #include "engine/display_format.h"
 #include "engine/engine.h"
 #include "engine/media_check.h"
@@ -10,29 +11,20 @@
 #include "gfx/primitives.h"
 #include "gfx/sprite_stamp.h"
 
-SDL_Surface* images[image_slot_count];
-Mix_Chunk* sounds[sound_slot_count];
-Mix_Chunk* click_sound = nullptr;
-SDL_Surface* font_image = nullptr;
-
 namespace {
 
 // Catalogue lines are read in pieces of at most 99 bytes; a longer line
 // simply counts as several lines, each piece on its own.
 enum { line_buffer_size = 100 };
 
-// Stamps of the tiny keyed images: only the shot qualifies in the game's data.
-enum { stamp_count = 4 };
-sprite_stamp stamps[stamp_count];
-
 void release_stamps() {
-    for (sprite_stamp& stamp : stamps)
+    for (sprite_stamp& stamp : engine_ctx().stamps)
         release_stamp(stamp);
 }
 
 // A keyed image small enough gets a stamp while there is room for one.
 void stamp_image(SDL_Surface* image) {
-    for (sprite_stamp& stamp : stamps) {
+    for (sprite_stamp& stamp : engine_ctx().stamps) {
         if (!stamp.surface) {
             make_stamp(stamp, image);
             return;
@@ -78,24 +70,24 @@ void read_section(FILE* file, int count, const char* too_many, slot_filler fill)
 }
 
 void fill_image(int slot, const char* line) {
-    images[slot] = nullptr;
+    engine_ctx().images[slot] = nullptr;
     char name[line_buffer_size];
     // A line with a name and no number has no colour key: key mode 0.
     int key_mode = 0;
     if (!line || sscanf(line, "%99s %d", name, &key_mode) < 1)
         return;
-    images[slot] = load_image_file(name, key_mode);
-    if (images[slot] && key_mode != 0)
-        stamp_image(images[slot]);
+    engine_ctx().images[slot] = load_image_file(name, key_mode);
+    if (engine_ctx().images[slot] && key_mode != 0)
+        stamp_image(engine_ctx().images[slot]);
 }
 
 void fill_sound(int slot, const char* line) {
-    sounds[slot] = nullptr;
+    engine_ctx().sounds[slot] = nullptr;
     char name[line_buffer_size];
     if (!line || sscanf(line, "%99s", name) < 1)
         return;
-    sounds[slot] = load_checked_wav(name);
-    if (!sounds[slot])
+    engine_ctx().sounds[slot] = load_checked_wav(name);
+    if (!engine_ctx().sounds[slot])
         fprintf(stderr, "sound %s wasn't found\n", name);
 }
 
@@ -118,15 +110,16 @@ int load_catalogue(const char* path) {
 
     read_section(file, image_slot_count, "Tolmen Error: Too many images\n", fill_image);
     read_section(file, sound_slot_count, "Tolmen Error: Too many sounds\n", fill_sound);
-    click_sound = sounds[snd_click];
+    engine_ctx().click_sound = engine_ctx().sounds[snd_click];
 
     // The font keeps its own 8-bit format: the text colour lives in its palette.
-    font_image = load_checked_bmp("gfx/font.bmp");
-    if (font_image && font_image->pixels && font_image->w > 0 && font_image->h > 0) {
-        SDL_SetColorKey(font_image, SDL_SRCCOLORKEY | SDL_RLEACCEL,
-                        static_cast<const Uint8*>(font_image->pixels)[0]);
+    engine_ctx().font_image = load_checked_bmp("gfx/font.bmp");
+    if (engine_ctx().font_image && engine_ctx().font_image->pixels &&
+        engine_ctx().font_image->w > 0 && engine_ctx().font_image->h > 0) {
+        SDL_SetColorKey(engine_ctx().font_image, SDL_SRCCOLORKEY | SDL_RLEACCEL,
+                        static_cast<const Uint8*>(engine_ctx().font_image->pixels)[0]);
     }
-    font_init(font_image);
+    font_init(engine_ctx().font_image);
 
     fclose(file);
     return 1;
@@ -160,7 +153,7 @@ SDL_Surface* load_image_file(const char* path, int key_mode) {
 const sprite_stamp* image_stamp(const SDL_Surface* image) {
     if (!image)
         return nullptr;
-    for (const sprite_stamp& stamp : stamps) {
+    for (const sprite_stamp& stamp : engine_ctx().stamps) {
         if (stamp.surface == image)
             return &stamp;
     }
@@ -170,25 +163,25 @@ const sprite_stamp* image_stamp(const SDL_Surface* image) {
 void free_catalogue() {
     release_stamps();
     // The cursor sprite is one of the images: it must not be drawn afterwards.
-    for (SDL_Surface* image : images) {
-        if (image && cursor_sprite == image)
-            cursor_sprite = nullptr;
+    for (SDL_Surface* image : engine_ctx().images) {
+        if (image && engine_ctx().cursor_sprite == image)
+            engine_ctx().cursor_sprite = nullptr;
     }
-    for (SDL_Surface*& image : images) {
+    for (SDL_Surface*& image : engine_ctx().images) {
         if (image)
             SDL_FreeSurface(image);
         image = nullptr;
     }
-    if (font_image)
-        SDL_FreeSurface(font_image);
+    if (engine_ctx().font_image)
+        SDL_FreeSurface(engine_ctx().font_image);
     // The font must not draw from the freed image afterwards.
-    if (font.surface == font_image)
-        font.surface = nullptr;
-    font_image = nullptr;
-    for (Mix_Chunk*& sound : sounds) {
+    if (gfx_ctx().font.surface == engine_ctx().font_image)
+        gfx_ctx().font.surface = nullptr;
+    engine_ctx().font_image = nullptr;
+    for (Mix_Chunk*& sound : engine_ctx().sounds) {
         if (sound)
             Mix_FreeChunk(sound);
         sound = nullptr;
     }
-    click_sound = nullptr;
+    engine_ctx().click_sound = nullptr;
 }

@@ -7,15 +7,11 @@
 
 #include "engine/catalogue_slots.h"
 
-// A slot whose file was missing stays null for the whole run. Every user
-// checks: an empty image is not drawn, an empty sound is not played
-// (play_sound), an empty cursor slot keeps the system cursor.
-extern SDL_Surface* images[image_slot_count];
-extern Mix_Chunk* sounds[sound_slot_count];
-extern Mix_Chunk* click_sound;  // a second reference to sounds[0]
-
-// The font image as loaded from "gfx/font.bmp"; owned by the catalogue.
-extern SDL_Surface* font_image;
+// The tables (images, sounds, click_sound, font_image) are members of the
+// engine context (engine/engine_context.h). A slot whose file was missing
+// stays null for the whole run. Every user checks: an empty image is not
+// drawn, an empty sound is not played (play_sound), an empty cursor slot
+// keeps the system cursor.
 
 // Reads the catalogue file, fills the tables and hands the font image to the
 // font. 1 when the file was read, 0 when it cannot be opened. Every image,

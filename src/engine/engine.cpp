@@ -6,21 +6,14 @@
 #include <sys/stat.h>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/game_window.h"
 #include "engine/gamepad.h"
 #include "engine/mixer_format.h"
 #include "engine/platform.h"
 #include "engine/ticks.h"
 
-SDL_Surface* screen = nullptr;
-int audio_ok = 0;
-SDL_Event current_event;
-SDL_Surface* cursor_sprite = nullptr;
-
 namespace {
-
-// Set by engine_exit: the program ends by its own choice.
-bool exit_chosen = false;
 
 // SDL's whole shutdown runs at exit only when the program chose to end. Any
 // other exit comes from a failure: above all Xlib's, whose handler for a lost
@@ -30,7 +23,7 @@ bool exit_chosen = false;
 // window anyway. The sound device is closed either way: its thread must not
 // run on into libraries that the exit is taking down (sdl12-compat's crashes).
 void quit_sdl_at_exit() {
-    if (exit_chosen)
+    if (engine_ctx().exit_chosen)
         SDL_Quit();
     else
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -43,7 +36,7 @@ int open_game_mixer() {
 }
 
 int engine_init(int width, int height, int bits_per_pixel, unsigned video_flags) {
-    audio_ok = 1;
+    engine_ctx().audio_ok = 1;
     // Ctrl-C and termination requests close the game like its window does.
 #ifdef __EMSCRIPTEN__
     // Emscripten starts with a file-creation mask of 0777, so the files the
@@ -59,18 +52,18 @@ int engine_init(int width, int height, int bits_per_pixel, unsigned video_flags)
     atexit(quit_sdl_at_exit);
     // A gamepad, if there is one; without joystick support the game simply
     // has none.
-    game_pad.start(platform(), platform().ticks());
+    engine_ctx().game_pad.start(platform(), platform().ticks());
 
     // Without a sound device the game simply stays silent.
-    if (audio_ok == 1 && open_game_mixer() == -1) {
+    if (engine_ctx().audio_ok == 1 && open_game_mixer() == -1) {
         fprintf(stderr, "Mix_OpenAudio: %s\n", SDL_GetError());
-        audio_ok = 0;
+        engine_ctx().audio_ok = 0;
     }
 
     // The picture everything draws into; the window shows it, enlarged as
     // VEXALON_SCALE asks or fullscreen (see game_window.h).
-    screen = open_game_window(width, height, bits_per_pixel, video_flags);
-    if (!screen) {
+    engine_ctx().screen = open_game_window(width, height, bits_per_pixel, video_flags);
+    if (!engine_ctx().screen) {
         fprintf(stderr, "Problem: %s\n", SDL_GetError());
         exit(1);
     }
@@ -104,14 +97,14 @@ int show_billboard(const char* path, unsigned duration) {
         fprintf(stderr, "Tolmen Error: Billboard '%s' not found\n", path);
         return 0;
     }
-    if (screen) {
-        SDL_FillRect(screen, nullptr, 0);
+    if (engine_ctx().screen) {
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         // Centred; a larger image gets a negative offset and the blit clips it.
         SDL_Rect at;
-        at.x = static_cast<Sint16>((screen->w - image->w) / 2);
-        at.y = static_cast<Sint16>((screen->h - image->h) / 2);
-        SDL_BlitSurface(image, nullptr, screen, &at);
-        show_picture(screen);
+        at.x = static_cast<Sint16>((engine_ctx().screen->w - image->w) / 2);
+        at.y = static_cast<Sint16>((engine_ctx().screen->h - image->h) / 2);
+        SDL_BlitSurface(image, nullptr, engine_ctx().screen, &at);
+        show_picture(engine_ctx().screen);
     }
 
     const uint32_t end = platform().ticks() + duration;
@@ -138,24 +131,24 @@ int show_billboard(const char* path, unsigned duration) {
 }
 
 void set_cursor_sprite(SDL_Surface* sprite) {
-    cursor_sprite = sprite;
+    engine_ctx().cursor_sprite = sprite;
     show_system_cursor(sprite ? 0 : 1);
 }
 
 void draw_cursor_sprite() {
-    if (!cursor_sprite || !screen)
+    if (!engine_ctx().cursor_sprite || !engine_ctx().screen)
         return;
     int mx = 0;
     int my = 0;
     platform().mouse_state(&mx, &my);
     SDL_Rect at;
-    at.x = static_cast<Sint16>(mx - cursor_sprite->w / 2);
-    at.y = static_cast<Sint16>(my - cursor_sprite->h / 2);
-    SDL_BlitSurface(cursor_sprite, nullptr, screen, &at);
+    at.x = static_cast<Sint16>(mx - engine_ctx().cursor_sprite->w / 2);
+    at.y = static_cast<Sint16>(my - engine_ctx().cursor_sprite->h / 2);
+    SDL_BlitSurface(engine_ctx().cursor_sprite, nullptr, engine_ctx().screen, &at);
 }
 
 void hide_cursor() {
-    cursor_sprite = nullptr;
+    engine_ctx().cursor_sprite = nullptr;
     show_system_cursor(0);
 }
 
@@ -165,13 +158,13 @@ void engine_quit() {
 }
 
 void engine_exit(int status) {
-    exit_chosen = true;
+    engine_ctx().exit_chosen = true;
     exit(status);
 }
 
 void play_sound(Mix_Chunk* chunk, int channel, int loops) {
     // An empty catalogue slot is simply silent.
-    if (audio_ok != 1 || !chunk)
+    if (engine_ctx().audio_ok != 1 || !chunk)
         return;
     platform().play_channel(channel, chunk, loops);
 }

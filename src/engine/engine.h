@@ -4,17 +4,9 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
-// The display surface made by engine_init; all drawing targets it.
-extern SDL_Surface* screen;
-
-// 1 when the mixer opened; every sound is played only then.
-extern int audio_ok;
-
-// The one event record of the main loops (GUI loop, scene loop).
-extern SDL_Event current_event;
-
-// The software cursor: a catalogue image, not owned. Null shows the system one.
-extern SDL_Surface* cursor_sprite;
+// The screen, the sound switch (audio_ok), the event of the main loops and
+// the cursor sprite are members of the current engine context
+// (engine/engine_context.h).
 
 // Starts SDL video and audio, opens the mixer, sets the video mode, key
 // handling and the random seed. Returns 1; exits with status 1 when SDL or

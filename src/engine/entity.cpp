@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/scene.h"
 #include "engine/ticks.h"
@@ -18,11 +19,11 @@ int entity::draw() {
     // frame index outside the strip, or no screen to draw on. Skipping an
     // out-of-range frame also keeps the last columns of a strip whose width
     // is not a multiple of the frame count from showing as a sliver.
-    if (!strip || !screen || frame_count < 1 || frame < 0 || frame >= frame_count)
+    if (!strip || !engine_ctx().screen || frame_count < 1 || frame < 0 || frame >= frame_count)
         return 1;
     const int fw = strip->w / frame_count;
     const int fh = strip->h;
-    if (fw <= 0 || fh <= 0 || screen->w <= 0 || screen->h <= 0)
+    if (fw <= 0 || fh <= 0 || engine_ctx().screen->w <= 0 || engine_ctx().screen->h <= 0)
         return 1;
 
     // The halves are integer divisions; the sum is truncated toward zero, so
@@ -38,7 +39,8 @@ int entity::draw() {
     // Wholly off screen (a long frame can throw an entity far away, even to
     // infinity or NaN): nothing to blit, and SDL's 16-bit rectangle would
     // wrap such a position back onto the screen.
-    if (!(left < screen->w && left + fw > 0 && top < screen->h && top + fh > 0))
+    if (!(left < engine_ctx().screen->w && left + fw > 0 && top < engine_ctx().screen->h &&
+          top + fh > 0))
         return 1;
     if (left < INT16_MIN || top < INT16_MIN || fw > UINT16_MAX || fh > UINT16_MAX)
         return 1;
@@ -57,10 +59,10 @@ int entity::draw() {
     // Hundreds of shots a frame: a tiny catalogue sprite is copied from its
     // stamp, the same pixels without the set-up of an SDL blit.
     if (const sprite_stamp* stamp = image_stamp(strip)) {
-        if (draw_stamp(*stamp, screen, from, to.x, to.y))
+        if (draw_stamp(*stamp, engine_ctx().screen, from, to.x, to.y))
             return 1;
     }
-    SDL_BlitSurface(strip, &from, screen, &to);
+    SDL_BlitSurface(strip, &from, engine_ctx().screen, &to);
     return 1;
 }
 
@@ -124,7 +126,8 @@ int moving_entity::update() {
     y += vy * dt;
 
     // Edges count as inside. Without a screen there are no edges to leave.
-    if (screen && (x < 0 || x > screen->w || y < 0 || y > screen->h)) {
+    if (engine_ctx().screen &&
+        (x < 0 || x > engine_ctx().screen->w || y < 0 || y > engine_ctx().screen->h)) {
         alive = 0;
         return 0;
     }

@@ -1,22 +1,17 @@
 #include "engine/frame_reader.h"
 
+#include "engine/current_context.h"
 #include "engine/engine_start.h"
 #include "engine/gamepad.h"
 #include "engine/platform.h"
 
-namespace {
-
-SDLKey pause_key_now = SDLK_p;
-
-}  // namespace
-
 SDLKey pause_key() {
-    return pause_key_now;
+    return engine_ctx().pause_key_now;
 }
 
 void set_pause_key(SDLKey key) {
     if (key != SDLK_ESCAPE && key != SDLK_UNKNOWN)
-        pause_key_now = key;
+        engine_ctx().pause_key_now = key;
 }
 
 frame_event frame_event_of(const SDL_Event& event) {
@@ -24,7 +19,7 @@ frame_event frame_event_of(const SDL_Event& event) {
         case SDL_KEYDOWN:
             if (event.key.keysym.sym == SDLK_ESCAPE)
                 return frame_event_escape;
-            if (event.key.keysym.sym == pause_key_now)
+            if (event.key.keysym.sym == engine_ctx().pause_key_now)
                 return frame_event_pause_key;
             return frame_event_press;
         case SDL_MOUSEBUTTONDOWN:
@@ -78,7 +73,7 @@ void frame_reader::read(const SDL_Event& event, float figure_x, float figure_y, 
     clock_ += step;
 
     if (figure_walks)
-        game_pad.note_walking(now);
+        engine_ctx().game_pad.note_walking(now);
     read_frame_controls(event, figure_x, figure_y, input);
     input.clock = clock_;
 }

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/screen_present.h"
 
@@ -12,24 +13,6 @@ namespace {
 // frame, the title bar and the desktop's panels.
 const int desk_room_w = 32;
 const int desk_room_h = 96;
-
-int requested_scale = 1;
-int requested_fullscreen = 0;
-
-// The window as it stands.
-SDL_Surface* picture = nullptr;
-int picture_bits = 0;
-unsigned window_flags = 0;
-int window_scale = 1;
-int fullscreen_now = 0;
-// The desktop's size, read once before the first video mode changes it.
-int desk_w = 0;
-int desk_h = 0;
-
-// Whether the game wants the system's cursor seen (else its own sprite).
-int cursor_wanted = 1;
-SDL_Cursor* system_cursor = nullptr;
-SDL_Cursor* blank_cursor = nullptr;
 
 // Hides the system cursor as the game wants it. sdl12-compat takes a hidden
 // cursor over a window that holds the pointer (fullscreen, or a window as
@@ -45,30 +28,31 @@ void apply_cursor() {
     return;
 #endif
     if (!picture_window()) {
-        SDL_ShowCursor(cursor_wanted);
+        SDL_ShowCursor(engine_ctx().window.cursor_wanted);
         return;
     }
-    if (!system_cursor)
-        system_cursor = SDL_GetCursor();
-    if (!blank_cursor) {
+    if (!engine_ctx().window.system_cursor)
+        engine_ctx().window.system_cursor = SDL_GetCursor();
+    if (!engine_ctx().window.blank_cursor) {
         Uint8 bits[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-        blank_cursor = SDL_CreateCursor(bits, bits, 8, 8, 0, 0);
+        engine_ctx().window.blank_cursor = SDL_CreateCursor(bits, bits, 8, 8, 0, 0);
     }
-    if (!blank_cursor) {
-        SDL_ShowCursor(cursor_wanted);
+    if (!engine_ctx().window.blank_cursor) {
+        SDL_ShowCursor(engine_ctx().window.cursor_wanted);
         return;
     }
-    SDL_SetCursor(cursor_wanted ? system_cursor : blank_cursor);
+    SDL_SetCursor(engine_ctx().window.cursor_wanted ? engine_ctx().window.system_cursor
+                                                    : engine_ctx().window.blank_cursor);
     SDL_ShowCursor(1);
 }
 
 void read_desktop_size() {
-    if (desk_w > 0)
+    if (engine_ctx().window.desk_w > 0)
         return;
     const SDL_VideoInfo* info = SDL_GetVideoInfo();
     if (info && info->current_w > 0 && info->current_h > 0) {
-        desk_w = info->current_w;
-        desk_h = info->current_h;
+        engine_ctx().window.desk_w = info->current_w;
+        engine_ctx().window.desk_h = info->current_h;
     }
 }
 
@@ -79,22 +63,25 @@ SDL_Surface* set_mode(int fullscreen, int w, int h, picture_placement* at) {
         // The desktop's own size, so that no runtime changes the monitor's
         // mode or scales the picture itself; a desktop smaller than the
         // picture gets the picture's size.
-        const int fw = desk_w > w ? desk_w : w;
-        const int fh = desk_h > h ? desk_h : h;
+        const int fw = engine_ctx().window.desk_w > w ? engine_ctx().window.desk_w : w;
+        const int fh = engine_ctx().window.desk_h > h ? engine_ctx().window.desk_h : h;
         *at = fullscreen_placement(fw, fh, w, h);
-        return SDL_SetVideoMode(fw, fh, picture_bits, window_flags | SDL_FULLSCREEN);
+        return SDL_SetVideoMode(fw, fh, engine_ctx().window.picture_bits,
+                                engine_ctx().window.window_flags | SDL_FULLSCREEN);
     }
-    *at = picture_placement{window_scale, 0, 0};
-    return SDL_SetVideoMode(w * window_scale, h * window_scale, picture_bits, window_flags);
+    *at = picture_placement{engine_ctx().window.window_scale, 0, 0};
+    return SDL_SetVideoMode(w * engine_ctx().window.window_scale,
+                            h * engine_ctx().window.window_scale, engine_ctx().window.picture_bits,
+                            engine_ctx().window.window_flags);
 }
 
 // After a new mode: black bars, the picture shown at once, and the next
 // present of the main loop made whatever it compares.
 void show_in(SDL_Surface* window, const picture_placement& at) {
     SDL_FillRect(window, nullptr, 0);
-    set_picture_window(window, picture, at);
+    set_picture_window(window, engine_ctx().window.picture, at);
     forget_presented_screen();
-    show_picture(picture);
+    show_picture(engine_ctx().window.picture);
 }
 
 }  // namespace
@@ -147,67 +134,77 @@ picture_placement fullscreen_placement(int desk_w_, int desk_h_, int width, int 
 }
 
 void request_game_window(int scale, int fullscreen) {
-    requested_scale = scale;
-    requested_fullscreen = fullscreen ? 1 : 0;
+    engine_ctx().window.requested_scale = scale;
+    engine_ctx().window.requested_fullscreen = fullscreen ? 1 : 0;
 }
 
 SDL_Surface* open_game_window(int width, int height, int bits_per_pixel, unsigned video_flags) {
     read_desktop_size();
-    window_scale = requested_scale;
-    if (window_scale == window_scale_auto)
-        window_scale = desk_w > 0 ? auto_window_scale(desk_w, desk_h, width, height) : 1;
-    if (window_scale < 1)
-        window_scale = 1;
-    picture_bits = bits_per_pixel;
-    window_flags = video_flags & ~static_cast<unsigned>(SDL_FULLSCREEN);
+    engine_ctx().window.window_scale = engine_ctx().window.requested_scale;
+    if (engine_ctx().window.window_scale == window_scale_auto)
+        engine_ctx().window.window_scale =
+            engine_ctx().window.desk_w > 0
+                ? auto_window_scale(engine_ctx().window.desk_w, engine_ctx().window.desk_h, width,
+                                    height)
+                : 1;
+    if (engine_ctx().window.window_scale < 1)
+        engine_ctx().window.window_scale = 1;
+    engine_ctx().window.picture_bits = bits_per_pixel;
+    engine_ctx().window.window_flags = video_flags & ~static_cast<unsigned>(SDL_FULLSCREEN);
 
     // The window first: the picture takes its pixel format, so that images
     // converted to the display format blit into it at full speed.
-    picture_placement at = {window_scale, 0, 0};
-    fullscreen_now = requested_fullscreen;
-    SDL_Surface* window = fullscreen_now ? set_mode(1, width, height, &at) : nullptr;
-    if (fullscreen_now && !window) {
+    picture_placement at = {engine_ctx().window.window_scale, 0, 0};
+    engine_ctx().window.fullscreen_now = engine_ctx().window.requested_fullscreen;
+    SDL_Surface* window =
+        engine_ctx().window.fullscreen_now ? set_mode(1, width, height, &at) : nullptr;
+    if (engine_ctx().window.fullscreen_now && !window) {
         fprintf(stderr, "WARNING: no fullscreen (%s); starting in a window\n", SDL_GetError());
-        fullscreen_now = 0;
+        engine_ctx().window.fullscreen_now = 0;
     }
     if (!window)
         window = set_mode(0, width, height, &at);
     if (!window)
         return nullptr;
 
-    if (picture)
-        SDL_FreeSurface(picture);
+    if (engine_ctx().window.picture)
+        SDL_FreeSurface(engine_ctx().window.picture);
     const SDL_PixelFormat* f = window->format;
 #ifdef __EMSCRIPTEN__
     // The browser's window is 32 bits whatever is asked; the game keeps its
     // own 16-bit picture, which show_picture copies to the page's canvas.
-    picture = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, bits_per_pixel, 0xf800, 0x07e0,
-                                   0x001f, 0);
+    engine_ctx().window.picture = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, bits_per_pixel,
+                                                       0xf800, 0x07e0, 0x001f, 0);
 #else
-    picture = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, f->BitsPerPixel, f->Rmask,
-                                   f->Gmask, f->Bmask, f->Amask);
+    engine_ctx().window.picture = SDL_CreateRGBSurface(
+        SDL_SWSURFACE, width, height, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
 #endif
-    if (!picture)
+    if (!engine_ctx().window.picture)
         return nullptr;
-    if (f->palette && picture->format->palette)
-        SDL_SetPalette(picture, SDL_LOGPAL, f->palette->colors, 0, f->palette->ncolors);
-    SDL_FillRect(picture, nullptr, 0);
+    if (f->palette && engine_ctx().window.picture->format->palette)
+        SDL_SetPalette(engine_ctx().window.picture, SDL_LOGPAL, f->palette->colors, 0,
+                       f->palette->ncolors);
+    SDL_FillRect(engine_ctx().window.picture, nullptr, 0);
     SDL_FillRect(window, nullptr, 0);
-    set_picture_window(window, picture, at);
+    set_picture_window(window, engine_ctx().window.picture, at);
     apply_cursor();
-    return picture;
+    return engine_ctx().window.picture;
 }
 
 int toggle_fullscreen() {
-    if (!picture || !picture_window())
+    if (!engine_ctx().window.picture || !picture_window())
         return 0;
     picture_placement at = {1, 0, 0};
-    SDL_Surface* window = set_mode(!fullscreen_now, picture->w, picture->h, &at);
+    SDL_Surface* window =
+        set_mode(!engine_ctx().window.fullscreen_now, engine_ctx().window.picture->w,
+                 engine_ctx().window.picture->h, &at);
     if (!window) {
         fprintf(stderr, "WARNING: cannot switch %s (%s)\n",
-                fullscreen_now ? "to a window" : "to fullscreen", SDL_GetError());
+                engine_ctx().window.fullscreen_now ? "to a window" : "to fullscreen",
+                SDL_GetError());
         // The mode that worked before, so that there is a window to draw in.
-        window = set_mode(fullscreen_now, picture->w, picture->h, &at);
+        window = set_mode(engine_ctx().window.fullscreen_now, engine_ctx().window.picture->w,
+                          engine_ctx().window.picture->h, &at);
         if (!window) {
             fprintf(stderr, "Problem: %s\n", SDL_GetError());
             engine_exit(1);
@@ -215,31 +212,36 @@ int toggle_fullscreen() {
         show_in(window, at);
         return 0;
     }
-    fullscreen_now = !fullscreen_now;
+    engine_ctx().window.fullscreen_now = !engine_ctx().window.fullscreen_now;
     apply_cursor();
     show_in(window, at);
     return 1;
 }
 
 int set_window_scale(int scale) {
-    requested_scale = scale;
-    if (!picture || !picture_window())
+    engine_ctx().window.requested_scale = scale;
+    if (!engine_ctx().window.picture || !picture_window())
         return 1;
-    const int old_scale = window_scale;
-    window_scale = scale;
-    if (window_scale == window_scale_auto)
-        window_scale = desk_w > 0 ? auto_window_scale(desk_w, desk_h, picture->w, picture->h) : 1;
-    if (window_scale < 1)
-        window_scale = 1;
-    if (fullscreen_now)
+    const int old_scale = engine_ctx().window.window_scale;
+    engine_ctx().window.window_scale = scale;
+    if (engine_ctx().window.window_scale == window_scale_auto)
+        engine_ctx().window.window_scale =
+            engine_ctx().window.desk_w > 0
+                ? auto_window_scale(engine_ctx().window.desk_w, engine_ctx().window.desk_h,
+                                    engine_ctx().window.picture->w, engine_ctx().window.picture->h)
+                : 1;
+    if (engine_ctx().window.window_scale < 1)
+        engine_ctx().window.window_scale = 1;
+    if (engine_ctx().window.fullscreen_now)
         return 1;
-    picture_placement at = {window_scale, 0, 0};
-    SDL_Surface* window = set_mode(0, picture->w, picture->h, &at);
+    picture_placement at = {engine_ctx().window.window_scale, 0, 0};
+    SDL_Surface* window =
+        set_mode(0, engine_ctx().window.picture->w, engine_ctx().window.picture->h, &at);
     if (!window) {
-        fprintf(stderr, "WARNING: cannot make the window %d times as large (%s)\n", window_scale,
-                SDL_GetError());
-        window_scale = old_scale;
-        window = set_mode(0, picture->w, picture->h, &at);
+        fprintf(stderr, "WARNING: cannot make the window %d times as large (%s)\n",
+                engine_ctx().window.window_scale, SDL_GetError());
+        engine_ctx().window.window_scale = old_scale;
+        window = set_mode(0, engine_ctx().window.picture->w, engine_ctx().window.picture->h, &at);
         if (!window) {
             fprintf(stderr, "Problem: %s\n", SDL_GetError());
             engine_exit(1);
@@ -253,20 +255,20 @@ int set_window_scale(int scale) {
 }
 
 void show_system_cursor(int show) {
-    cursor_wanted = show ? 1 : 0;
+    engine_ctx().window.cursor_wanted = show ? 1 : 0;
     apply_cursor();
 }
 
 int in_fullscreen() {
-    return fullscreen_now;
+    return engine_ctx().window.fullscreen_now;
 }
 
 void close_game_window() {
     set_picture_window(nullptr, nullptr, picture_placement{1, 0, 0});
-    if (picture)
-        SDL_FreeSurface(picture);
-    picture = nullptr;
-    fullscreen_now = 0;
-    requested_scale = 1;
-    requested_fullscreen = 0;
+    if (engine_ctx().window.picture)
+        SDL_FreeSurface(engine_ctx().window.picture);
+    engine_ctx().window.picture = nullptr;
+    engine_ctx().window.fullscreen_now = 0;
+    engine_ctx().window.requested_scale = 1;
+    engine_ctx().window.requested_fullscreen = 0;
 }

@@ -5,8 +5,6 @@
 
 #include "engine/platform.h"
 
-gamepad game_pad;
-
 namespace {
 
 const int picture_w = 640;

@@ -158,5 +158,4 @@ private:
     int older_ = 0;
 };
 
-// The program's pad.
-extern gamepad game_pad;
+// The program's pad is the engine context's game_pad.

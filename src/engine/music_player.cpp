@@ -2,14 +2,13 @@
 
 #include <stdio.h>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/media_check.h"
 #include "engine/platform.h"
 
-music_player background_music;
-
 void music_player::load() {
-    if (audio_ok != 1)
+    if (engine_ctx().audio_ok != 1)
         return;
     for (int which = 0; which < music_piece_count; ++which) {
         if (pieces_[which])
@@ -43,7 +42,7 @@ Mix_Music* music_player::piece(music_piece which) const {
 }
 
 void music_player::update() {
-    if (audio_ok != 1)
+    if (engine_ctx().audio_ok != 1)
         return;
     if (fading_out_) {
         // Starting a piece now would block the game until the fade ends.

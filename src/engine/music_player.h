@@ -54,5 +54,4 @@ private:
     bool fading_out_ = false;
 };
 
-// The program's one player.
-extern music_player background_music;
+// The program's one player is the engine context's background_music.

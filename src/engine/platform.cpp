@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "engine/current_context.h"
 #include "engine/game_random.h"
 #include "engine/game_window.h"
 #include "engine/gamepad.h"
@@ -15,11 +16,6 @@
 #include "gfx/text_io.h"
 
 namespace {
-
-// The menus' generator: the seed drawn at Play and the shortcut's check
-// number come from it. Ours rather than rand(), so that it gives the same
-// numbers on every C library.
-game_random program_random;
 
 // Set by the signal handler and never cleared by the program: every loop
 // that asks after it (the splash screens, the text input, the main loop)
@@ -45,10 +41,6 @@ bool give_quit_event(platform_seam& seam, SDL_Event* event) {
     return true;
 }
 
-// Set while the Return of an Alt+Return is held, so that its release is
-// taken away with it.
-bool window_return_held = false;
-
 bool is_return(SDLKey sym) {
     return sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
 }
@@ -60,12 +52,13 @@ bool is_return(SDLKey sym) {
 bool take_window_key(const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && is_return(event.key.keysym.sym) &&
         (event.key.keysym.mod & KMOD_ALT) != 0) {
-        window_return_held = true;
+        engine_ctx().window_return_held = true;
         toggle_fullscreen();
         return true;
     }
-    if (event.type == SDL_KEYUP && window_return_held && is_return(event.key.keysym.sym)) {
-        window_return_held = false;
+    if (event.type == SDL_KEYUP && engine_ctx().window_return_held &&
+        is_return(event.key.keysym.sym)) {
+        engine_ctx().window_return_held = false;
         return true;
     }
     return false;
@@ -96,42 +89,40 @@ void map_pointer(SDL_Event* event) {
     }
 }
 
-platform_seam default_seam;
-platform_seam* current_seam = &default_seam;
-
 // The font's text input takes plain function pointers; these forward to the
 // seam in force, so that a test's seam drives it too and a termination
 // request reaches it.
 uint32_t seam_ticks() {
-    return current_seam->ticks();
+    return engine_ctx().seam->ticks();
 }
 void seam_delay(uint32_t ms) {
-    current_seam->delay(ms);
+    engine_ctx().seam->delay(ms);
 }
 int seam_poll(SDL_Event* e) {
-    return current_seam->poll_event(e);
+    return engine_ctx().seam->poll_event(e);
 }
 int seam_wait(SDL_Event* e) {
-    return current_seam->wait_event(e);
+    return engine_ctx().seam->wait_event(e);
 }
 int seam_quit() {
-    return current_seam->quit_requested();
+    return engine_ctx().seam->quit_requested();
 }
 
 void hand_text_input_the_seam() {
-    text_input_io = text_io{seam_ticks, seam_delay, seam_poll, seam_wait, seam_quit};
+    gfx_ctx().text_input_io = text_io{seam_ticks, seam_delay, seam_poll, seam_wait, seam_quit};
 }
 
 }  // namespace
 
 platform_seam& platform() {
-    return *current_seam;
+    return *engine_ctx().seam;
 }
 
 // The default seam hands the text input the same calls SDL would answer,
 // plus the termination request that SDL's own functions know nothing of.
 void set_platform(platform_seam* seam) {
-    current_seam = seam ? seam : &default_seam;
+    engine_context& context = engine_ctx();
+    context.seam = seam ? seam : &context.default_seam;
     hand_text_input_the_seam();
 }
 
@@ -195,11 +186,6 @@ void place_browser_key(SDL_Event* event) {
     event->key.keysym.scancode =
         static_cast<SDL_Scancode>(usb >= 0 && usb < 83 ? x11_place_of_usb[usb] : 0);
 }
-
-// The browser's SDL can take events from its queue but not look at them
-// without taking them: taken in order, they wait here for the seam's peeks.
-SDL_Event held_events[128];
-int held_count = 0;
 #endif
 
 // SDL_PeepEvents over the whole queue (pumped by the caller): copies up to
@@ -207,6 +193,8 @@ int held_count = 0;
 // takes them away when `take` is set; how many, or -1.
 int peep_sdl_events(SDL_Event* events, int count, bool take) {
 #ifdef __EMSCRIPTEN__
+    SDL_Event* held_events = engine_ctx().held_events;
+    int& held_count = engine_ctx().held_count;
     SDL_Event event;
     while (held_count < 128 && SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_ALLEVENTS) == 1) {
         place_browser_key(&event);
@@ -261,7 +249,7 @@ int take_sdl_event(SDL_Event* event) {
         // held keys must not count the key as down again.
         if (stale_repeat(*event))
             continue;
-        game_pad.other_event_served(*event);
+        engine_ctx().game_pad.other_event_served(*event);
         // Every key that goes down or up, even one the window takes.
         walking_keys().note(*event);
         if (take_window_key(*event))
@@ -290,22 +278,22 @@ int take_oldest_event(platform_seam& seam, SDL_Event* event) {
     sdl_mouse(&mx, &my);
     // Pumped before the pad is read: what SDL holds now happened first.
     SDL_PumpEvents();
-    game_pad.look(seam, SDL_GetTicks(), mx, my, sdl_pending());
-    if (game_pad.take_event(event))
+    engine_ctx().game_pad.look(seam, SDL_GetTicks(), mx, my, sdl_pending());
+    if (engine_ctx().game_pad.take_event(event))
         return 1;
     const int got = take_sdl_event(event);
     if (got > 0)
         return 1;
-    game_pad.others_drained();
-    return game_pad.take_event(event) ? 1 : got;
+    engine_ctx().game_pad.others_drained();
+    return engine_ctx().game_pad.take_event(event) ? 1 : got;
 }
 
 }  // namespace
 
 int platform_seam::pad_event(SDL_Event* event, uint32_t now, int mouse_x, int mouse_y,
                              int older_events) {
-    game_pad.look(*this, now, mouse_x, mouse_y, older_events);
-    return game_pad.take_event(event);
+    engine_ctx().game_pad.look(*this, now, mouse_x, mouse_y, older_events);
+    return engine_ctx().game_pad.take_event(event);
 }
 
 int platform_seam::poll_event(SDL_Event* event) {
@@ -344,12 +332,12 @@ int platform_seam::wait_event(SDL_Event* event) {
     }
 }
 uint8_t platform_seam::mouse_state(int* x, int* y) {
-    if (game_pad.has_pointer()) {
+    if (engine_ctx().game_pad.has_pointer()) {
         if (x)
-            *x = game_pad.pointer_x();
+            *x = engine_ctx().game_pad.pointer_x();
         if (y)
-            *y = game_pad.pointer_y();
-        return game_pad.pointer_buttons();
+            *y = engine_ctx().game_pad.pointer_y();
+        return engine_ctx().game_pad.pointer_buttons();
     }
     int wx = 0;
     int wy = 0;
@@ -365,10 +353,10 @@ uint8_t platform_seam::walk_keys() {
     return walking_keys().walk_bits();
 }
 int platform_seam::random() {
-    return program_random.next();
+    return engine_ctx().program_random.next();
 }
 void platform_seam::seed(unsigned seed) {
-    program_random.seed(seed);
+    engine_ctx().program_random.seed(seed);
 }
 time_t platform_seam::now() {
     return time(nullptr);
@@ -424,17 +412,10 @@ int platform_seam::music_playing() {
 
 namespace {
 
-// The one open pad of the SDL seam.
-SDL_Joystick* open_pad = nullptr;
-// Its name, when the kernel's list of input devices showed that name as it
-// was opened: the name leaving the list is how a pulled-out pad shows. Empty
-// when that cannot be told (no list, or a name of the runtime's own, as
-// sdl12-compat gives its game controllers); the pad then counts as present.
-char open_pad_name[input_device_finder::name_limit] = "";
-
 // Whether the open pad has left the system.
 bool open_pad_gone() {
-    return open_pad && open_pad_name[0] != '\0' && input_device_listed(open_pad_name) == 0;
+    return engine_ctx().open_pad && engine_ctx().open_pad_name[0] != '\0' &&
+           input_device_listed(engine_ctx().open_pad_name) == 0;
 }
 
 }  // namespace
@@ -455,10 +436,10 @@ int platform_seam::pad_start() {
     return 1;
 }
 int platform_seam::pad_rescan() {
-    if (open_pad)
-        SDL_JoystickClose(open_pad);
-    open_pad = nullptr;
-    open_pad_name[0] = '\0';
+    if (engine_ctx().open_pad)
+        SDL_JoystickClose(engine_ctx().open_pad);
+    engine_ctx().open_pad = nullptr;
+    engine_ctx().open_pad_name[0] = '\0';
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
     return pad_start();
 }
@@ -468,35 +449,36 @@ int platform_seam::pad_count() {
     return SDL_NumJoysticks();
 }
 int platform_seam::pad_open(int index) {
-    if (open_pad)
-        SDL_JoystickClose(open_pad);
-    open_pad = SDL_JoystickOpen(index);
-    open_pad_name[0] = '\0';
-    const char* name = open_pad ? SDL_JoystickName(index) : nullptr;
-    if (name && strlen(name) < sizeof open_pad_name && input_device_listed(name) == 1)
-        snprintf(open_pad_name, sizeof open_pad_name, "%s", name);
-    return open_pad ? 1 : 0;
+    if (engine_ctx().open_pad)
+        SDL_JoystickClose(engine_ctx().open_pad);
+    engine_ctx().open_pad = SDL_JoystickOpen(index);
+    engine_ctx().open_pad_name[0] = '\0';
+    const char* name = engine_ctx().open_pad ? SDL_JoystickName(index) : nullptr;
+    if (name && strlen(name) < sizeof engine_ctx().open_pad_name && input_device_listed(name) == 1)
+        snprintf(engine_ctx().open_pad_name, sizeof engine_ctx().open_pad_name, "%s", name);
+    return engine_ctx().open_pad ? 1 : 0;
 }
 void platform_seam::pad_update() {
-    if (open_pad)
+    if (engine_ctx().open_pad)
         SDL_JoystickUpdate();
 }
 int platform_seam::pad_axis(int axis) {
-    if (!open_pad || axis < 0 || axis >= SDL_JoystickNumAxes(open_pad))
+    if (!engine_ctx().open_pad || axis < 0 || axis >= SDL_JoystickNumAxes(engine_ctx().open_pad))
         return 0;
-    return SDL_JoystickGetAxis(open_pad, axis);
+    return SDL_JoystickGetAxis(engine_ctx().open_pad, axis);
 }
 int platform_seam::pad_button(int button) {
-    if (!open_pad || button < 0 || button >= SDL_JoystickNumButtons(open_pad))
+    if (!engine_ctx().open_pad || button < 0 ||
+        button >= SDL_JoystickNumButtons(engine_ctx().open_pad))
         return 0;
-    return SDL_JoystickGetButton(open_pad, button);
+    return SDL_JoystickGetButton(engine_ctx().open_pad, button);
 }
 
 pad_play_reading platform_seam::pad_play(float figure_x, float figure_y) {
-    game_pad.aim_from(figure_x, figure_y);
+    engine_ctx().game_pad.aim_from(figure_x, figure_y);
     pad_play_reading reading;
-    reading.walk_x = game_pad.stick(pad_left_x);
-    reading.walk_y = game_pad.stick(pad_left_y);
-    reading.buttons = game_pad.fire_buttons();
+    reading.walk_x = engine_ctx().game_pad.stick(pad_left_x);
+    reading.walk_y = engine_ctx().game_pad.stick(pad_left_y);
+    reading.buttons = engine_ctx().game_pad.fire_buttons();
     return reading;
 }

@@ -2,12 +2,20 @@
 
 #include <typeinfo>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/entity.h"
 #include "engine/platform.h"
 #include "gfx/picture_window.h"
 
-scene::scene() = default;
+scene::scene() : context(&engine_ctx()) {}
+
+void scene::play_sound(Mix_Chunk* chunk, int channel, int loops) const {
+    // An empty catalogue slot is simply silent.
+    if (context->audio_ok != 1 || !chunk)
+        return;
+    context->seam->play_channel(channel, chunk, loops);
+}
 
 // The ring owns its entities, so a scene that goes away takes them along.
 scene::~scene() {
@@ -189,8 +197,10 @@ bool scene::leaves_targets_alone(const entity* e) const {
 moving_entity* scene::first_target_hit(const entity& shot) {
     if (use_target_grid && in_update_pass_ && pass_current_ == &shot) {
         if (!grid_ready_) {
-            const int w = screen && screen->w > 0 ? screen->w : 640;
-            const int h = screen && screen->h > 0 ? screen->h : 480;
+            const int w =
+                engine_ctx().screen && engine_ctx().screen->w > 0 ? engine_ctx().screen->w : 640;
+            const int h =
+                engine_ctx().screen && engine_ctx().screen->h > 0 ? engine_ctx().screen->h : 480;
             grid_ready_ = grid_.build(first_target_, w, h);
         }
         moving_entity* hit = nullptr;
@@ -223,10 +233,10 @@ int scene::run() {
     uint32_t start = platform().ticks();
     input.clock = start;
     while (finished == 0) {
-        if (!platform().poll_event(&current_event))
-            current_event.type = SDL_NOEVENT;
+        if (!platform().poll_event(&engine_ctx().current_event))
+            engine_ctx().current_event.type = SDL_NOEVENT;
         // The pass that takes the quit event still runs its frame.
-        if (current_event.type == SDL_QUIT)
+        if (engine_ctx().current_event.type == SDL_QUIT)
             finished = 1;
         // Unsigned difference: right across the tick counter's wrap too.
         frame_time = static_cast<float>((platform().ticks() - start) / 1000.0);
@@ -234,8 +244,8 @@ int scene::run() {
         input.clock = start;
         run_frame();
         draw_cursor_sprite();
-        if (screen)
-            show_picture(screen);
+        if (engine_ctx().screen)
+            show_picture(engine_ctx().screen);
     }
     return 1;
 }

@@ -2,16 +2,20 @@
 // ascending depth order, the frame time, a camera offset and a score.
 #pragma once
 
+#include <SDL_mixer.h>
+
 #include "engine/frame_input.h"
 #include "engine/game_random.h"
 #include "engine/target_grid.h"
 
 class entity;
 class moving_entity;
+struct engine_context;
 
 class scene {
 public:
-    // An empty ring, score 0, camera at (0, 0), frame time 0, not finished.
+    // An empty ring, score 0, camera at (0, 0), frame time 0, not finished,
+    // playing in the engine context current now.
     scene();
     virtual ~scene();
     scene(const scene&) = delete;
@@ -64,6 +68,17 @@ public:
     // cursor and flips, until `finished`.
     // Returns 1. The game drives its scene from the GUI loop instead.
     int run();
+
+    // The engine context the scene plays in (the one current when it was
+    // made): the game's rules take the picture (`screen`), the catalogue
+    // (`images`, `sounds`) and the sound switch (`audio_ok`) from here, never
+    // from the current context.
+    engine_context* context;
+
+    // Plays `chunk` on `channel` (loops: 0 once, -1 endlessly) through the
+    // context's seam when its audio_ok is set and the chunk is loaded; an
+    // empty slot is silently skipped. The engine's play_sound for the rules.
+    void play_sound(Mix_Chunk* chunk, int channel, int loops = 0) const;
 
     int finished = 0;         // ends run(); the game's game-over flag
     float frame_time = 0.0f;  // seconds since the previous frame

@@ -4,16 +4,8 @@
 
 #include <vector>
 
+#include "engine/current_context.h"
 #include "gfx/picture_window.h"
-
-namespace {
-
-// The pixels of the last picture flipped, row by row as the surface holds
-// them, and the surface they came from.
-std::vector<unsigned char> presented;
-const SDL_Surface* presented_from = nullptr;
-
-}  // namespace
 
 int present_screen(SDL_Surface* target, bool force) {
     if (!target)
@@ -22,11 +14,12 @@ int present_screen(SDL_Surface* target, bool force) {
     bool same = false;
     if (SDL_LockSurface(target) == 0) {
         const unsigned char* pixels = static_cast<const unsigned char*>(target->pixels);
-        same = !force && presented_from == target && presented.size() == size && pixels &&
-               memcmp(presented.data(), pixels, size) == 0;
+        same = !force && engine_ctx().presented_from == target &&
+               engine_ctx().presented.size() == size && pixels &&
+               memcmp(engine_ctx().presented.data(), pixels, size) == 0;
         if (!same && pixels) {
-            presented.assign(pixels, pixels + size);
-            presented_from = target;
+            engine_ctx().presented.assign(pixels, pixels + size);
+            engine_ctx().presented_from = target;
         }
         SDL_UnlockSurface(target);
     }
@@ -37,6 +30,6 @@ int present_screen(SDL_Surface* target, bool force) {
 }
 
 void forget_presented_screen() {
-    presented.clear();
-    presented_from = nullptr;
+    engine_ctx().presented.clear();
+    engine_ctx().presented_from = nullptr;
 }

@@ -3,7 +3,7 @@
 #include <new>
 
 #include "engine/catalogue.h"
-#include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/scene.h"
 #include "game/game_scene.h"
 
@@ -16,7 +16,8 @@ const float health_gain = 50.0f;
 }  // namespace
 
 int bonus::update() {
-    player_entity& player = game_of(*this).player;
+    game_scene& world = game_of(*this);
+    player_entity& player = world.player;
     if (!overlaps_circle(player))
         return 1;
     if (variant == health_bonus && player.energy < full_health) {
@@ -24,11 +25,11 @@ int bonus::update() {
         if (player.energy >= full_health)
             player.energy = full_health;
         alive = 0;
-        play_sound(sounds[snd_health_bonus], bonus_channel);
+        world.play_sound(world.context->sounds[snd_health_bonus], bonus_channel);
     } else if (variant == bomb_bonus && player.bombs < max_bombs) {
         ++player.bombs;
         alive = 0;
-        play_sound(sounds[snd_bomb_bonus], bonus_channel);
+        world.play_sound(world.context->sounds[snd_bomb_bonus], bonus_channel);
     }
     return 1;
 }
@@ -37,7 +38,7 @@ bonus* add_bonus(game_scene& s, float x, float y, int variant) {
     bonus* b = new (std::nothrow) bonus;
     if (!b)
         return nullptr;
-    b->strip = images[img_bonus];
+    b->strip = s.context->images[img_bonus];
     b->variant = variant;
     b->frame = variant;
     b->radius = 5;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/catalogue.h"
+#include "engine/engine_context.h"
 #include "game/enemy.h"
 #include "game/game_scene.h"
 
@@ -41,7 +42,7 @@ chaser* add_chaser(game_scene& s, float x, float y, int variant) {
     c->x = x;
     c->y = y;
     c->variant = variant;
-    c->strip = images[img_chaser + variant];
+    c->strip = s.context->images[img_chaser + variant];
     c->frame_count = 2;
     c->frame = 0;
     c->radius = 10;

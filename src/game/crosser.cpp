@@ -3,7 +3,7 @@
 #include <new>
 
 #include "engine/catalogue.h"
-#include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "game/enemy.h"
 #include "game/game_scene.h"
 
@@ -21,10 +21,11 @@ int crosser::update() {
         return 0;
     if (outcome == enemy_bites)
         return 1;
-    x += vx * game_of(*this).frame_time;
-    if (x < -turn_margin || x > screen->w + turn_margin) {
+    game_scene& world = game_of(*this);
+    x += vx * world.frame_time;
+    if (x < -turn_margin || x > world.context->screen->w + turn_margin) {
         // Back the other way at a new height; frame 1 faces right.
-        y = game_of(*this).next_random() % screen->h;
+        y = world.next_random() % world.context->screen->h;
         vx = -vx;
         frame = vx > 0 ? 1 : 0;
     }
@@ -37,7 +38,7 @@ crosser* add_crosser(game_scene& s, float x, float y) {
         return nullptr;
     c->frame = 0;
     c->frame_count = 3;
-    c->strip = images[img_crosser];
+    c->strip = s.context->images[img_crosser];
     c->energy = 2000;
     c->radius = 40;
     c->x = x;

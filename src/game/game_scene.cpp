@@ -4,7 +4,7 @@
 #include <stdio.h>
 
 #include "engine/catalogue.h"
-#include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/platform.h"
 #include "engine/screen_present.h"
 #include "engine/ticks.h"
@@ -26,6 +26,7 @@ const float full_health = 100.0f;
 
 // Health text, bar, score and one bomb icon per bomb, over everything else.
 void draw_hud(const game_scene& g) {
+    SDL_Surface* screen = g.context->screen;
     const player_entity& player = g.player;
     // No colour of its own: it takes the one last set (the score's white).
     draw_text(screen, 20, 10, "health");
@@ -47,7 +48,7 @@ void draw_hud(const game_scene& g) {
     draw_text(screen, 520, 10, text);
 
     // An empty icon slot shows no bombs: there is no icon to space them by.
-    SDL_Surface* icon = images[img_bomb_icon];
+    SDL_Surface* icon = g.context->images[img_bomb_icon];
     if (!icon)
         return;
     for (int i = 0; i < player.bombs; ++i) {
@@ -72,12 +73,12 @@ int game_scene::reset_game(int* new_row) {
     clear();
     finished = 0;
 
-    player.x = screen->w / 2;
-    player.y = screen->h / 2;
+    player.x = context->screen->w / 2;
+    player.y = context->screen->h / 2;
     player.energy = full_health;
     player.vx = 0;
     player.vy = 0;
-    player.strip = images[img_player];
+    player.strip = context->images[img_player];
     player.radius = player_radius;
     player.owner = this;
     player.bombs = start_bombs;
@@ -96,8 +97,8 @@ int game_scene::reset_game(int* new_row) {
 
 int game_scene::run_frame() {
     // An empty background slot leaves the screen as the last frame left it.
-    if (drawing && images[img_playfield])
-        SDL_BlitSurface(images[img_playfield], nullptr, screen, nullptr);
+    if (drawing && context->images[img_playfield])
+        SDL_BlitSurface(context->images[img_playfield], nullptr, context->screen, nullptr);
     update_all();
     player.update();
     spawn_enemies(*this);
@@ -109,17 +110,17 @@ int game_scene::run_frame() {
     }
 
     if (player.energy <= 0) {
-        play_sound(sounds[snd_game_over], game_over_channel);
+        play_sound(context->sounds[snd_game_over], game_over_channel);
         finished = 1;
         // The last frame with the words over it is shown now, and stays on
         // screen while the sound plays. Unseen, there is nothing to wait for.
         if (drawing) {
-            draw_game_over_words(score);
-            present_screen(screen, true);
+            draw_game_over_words(context->screen, score);
+            present_screen(context->screen, true);
             platform().delay(game_over_pause);
         }
     } else if (drawing && controls_left_ms > 0) {
-        draw_controls();
+        draw_controls(context->screen);
     }
     return 1;
 }
@@ -210,12 +211,12 @@ int game_scene::play_frame(const frame_input& in) {
 }
 
 void game_scene::draw_frozen() {
-    if (images[img_playfield])
-        SDL_BlitSurface(images[img_playfield], nullptr, screen, nullptr);
+    if (context->images[img_playfield])
+        SDL_BlitSurface(context->images[img_playfield], nullptr, context->screen, nullptr);
     draw_all();
     player.draw();
     draw_hud(*this);
-    draw_paused_words();
+    draw_paused_words(context->screen);
 }
 
 game_scene& game_of(const entity& e) {

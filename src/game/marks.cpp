@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/catalogue.h"
+#include "engine/engine_context.h"
 #include "engine/entity.h"
 #include "engine/scene.h"
 
@@ -30,7 +31,7 @@ void paint(SDL_Surface* source, SDL_Rect* part, SDL_Surface* target, float left,
 
 }  // namespace
 
-void paint_death_mark(const entity& dead, int frame) {
+void paint_death_mark(scene& world, const entity& dead, int frame) {
     SDL_Surface* strip = dead.strip;
     if (!strip)
         return;
@@ -40,12 +41,12 @@ void paint_death_mark(const entity& dead, int frame) {
     part.y = 0;
     part.w = static_cast<Uint16>(s);
     part.h = static_cast<Uint16>(s);
-    paint(strip, &part, images[img_playfield], dead.x - s / 2, dead.y - s / 2);
+    paint(strip, &part, world.context->images[img_playfield], dead.x - s / 2, dead.y - s / 2);
 }
 
 void paint_bite_mark(scene& world, float player_x, float player_y) {
     const int r1 = world.next_random();
     const int r2 = world.next_random();
-    paint(images[img_bite_mark], nullptr, images[img_playfield], r1 % 60 + player_x - 30,
-          r2 % 60 + player_y - 30);
+    paint(world.context->images[img_bite_mark], nullptr, world.context->images[img_playfield],
+          r1 % 60 + player_x - 30, r2 % 60 + player_y - 30);
 }

@@ -7,9 +7,9 @@ class entity;
 class scene;
 
 // Paints frame `frame` of the entity's strip (a square of the strip's height,
-// frame k starting at k x height) into the playfield, centred on the entity.
-// An empty strip or playfield slot paints nothing.
-void paint_death_mark(const entity& dead, int frame);
+// frame k starting at k x height) into the playfield of `world`'s catalogue,
+// centred on the entity. An empty strip or playfield slot paints nothing.
+void paint_death_mark(scene& world, const entity& dead, int frame);
 
 // Paints the whole bite image with its top-left at a random spot within 60
 // pixels up and left of (player x + 30, player y + 30): two random numbers

@@ -6,7 +6,7 @@
 #include <new>
 
 #include "engine/catalogue.h"
-#include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
 #include "engine/ticks.h"
@@ -61,19 +61,20 @@ float slow(float v) {
 // Volume and stereo position of the spray loop follow the pointer: loudest
 // at the centre, half at the edges; panned from 128/28 at the left edge to
 // 29/127 at the right one. The loop starts once and plays while spraying.
-void follow_with_spray_sound(int mx) {
-    if (audio_ok != 1)
+void follow_with_spray_sound(const scene& world, int mx) {
+    const engine_context& context = *world.context;
+    if (context.audio_ok != 1)
         return;
-    const int w = screen->w;
+    const int w = context.screen->w;
     const int half = w / 2;
     const int c = mx * 100 / w;
     // Mix_VolumeChunk reads the chunk: an empty slot gets no volume and no loop.
-    if (sounds[snd_spray])
-        platform().volume_chunk(sounds[snd_spray], 128 - abs(mx - half) * 64 / half);
+    if (context.sounds[snd_spray])
+        platform().volume_chunk(context.sounds[snd_spray], 128 - abs(mx - half) * 64 / half);
     platform().set_panning(spray_channel, static_cast<uint8_t>(128 - c),
                            static_cast<uint8_t>(c + 28));
     if (!platform().channel_playing(spray_channel))
-        play_sound(sounds[snd_spray], spray_channel, -1);
+        world.play_sound(context.sounds[snd_spray], spray_channel, -1);
 }
 
 }  // namespace
@@ -93,8 +94,8 @@ int player_entity::update() {
         return 1;
     scene& world = *owner;
     const float dt = world.frame_time;
-    const int w = screen->w;
-    const int h = screen->h;
+    const int w = world.context->screen->w;
+    const int h = world.context->screen->h;
 
     // Everything the player learns of the outside comes from the pass's
     // record: the walking keys, the gamepad (its left stick walks, its
@@ -120,9 +121,9 @@ int player_entity::update() {
     if (buttons == left_only && tick_passed(now, next_fire_time) &&
         sqrtf(dx * dx + dy * dy) > spray_min_distance) {
         next_fire_time = tick_after(now, spray_period);
-        follow_with_spray_sound(mx);
+        follow_with_spray_sound(world, mx);
         spray(world, mx, my);
-    } else if (audio_ok == 1) {
+    } else if (world.context->audio_ok == 1) {
         platform().halt_channel(spray_channel);
     }
 
@@ -184,16 +185,12 @@ int player_entity::update() {
 }
 
 int player_entity::draw() {
-    if (!strip)
+    // The picture is the owner's: without one there is none to draw on.
+    if (!strip || !owner)
         return 1;
-    // The pointer of the pass's record; before the first game (no owner)
-    // the figure faces right.
-    int mx = static_cast<int>(x) + 1;
-    int my = static_cast<int>(y);
-    if (owner) {
-        mx = owner->input.pointer_x;
-        my = owner->input.pointer_y;
-    }
+    // The figure faces the pointer of the pass's record.
+    const int mx = owner->input.pointer_x;
+    const int my = owner->input.pointer_y;
     const int s = strip->h;
     SDL_Rect part;
     part.x = static_cast<Sint16>(frame_spacing * direction_frame(x, y, mx, my));
@@ -207,7 +204,7 @@ int player_entity::draw() {
     where.y = static_cast<Sint16>(static_cast<int>(y - s / 2));
     where.w = 0;
     where.h = 0;
-    SDL_BlitSurface(strip, &part, screen, &where);
+    SDL_BlitSurface(strip, &part, owner->context->screen, &where);
     return 1;
 }
 
@@ -232,7 +229,7 @@ int add_shot(scene& s, int x0, int y0, int tx, int ty, int speed, int lifetime) 
     shot->aim_at(tx, ty);
     shot->frame = 0;
     shot->frame_count = 1;
-    shot->strip = images[img_shot];
+    shot->strip = s.context->images[img_shot];
     shot->radius = 2;
     shot->vx *= speed;
     shot->vy *= speed;
@@ -251,14 +248,14 @@ int drop_bomb(scene& s, int bx, int by) {
         return 1;
     blast->x = bx;
     blast->y = by;
-    blast->strip = images[img_blast];
+    blast->strip = s.context->images[img_blast];
     blast->frame_count = 4;
     blast->duration = blast_duration;
     blast->radius = blast_radius;
     blast->owner = &s;
     blast->depth = 1;
     s.insert(blast);
-    play_sound(sounds[snd_bomb], bomb_channel);
+    s.play_sound(s.context->sounds[snd_bomb], bomb_channel);
 
     // Dealt once, at the drop: the blast entity itself only plays its frames.
     entity* e = s.ring->next;

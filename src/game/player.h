@@ -23,7 +23,8 @@ public:
 
     // Blits the direction frame that faces the record's pointer (24 frames of 15
     // degrees, squares of the strip's height placed 50 pixels apart),
-    // centred on the player, without the camera. No strip: nothing is drawn.
+    // centred on the player, without the camera, on the owner's screen. No strip
+    // or no owner (no game yet): nothing is drawn.
     // Returns 1.
     int draw() override;
 

@@ -1,7 +1,7 @@
 #include "game/spawning.h"
 
 #include "engine/catalogue.h"
-#include "engine/engine.h"
+#include "engine/engine_context.h"
 #include "engine/scene.h"
 #include "engine/ticks.h"
 #include "game/bonus.h"
@@ -25,8 +25,8 @@ enum {
 };
 
 void spawn_chaser(game_scene& s) {
-    const int w = screen->w;
-    const int h = screen->h;
+    const int w = s.context->screen->w;
+    const int h = s.context->screen->h;
     float x, y;
     // Odd: along the top or bottom edge; even: along the left or right one.
     if (s.next_random() % 2 != 0) {
@@ -45,9 +45,10 @@ void spawn_chaser(game_scene& s) {
 }
 
 void spawn_crosser(game_scene& s) {
-    if (!add_crosser(s, screen->w + crosser_margin, s.next_random() % screen->h))
+    if (!add_crosser(s, s.context->screen->w + crosser_margin,
+                     s.next_random() % s.context->screen->h))
         return;
-    play_sound(sounds[snd_crosser_arrives], enemy_channel);
+    s.play_sound(s.context->sounds[snd_crosser_arrives], enemy_channel);
     s.next_crosser_time = tick_after(s.input.clock, crosser_period);
 }
 
@@ -67,9 +68,9 @@ void spawn_bonus(game_scene& s) {
         return;
     // Drawn in this order: kind, x, y.
     const int variant = s.next_random() % 5 != 0 ? 1 : 0;
-    const float x = s.next_random() % screen->w;
-    const float y = s.next_random() % screen->h;
+    const float x = s.next_random() % s.context->screen->w;
+    const float y = s.next_random() % s.context->screen->h;
     add_bonus(s, x, y, variant);
     s.next_bonus_time = tick_after(s.input.clock, bonus_period);
-    play_sound(sounds[snd_bonus_arrives], bonus_channel);
+    s.play_sound(s.context->sounds[snd_bonus_arrives], bonus_channel);
 }

@@ -6,9 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "gfx/gfx_context.h"
 #include "gfx/primitives.h"
-
-bitmap_font font;
 
 // Czech letters of Windows-1250, in glyph order 127..141; the line feed ends
 // the list for the search in glyph_index.
@@ -123,7 +122,7 @@ bool font_build(bitmap_font& f, SDL_Surface* surface) {
 }
 
 void font_init(SDL_Surface* surface) {
-    if (!font_build(font, surface)) {
+    if (!font_build(gfx_ctx().font, surface)) {
         printf("The font has not been loaded!\n");
         exit(1);
     }
@@ -181,7 +180,7 @@ void set_text_color(bitmap_font& f, const rgba_color& color) {
 }
 
 void set_text_color(const rgba_color& color) {
-    set_text_color(font, color);
+    set_text_color(gfx_ctx().font, color);
 }
 
 void draw_text(bitmap_font& f, SDL_Surface* target, int x, int y, const char* text) {
@@ -221,7 +220,7 @@ void draw_text(bitmap_font& f, SDL_Surface* target, int x, int y, const char* te
 }
 
 void draw_text(SDL_Surface* target, int x, int y, const char* text) {
-    draw_text(font, target, x, y, text);
+    draw_text(gfx_ctx().font, target, x, y, text);
 }
 
 int text_width(const bitmap_font& f, const char* text) {
@@ -235,5 +234,5 @@ int text_width(const bitmap_font& f, const char* text) {
 }
 
 int text_width(const char* text) {
-    return text_width(font, text);
+    return text_width(gfx_ctx().font, text);
 }

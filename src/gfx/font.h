@@ -17,8 +17,8 @@ struct bitmap_font {
     int height = 0;                  // image height, marker row included: the line height
 };
 
-// The program's font, filled by font_init.
-extern bitmap_font font;
+// The program's font, filled by font_init, is the drawing context's `font`
+// (gfx/gfx_context.h).
 
 // Fifteen Windows-1250 letters mapped to glyphs 127..141, ended by a line feed.
 extern const unsigned char extra_letters[16];

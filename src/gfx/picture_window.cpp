@@ -1,16 +1,11 @@
 #include "gfx/picture_window.h"
+#include "gfx/gfx_context.h"
 
 #include <string.h>
 
 #include "gfx/web_surfaces.h"
 
 namespace {
-
-SDL_Surface* window_surface = nullptr;
-picture_placement placement = {1, 0, 0};
-// The picture's size, for clamping mapped pointer positions.
-int picture_w = 640;
-int picture_h = 480;
 
 int clamp_to(int value, int low, int high) {
     if (value < low)
@@ -118,20 +113,20 @@ void window_to_picture(const picture_placement& at, int width, int height, int* 
 }
 
 void set_picture_window(SDL_Surface* window, SDL_Surface* picture, const picture_placement& at) {
-    window_surface = window;
+    gfx_ctx().window_surface = window;
     if (picture) {
-        picture_w = picture->w;
-        picture_h = picture->h;
+        gfx_ctx().picture_w = picture->w;
+        gfx_ctx().picture_h = picture->h;
     }
-    placement = window ? at : picture_placement{1, 0, 0};
+    gfx_ctx().placement = window ? at : picture_placement{1, 0, 0};
 }
 
 SDL_Surface* picture_window() {
-    return window_surface;
+    return gfx_ctx().window_surface;
 }
 
 picture_placement current_placement() {
-    return placement;
+    return gfx_ctx().placement;
 }
 
 void show_picture(SDL_Surface* picture) {
@@ -142,16 +137,16 @@ void show_picture(SDL_Surface* picture) {
     web_show_picture(picture);
     return;
 #endif
-    if (!window_surface || window_surface == picture) {
+    if (!gfx_ctx().window_surface || gfx_ctx().window_surface == picture) {
         SDL_Flip(picture);
         return;
     }
-    scale_picture(picture, window_surface, placement);
-    SDL_Flip(window_surface);
+    scale_picture(picture, gfx_ctx().window_surface, gfx_ctx().placement);
+    SDL_Flip(gfx_ctx().window_surface);
 }
 
 void pointer_to_picture(int* x, int* y) {
-    if (!window_surface)
+    if (!gfx_ctx().window_surface)
         return;
-    window_to_picture(placement, picture_w, picture_h, x, y);
+    window_to_picture(gfx_ctx().placement, gfx_ctx().picture_w, gfx_ctx().picture_h, x, y);
 }

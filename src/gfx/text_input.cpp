@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "gfx/font.h"
+#include "gfx/gfx_context.h"
 #include "gfx/picture_window.h"
 #include "gfx/text_io.h"
 
@@ -28,7 +29,7 @@ const int typed_ahead_limit = 10000;
 void flip(SDL_Surface* target) {
     if (SDL_GetVideoSurface()) {
         show_picture(target);
-        ++text_input_flips;
+        ++gfx_ctx().text_input_flips;
     }
 }
 
@@ -124,7 +125,7 @@ void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, 
     if (memchr(buffer, '\0', capacity) == nullptr)
         buffer[capacity - 1] = '\0';
 
-    band_keeper band(target, y, font.height);
+    band_keeper band(target, y, gfx_ctx().font.height);
     draw_text(target, x, y, buffer);
     flip(target);
 
@@ -136,12 +137,12 @@ void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, 
     int last_key = -1;
     bool cursor_shown = false;
     bool width_refused = false;
-    uint32_t next_blink = text_input_io.ticks();
+    uint32_t next_blink = gfx_ctx().text_input_io.ticks();
 
     while (last_key != key_return) {
         // A termination request ends the entry like Return: what has been
         // typed so far is kept, and the caller finds the request standing.
-        if (text_input_io.stop_requested && text_input_io.stop_requested())
+        if (gfx_ctx().text_input_io.stop_requested && gfx_ctx().text_input_io.stop_requested())
             break;
         if (event.type == SDL_KEYDOWN) {
             last_key = event.key.keysym.unicode;
@@ -153,7 +154,7 @@ void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, 
                 // any poll could overwrite it: a key typed hard on the heels of
                 // another is not lost. Should the wait fail, the record is
                 // emptied, so the same key is not taken twice.
-                if (!text_input_io.wait_event(&event))
+                if (!gfx_ctx().text_input_io.wait_event(&event))
                     memset(&event, 0, sizeof event);
                 continue;
             }
@@ -161,7 +162,7 @@ void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, 
 
         // Between keys the screen changes, and is flipped, only when the
         // cursor toggles.
-        const uint32_t now = text_input_io.ticks();
+        const uint32_t now = gfx_ctx().text_input_io.ticks();
         if (ms_since(next_blink, now) > 0) {
             cursor_shown = !cursor_shown;
             next_blink = now + blink_interval_ms;
@@ -180,7 +181,7 @@ void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, 
         // the next poll, so none is skipped; with nothing pending the record
         // keeps what it held.
         SDL_Event pending;
-        if (text_input_io.poll_event(&pending)) {
+        if (gfx_ctx().text_input_io.poll_event(&pending)) {
             event = pending;
             continue;
         }
@@ -191,7 +192,7 @@ void input_text(SDL_Surface* target, int x, int y, int max_width, char* buffer, 
         uint32_t sleep_ms = idle_step_ms;
         if (until_blink > 0 && static_cast<uint32_t>(until_blink) < sleep_ms)
             sleep_ms = static_cast<uint32_t>(until_blink);
-        text_input_io.delay(sleep_ms);
+        gfx_ctx().text_input_io.delay(sleep_ms);
     }
 }
 
@@ -200,9 +201,9 @@ void discard_typed_ahead() {
     for (int i = 0; i < typed_ahead_limit; ++i) {
         // A termination request is a standing flag, not a queued event: it
         // survives this, and the prompt after it ends at once.
-        if (text_input_io.stop_requested && text_input_io.stop_requested())
+        if (gfx_ctx().text_input_io.stop_requested && gfx_ctx().text_input_io.stop_requested())
             return;
-        if (!text_input_io.poll_event(&dropped))
+        if (!gfx_ctx().text_input_io.poll_event(&dropped))
             return;
     }
 }

@@ -25,10 +25,6 @@ int never_stop() {
 }
 }  // namespace
 
-unsigned long text_input_flips = 0;
-
-text_io text_input_io = {sdl_ticks, sdl_delay, sdl_poll, sdl_wait, never_stop};
-
-void reset_text_io() {
-    text_input_io = text_io{sdl_ticks, sdl_delay, sdl_poll, sdl_wait, never_stop};
+text_io sdl_text_io() {
+    return text_io{sdl_ticks, sdl_delay, sdl_poll, sdl_wait, never_stop};
 }

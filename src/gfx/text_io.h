@@ -16,12 +16,7 @@ struct text_io {
     int (*stop_requested)();
 };
 
-// The hooks in force; starts out with the SDL functions.
-extern text_io text_input_io;
-
-// Screen flips that input_text has made since the program started. Tests
-// read it to see that an idle entry redraws only when the cursor toggles.
-extern unsigned long text_input_flips;
-
-// Puts the SDL functions back into text_input_io.
-void reset_text_io();
+// The SDL functions, which never ask to stop. The hooks in force
+// (text_input_io) and the count of the input's flips (text_input_flips) are
+// members of the drawing context (gfx/gfx_context.h).
+text_io sdl_text_io();

@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "gfx/font.h"
+#include "gfx/gfx_context.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ int line_break(const bitmap_font& f, char* text, int limit) {
 }
 
 int line_break(char* text, int limit) {
-    return line_break(font, text, limit);
+    return line_break(gfx_ctx().font, text, limit);
 }
 
 int draw_text_wrapped(bitmap_font& f, SDL_Surface* target, int x, int y, const char* text) {
@@ -83,5 +84,5 @@ int draw_text_wrapped(bitmap_font& f, SDL_Surface* target, int x, int y, const c
 }
 
 int draw_text_wrapped(SDL_Surface* target, int x, int y, const char* text) {
-    return draw_text_wrapped(font, target, x, y, text);
+    return draw_text_wrapped(gfx_ctx().font, target, x, y, text);
 }

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
 #include "gui/gui_manager.h"
@@ -32,7 +33,7 @@ int button::draw() {
         SDL_Rect to;
         to.x = static_cast<Sint16>(x);
         to.y = static_cast<Sint16>(y);
-        SDL_BlitSurface(owner->back_img, &from, screen, &to);
+        SDL_BlitSurface(owner->back_img, &from, engine_ctx().screen, &to);
     } else {
         draw_rect(x, y, width, height, owner->colors[high ? menu::bk_high_color : menu::bk_color],
                   0);
@@ -44,9 +45,9 @@ int button::draw() {
     const int64_t text_x =
         static_cast<int64_t>(x) + (static_cast<int64_t>(width) - text_width(caption)) / 2 + high;
     const int64_t text_y =
-        static_cast<int64_t>(y) + (static_cast<int64_t>(height) - font.height) / 2 + high;
+        static_cast<int64_t>(y) + (static_cast<int64_t>(height) - gfx_ctx().font.height) / 2 + high;
     set_text_color(owner->colors[high ? menu::text_high_color : menu::text_color]);
-    draw_text(screen, clamp_coordinate(text_x), clamp_coordinate(text_y), caption);
+    draw_text(engine_ctx().screen, clamp_coordinate(text_x), clamp_coordinate(text_y), caption);
     return 0;
 }
 
@@ -55,7 +56,7 @@ int button::fire() {
         return 0;
     // The function first: it may switch menus or quit, and the click still sounds.
     call_bound_function(button_arguments());
-    play_sound(click_sound, 0, 0);
+    play_sound(engine_ctx().click_sound, 0, 0);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
 #include "gui/gui_manager.h"
@@ -44,9 +45,9 @@ int check_box::draw() {
               1, static_cast<uint8_t>(high));
     const int64_t text_x = static_cast<int64_t>(x) + width + 5;
     const int64_t text_y =
-        static_cast<int64_t>(y) + (static_cast<int64_t>(height) - font.height) / 2;
+        static_cast<int64_t>(y) + (static_cast<int64_t>(height) - gfx_ctx().font.height) / 2;
     set_text_color(owner->colors[high ? menu::text_high_color : menu::text_color]);
-    draw_text(screen, clamp_coordinate(text_x), clamp_coordinate(text_y), caption);
+    draw_text(engine_ctx().screen, clamp_coordinate(text_x), clamp_coordinate(text_y), caption);
     return 0;
 }
 

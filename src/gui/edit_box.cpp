@@ -4,9 +4,11 @@
 
 #include <new>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 #include "gui/script_loader.h"
 
@@ -15,7 +17,7 @@ int edit_box::handle_event(int32_t px, int32_t py, int32_t button_byte, int32_t 
         return -1;
     state = pointer_state(px, py, button_byte, type, true);
     if (state == state_click)
-        gui.focus = this;
+        gui_ctx().gui.focus = this;
     return 0;
 }
 
@@ -33,7 +35,7 @@ int edit_box::draw() {
     menu* owner = drawing_menu();
     if (!owner)
         return 1;
-    const bool focused = gui.focus == this;
+    const bool focused = gui_ctx().gui.focus == this;
 
     draw_rect(x, y, width, height, owner->colors[menu::edit_back_color], 0);
     const int high = state == state_click || focused ? 1 : 0;
@@ -42,11 +44,11 @@ int edit_box::draw() {
 
     const int64_t text_x = static_cast<int64_t>(x) + 1;
     const int64_t text_y =
-        static_cast<int64_t>(y) + (static_cast<int64_t>(height) - font.height) / 2;
+        static_cast<int64_t>(y) + (static_cast<int64_t>(height) - gfx_ctx().font.height) / 2;
     set_text_color(owner->colors[menu::edit_font_color]);
     if (!focused) {
         // The whole text, however far it reaches beyond the box.
-        draw_text(screen, clamp_coordinate(text_x), clamp_coordinate(text_y), caption);
+        draw_text(engine_ctx().screen, clamp_coordinate(text_x), clamp_coordinate(text_y), caption);
         return 0;
     }
     // The text and the cursor, cut to its last visible_length characters.
@@ -58,7 +60,7 @@ int edit_box::draw() {
     const char* tail = shown;
     if (visible_length >= 0 && length > static_cast<size_t>(visible_length))
         tail += length - visible_length;
-    draw_text(screen, clamp_coordinate(text_x), clamp_coordinate(text_y), tail);
+    draw_text(engine_ctx().screen, clamp_coordinate(text_x), clamp_coordinate(text_y), tail);
     return 0;
 }
 
@@ -69,7 +71,7 @@ int edit_box::take_key(char** text) {
 }
 
 int edit_key(char* caption, int32_t* cursor_position) {
-    if (current_event.type != SDL_KEYDOWN || !caption || !cursor_position)
+    if (engine_ctx().current_event.type != SDL_KEYDOWN || !caption || !cursor_position)
         return 0;
     // The cursor names the last character; held to the text's room so that a
     // bad value can never put a character outside it.
@@ -79,7 +81,7 @@ int edit_key(char* caption, int32_t* cursor_position) {
     if (last > edit_text_capacity - 1)
         last = edit_text_capacity - 1;
 
-    const SDL_keysym& key = current_event.key.keysym;
+    const SDL_keysym& key = engine_ctx().current_event.key.keysym;
     switch (key.sym) {
         case SDLK_BACKSPACE:
             if (last >= 0) {

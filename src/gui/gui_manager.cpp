@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/screen_present.h"
@@ -13,8 +14,6 @@
 #include "gui/label.h"
 #include "gui/list_box.h"
 #include "gui/scrollbar.h"
-
-gui_manager gui;
 
 void gui_manager::gui_init() {
     for (gui_object*& slot : objects)
@@ -171,7 +170,7 @@ void gui_manager::hide_all_menus() {
         if (object && object->exists == 1 && object->kind == kind_menu)
             hide(object);
     }
-    current_event.type = SDL_NOEVENT;
+    engine_ctx().current_event.type = SDL_NOEVENT;
 }
 
 void gui_manager::translate_keypad(SDL_Event* event) {
@@ -241,43 +240,45 @@ void gui_manager::take_event() {
     SDL_Event ahead[peek_window];
     int skip_x = 0;
     int skip_y = 0;
-    const bool taken = platform().poll_event(&current_event) != 0;
+    const bool taken = platform().poll_event(&engine_ctx().current_event) != 0;
     // While a motion is in hand and motions follow, the one in hand is
     // dropped for the next. A full window of motions may go on past it: look
     // again.
     int seen = peek_window;
-    while (taken && current_event.type == SDL_MOUSEMOTION && seen == peek_window) {
+    while (taken && engine_ctx().current_event.type == SDL_MOUSEMOTION && seen == peek_window) {
         seen = platform().peek_events(ahead, peek_window);
         const int run = leading_motions(ahead, seen);
-        for (int i = 0; i < run && current_event.type == SDL_MOUSEMOTION; ++i) {
+        for (int i = 0; i < run && engine_ctx().current_event.type == SDL_MOUSEMOTION; ++i) {
             SDL_Event next;
             if (!platform().poll_event(&next))
                 break;
-            skip_x += current_event.motion.xrel;
-            skip_y += current_event.motion.yrel;
-            current_event = next;
+            skip_x += engine_ctx().current_event.motion.xrel;
+            skip_y += engine_ctx().current_event.motion.yrel;
+            engine_ctx().current_event = next;
         }
         if (run < seen)
             break;
     }
     if (!taken) {
-        current_event.type = SDL_NOEVENT;
-    } else if (current_event.type == SDL_MOUSEMOTION) {
-        current_event.motion.xrel = static_cast<Sint16>(current_event.motion.xrel + skip_x);
-        current_event.motion.yrel = static_cast<Sint16>(current_event.motion.yrel + skip_y);
+        engine_ctx().current_event.type = SDL_NOEVENT;
+    } else if (engine_ctx().current_event.type == SDL_MOUSEMOTION) {
+        engine_ctx().current_event.motion.xrel =
+            static_cast<Sint16>(engine_ctx().current_event.motion.xrel + skip_x);
+        engine_ctx().current_event.motion.yrel =
+            static_cast<Sint16>(engine_ctx().current_event.motion.yrel + skip_y);
     }
 }
 
 void gui_manager::run_pass() {
     take_event();
     // Read before a loop function can discard the event.
-    const bool window_event =
-        current_event.type == SDL_ACTIVEEVENT || current_event.type == SDL_VIDEOEXPOSE;
+    const bool window_event = engine_ctx().current_event.type == SDL_ACTIVEEVENT ||
+                              engine_ctx().current_event.type == SDL_VIDEOEXPOSE;
     // Noted before any loop function can discard the event.
-    note_pointer(current_event);
-    if (current_event.type == SDL_QUIT)
+    note_pointer(engine_ctx().current_event);
+    if (engine_ctx().current_event.type == SDL_QUIT)
         quit = 1;
-    translate_keypad(&current_event);
+    translate_keypad(&engine_ctx().current_event);
     // Menus in slot order; each sees the visibility the ones before left.
     for (gui_object* object : objects) {
         if (object && object->exists == 1 && object->kind == kind_menu) {
@@ -292,14 +293,14 @@ void gui_manager::run_pass() {
     // may show something older than the last picture flipped here.
     const int refresh_passes = pacer.rate() / 2;
     const bool force = window_event || unflipped_passes_ >= refresh_passes;
-    if (present_screen(screen, force))
+    if (present_screen(engine_ctx().screen, force))
         unflipped_passes_ = 0;
     else
         ++unflipped_passes_;
 }
 
 void gui_manager::process_frame() {
-    note_pointer(current_event);
+    note_pointer(engine_ctx().current_event);
     const int32_t x = pointer_.x;
     const int32_t y = pointer_.y;
     const int32_t button_byte = pointer_.button;
@@ -314,7 +315,7 @@ void gui_manager::process_frame() {
         if (!owner || owner->visible != 1)
             continue;
         // The type is read for every object: hide_all_menus may have cleared it.
-        object->handle_event(x, y, button_byte, current_event.type);
+        object->handle_event(x, y, button_byte, engine_ctx().current_event.type);
         object->draw();
         // Taken from the slot again, as the object that is there now.
         if (gui_object* current = objects[i]) {

@@ -132,5 +132,4 @@ private:
     gui_object* lookup_name(const char* name, const char* message);
 };
 
-// The program's one manager.
-extern gui_manager gui;
+// The program's one manager is the GUI context's `gui` (gui/gui_context.h).

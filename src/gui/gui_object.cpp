@@ -3,9 +3,11 @@
 #include <math.h>
 #include <string.h>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/media_check.h"
 #include "gfx/primitives.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 
 int gui_object::after_pass() {
@@ -41,7 +43,7 @@ int8_t gui_object::pointer_state(int32_t px, int32_t py, int32_t button_byte, in
 }
 
 menu* gui_object::visible_menu() const {
-    menu* owner = gui.get_menu(menu_index);
+    menu* owner = gui_ctx().gui.get_menu(menu_index);
     if (!owner || owner->visible != 1)
         return nullptr;
     return owner;
@@ -49,24 +51,17 @@ menu* gui_object::visible_menu() const {
 
 bool gui_object::menu_slot_occupied() const {
     // A signed byte never reaches past the table; only a negative one names no slot.
-    return menu_index >= 0 && gui.objects[menu_index] != nullptr;
+    return menu_index >= 0 && gui_ctx().gui.objects[menu_index] != nullptr;
 }
 
 menu* gui_object::drawing_menu() const {
     if (exists == 0 || !menu_slot_occupied())
         return nullptr;
-    menu* owner = gui.get_menu(menu_index);
-    if (!owner || !screen)
+    menu* owner = gui_ctx().gui.get_menu(menu_index);
+    if (!owner || !engine_ctx().screen)
         return nullptr;
     return owner;
 }
-
-namespace {
-
-// The object whose bound function runs now; see bound_caller.
-const gui_object* calling_object = nullptr;
-
-}  // namespace
 
 int gui_object::call_bound_function(const bound_arguments& arguments) {
     if (!bound_function)
@@ -74,15 +69,15 @@ int gui_object::call_bound_function(const bound_arguments& arguments) {
     // A bound function may run a loop of its own whose widgets call theirs:
     // the outer caller is put back afterwards. `this` is not used after the
     // call, which may have deleted it.
-    const gui_object* outer = calling_object;
-    calling_object = this;
+    const gui_object* outer = gui_ctx().calling_object;
+    gui_ctx().calling_object = this;
     const int result = bound_function(arguments.a, arguments.b, arguments.c, arguments.d);
-    calling_object = outer;
+    gui_ctx().calling_object = outer;
     return result;
 }
 
 const gui_object* bound_caller() {
-    return calling_object;
+    return gui_ctx().calling_object;
 }
 
 bound_arguments menu_loop_arguments() {
@@ -186,29 +181,30 @@ int hold_near_screen(int64_t value, int size) {
 }  // namespace
 
 uint32_t map_color(const rgba_color& color) {
-    if (!screen)
+    if (!engine_ctx().screen)
         return 0;
-    return SDL_MapRGB(screen->format, color_component(color.r), color_component(color.g),
-                      color_component(color.b));
+    return SDL_MapRGB(engine_ctx().screen->format, color_component(color.r),
+                      color_component(color.g), color_component(color.b));
 }
 
 void draw_rect(int x, int y, int w, int h, const rgba_color& color, int mode, uint8_t style) {
-    if (color.a == 0.0f || !screen)
+    if (color.a == 0.0f || !engine_ctx().screen)
         return;
     uint32_t pixel = map_color(color);
     if (mode == 1) {
-        int x1 = hold_near_screen(x, screen->w);
-        int y1 = hold_near_screen(y, screen->h);
-        int x2 = hold_near_screen(static_cast<int64_t>(x) + w, screen->w);
-        int y2 = hold_near_screen(static_cast<int64_t>(y) + h, screen->h);
-        bool locked = SDL_MUSTLOCK(screen) && SDL_LockSurface(screen) == 0;
+        int x1 = hold_near_screen(x, engine_ctx().screen->w);
+        int y1 = hold_near_screen(y, engine_ctx().screen->h);
+        int x2 = hold_near_screen(static_cast<int64_t>(x) + w, engine_ctx().screen->w);
+        int y2 = hold_near_screen(static_cast<int64_t>(y) + h, engine_ctx().screen->h);
+        bool locked =
+            SDL_MUSTLOCK(engine_ctx().screen) && SDL_LockSurface(engine_ctx().screen) == 0;
         if (color.a == 1.0f) {
-            draw_outline_3d(screen, x1, y1, x2, y2, pixel, style);
+            draw_outline_3d(engine_ctx().screen, x1, y1, x2, y2, pixel, style);
         } else {
-            draw_outline(screen, x1, y1, x2, y2, pixel);
+            draw_outline(engine_ctx().screen, x1, y1, x2, y2, pixel);
         }
         if (locked)
-            SDL_UnlockSurface(screen);
+            SDL_UnlockSurface(engine_ctx().screen);
     } else if (mode == 0) {
         // SDL's rectangle has 16-bit fields; the fill clips it to the screen.
         SDL_Rect area;
@@ -216,19 +212,21 @@ void draw_rect(int x, int y, int w, int h, const rgba_color& color, int mode, ui
         area.y = static_cast<Sint16>(y);
         area.w = static_cast<Uint16>(w);
         area.h = static_cast<Uint16>(h);
-        SDL_FillRect(screen, &area, pixel);
+        SDL_FillRect(engine_ctx().screen, &area, pixel);
     }
 }
 
 void draw_surface(SDL_Surface* picture, int64_t x, int64_t y) {
-    if (!picture || !screen)
+    if (!picture || !engine_ctx().screen)
         return;
     // Only the part that lies on the screen goes to the blit, whose rectangles
     // have 16-bit fields: a script may place a picture anywhere in the int range.
     const int64_t left = x > 0 ? x : 0;
     const int64_t top = y > 0 ? y : 0;
-    const int64_t right = x + picture->w < screen->w ? x + picture->w : screen->w;
-    const int64_t bottom = y + picture->h < screen->h ? y + picture->h : screen->h;
+    const int64_t right =
+        x + picture->w < engine_ctx().screen->w ? x + picture->w : engine_ctx().screen->w;
+    const int64_t bottom =
+        y + picture->h < engine_ctx().screen->h ? y + picture->h : engine_ctx().screen->h;
     if (left >= right || top >= bottom)
         return;
     SDL_Rect from;
@@ -239,7 +237,7 @@ void draw_surface(SDL_Surface* picture, int64_t x, int64_t y) {
     SDL_Rect to;
     to.x = static_cast<Sint16>(left);
     to.y = static_cast<Sint16>(top);
-    SDL_BlitSurface(picture, &from, screen, &to);
+    SDL_BlitSurface(picture, &from, engine_ctx().screen, &to);
 }
 
 SDL_Surface* load_bitmap(const char* path) {

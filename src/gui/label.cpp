@@ -2,19 +2,20 @@
 
 #include <new>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
 #include "gui/gui_manager.h"
 #include "gui/script_loader.h"
 
 int label::draw() {
-    if (exists == 0 || !screen)
+    if (exists == 0 || !engine_ctx().screen)
         return 1;
     // Its menu is not consulted: the loop draws a label only while it is shown.
     set_text_color(color);
     // Held far off the screen, where the text is invisible anyway: a script may
     // put a label at the very ends of the int range.
-    draw_text(screen, clamp_coordinate(x), clamp_coordinate(y), caption);
+    draw_text(engine_ctx().screen, clamp_coordinate(x), clamp_coordinate(y), caption);
     return 0;
 }
 

@@ -4,8 +4,10 @@
 
 #include <new>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 #include "gui/script_loader.h"
 #include "gui/scrollbar.h"
@@ -18,20 +20,20 @@ namespace {
 void clip_to(int64_t cx, int64_t cy, int64_t cw, int64_t ch) {
     const int64_t left = cx > 0 ? cx : 0;
     const int64_t top = cy > 0 ? cy : 0;
-    const int64_t right = cx + cw < screen->w ? cx + cw : screen->w;
-    const int64_t bottom = cy + ch < screen->h ? cy + ch : screen->h;
+    const int64_t right = cx + cw < engine_ctx().screen->w ? cx + cw : engine_ctx().screen->w;
+    const int64_t bottom = cy + ch < engine_ctx().screen->h ? cy + ch : engine_ctx().screen->h;
     SDL_Rect area;
-    area.x = static_cast<Sint16>(left < screen->w ? left : screen->w);
-    area.y = static_cast<Sint16>(top < screen->h ? top : screen->h);
+    area.x = static_cast<Sint16>(left < engine_ctx().screen->w ? left : engine_ctx().screen->w);
+    area.y = static_cast<Sint16>(top < engine_ctx().screen->h ? top : engine_ctx().screen->h);
     area.w = static_cast<Uint16>(right > left ? right - left : 0);
     area.h = static_cast<Uint16>(bottom > top ? bottom - top : 0);
-    SDL_SetClipRect(screen, &area);
+    SDL_SetClipRect(engine_ctx().screen, &area);
 }
 
 }  // namespace
 
 int list_row_height() {
-    return font.height > 0 ? font.height : 1;
+    return gfx_ctx().font.height > 0 ? gfx_ctx().font.height : 1;
 }
 
 list_box::~list_box() {
@@ -71,7 +73,7 @@ void list_box::clear_lines() {
 int list_box::create_scrollbar() {
     if (list_scrollbar)
         return 0;
-    scrollbar_slot = gui.find_slot(lowest_empty_slot);
+    scrollbar_slot = gui_ctx().gui.find_slot(lowest_empty_slot);
     if (scrollbar_slot < 0) {
         fprintf(stderr, "ERROR: I can't find free position listbox's [%s] scrollbar!!!\n", name);
         return 1;
@@ -112,7 +114,7 @@ int list_box::create_scrollbar() {
     // Laid out now, so that a bar placed in a slot the pass has already left
     // draws a real thumb before its first event.
     bar->layout_thumb();
-    gui.objects[scrollbar_slot] = bar;
+    gui_ctx().gui.objects[scrollbar_slot] = bar;
     list_scrollbar = bar;
     return 0;
 }
@@ -122,8 +124,8 @@ void list_box::remove_scrollbar() {
         return;
     // Only the bar's own slot is emptied, never whatever else may hold it.
     if (scrollbar_slot >= 0 && scrollbar_slot < gui_slot_count &&
-        gui.objects[scrollbar_slot] == list_scrollbar) {
-        gui.objects[scrollbar_slot] = nullptr;
+        gui_ctx().gui.objects[scrollbar_slot] == list_scrollbar) {
+        gui_ctx().gui.objects[scrollbar_slot] = nullptr;
     }
     delete list_scrollbar;
     list_scrollbar = nullptr;
@@ -171,8 +173,8 @@ int list_box::draw() {
         if (k >= 0 && k < line_count && k < list_line_count && lines[k]) {
             set_text_color(*ink);
             clip_to(x, y, width - bar, height);
-            draw_text(screen, pen_x, clamp_coordinate(pen_y), lines[k]);
-            SDL_SetClipRect(screen, nullptr);
+            draw_text(engine_ctx().screen, pen_x, clamp_coordinate(pen_y), lines[k]);
+            SDL_SetClipRect(engine_ctx().screen, nullptr);
             pen_y += row;
         }
     }

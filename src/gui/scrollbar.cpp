@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/ticks.h"
@@ -37,7 +38,7 @@ bool on_rectangle(int32_t left, int32_t top, int32_t w, int32_t h, int32_t px, i
 // is not drawn rather than wrapped onto another place of the screen.
 void copy_texture(SDL_Surface* texture, int sx, int sy, int32_t dx, int32_t dy, int32_t w,
                   int32_t h) {
-    if (!texture || !screen || w <= 0 || h <= 0 || dx < INT16_MIN || dx > INT16_MAX ||
+    if (!texture || !engine_ctx().screen || w <= 0 || h <= 0 || dx < INT16_MIN || dx > INT16_MAX ||
         dy < INT16_MIN || dy > INT16_MAX) {
         return;
     }
@@ -49,7 +50,7 @@ void copy_texture(SDL_Surface* texture, int sx, int sy, int32_t dx, int32_t dy, 
     SDL_Rect to;
     to.x = static_cast<Sint16>(dx);
     to.y = static_cast<Sint16>(dy);
-    SDL_BlitSurface(texture, &from, screen, &to);
+    SDL_BlitSurface(texture, &from, engine_ctx().screen, &to);
 }
 
 }  // namespace
@@ -272,7 +273,7 @@ void scrollbar::draw_arrow_button(int bx, int by, int w, int h, menu* owner, int
 
     // An invisible outline hides the glyph too. Without glyphs (the image did
     // not load) the button is face and outline only.
-    if (outline.a <= 0.0f || !arrow_image || !screen)
+    if (outline.a <= 0.0f || !arrow_image || !engine_ctx().screen)
         return;
     const int cell_w = arrow_image->w / 2;
     const int cell_h = arrow_image->h / 2;
@@ -288,7 +289,7 @@ void scrollbar::draw_arrow_button(int bx, int by, int w, int h, menu* owner, int
     SDL_Rect to;
     to.x = static_cast<Sint16>(gx);
     to.y = static_cast<Sint16>(gy);
-    SDL_BlitSurface(arrow_image, &cell, screen, &to);
+    SDL_BlitSurface(arrow_image, &cell, engine_ctx().screen, &to);
 }
 
 int scrollbar::draw() {

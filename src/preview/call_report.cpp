@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 
 namespace {
@@ -26,8 +27,9 @@ int report_bound_call(int32_t a, int32_t b, int32_t c, intptr_t d) {
 // Whether an object in a slot before `slot` carries the same function name.
 bool named_before(int slot) {
     for (int i = 0; i < slot; ++i) {
-        const gui_object* earlier = gui.objects[i];
-        if (earlier && strcmp(earlier->function_name, gui.objects[slot]->function_name) == 0)
+        const gui_object* earlier = gui_ctx().gui.objects[i];
+        if (earlier &&
+            strcmp(earlier->function_name, gui_ctx().gui.objects[slot]->function_name) == 0)
             return true;
     }
     return false;
@@ -54,11 +56,11 @@ void write_quoted(FILE* out, const char* text) {
 int bind_reporters() {
     int names = 0;
     for (int slot = 0; slot < gui_slot_count; ++slot) {
-        const gui_object* object = gui.objects[slot];
+        const gui_object* object = gui_ctx().gui.objects[slot];
         if (!object || object->function_name[0] == '\0' || named_before(slot))
             continue;
         ++names;
-        gui.bind_function(object->function_name, report_bound_call);
+        gui_ctx().gui.bind_function(object->function_name, report_bound_call);
     }
     return names;
 }

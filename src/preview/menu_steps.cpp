@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 #include "preview/call_report.h"
 
@@ -17,13 +19,13 @@ int shown_slot = -1;
 bool shown_reported = false;
 
 bool is_menu(int slot) {
-    const gui_object* object = gui.objects[slot];
+    const gui_object* object = gui_ctx().gui.objects[slot];
     return object && object->exists == 1 && object->kind == kind_menu;
 }
 
 int slot_of_menu_called(const std::string& name) {
     for (int slot = 0; slot < gui_slot_count; ++slot) {
-        if (is_menu(slot) && name == gui.objects[slot]->name)
+        if (is_menu(slot) && name == gui_ctx().gui.objects[slot]->name)
             return slot;
     }
     return -1;
@@ -36,13 +38,14 @@ int slot_of_menu_called(const std::string& name) {
 int preview_loop(int32_t, int32_t, int32_t, intptr_t) {
     if (shown_slot >= 0 && !shown_reported) {
         shown_reported = true;
-        const gui_object* shown = gui.objects[shown_slot];
+        const gui_object* shown = gui_ctx().gui.objects[shown_slot];
         if (shown && shown->function_name[0] != '\0')
             report_call(shown->function_name, kind_menu, menu_loop_arguments());
     }
-    if (screen)
-        SDL_FillRect(screen, nullptr, 0);
-    if (current_event.type == SDL_KEYDOWN && current_event.key.keysym.sym == SDLK_TAB) {
+    if (engine_ctx().screen)
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
+    if (engine_ctx().current_event.type == SDL_KEYDOWN &&
+        engine_ctx().current_event.key.keysym.sym == SDLK_TAB) {
         // Hiding the menus also discards the key, so that a menu shown in a
         // later slot of this pass does not step on at once.
         show_menu_slot(next_menu_slot(shown_slot));
@@ -74,14 +77,14 @@ int next_menu_slot(int slot) {
 }
 
 void show_menu_slot(int slot) {
-    gui.hide_all_menus();
+    gui_ctx().gui.hide_all_menus();
     if (slot < 0 || slot >= gui_slot_count || !is_menu(slot))
         return;
-    show(gui.objects[slot]);
+    show(gui_ctx().gui.objects[slot]);
     shown_slot = slot;
     shown_reported = false;
     const std::string caption =
-        "Vexalon GUI preview: " + script_path + " " + gui.objects[slot]->name;
+        "Vexalon GUI preview: " + script_path + " " + gui_ctx().gui.objects[slot]->name;
     SDL_WM_SetCaption(caption.c_str(), nullptr);
 }
 
@@ -90,6 +93,6 @@ void take_over_menu_loops(const char* script) {
     shown_slot = -1;
     for (int slot = 0; slot < gui_slot_count; ++slot) {
         if (is_menu(slot))
-            gui.objects[slot]->bound_function = preview_loop;
+            gui_ctx().gui.objects[slot]->bound_function = preview_loop;
     }
 }

@@ -5,8 +5,10 @@
 #include <string>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/engine_start.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 #include "gui/script_loader.h"
 #include "preview/call_report.h"
@@ -35,13 +37,13 @@ int run_preview(int argc, char** argv) {
 
     // As the game starts: its window, the catalogue and the font; no splash.
     start_engine_and_catalogue();
-    gui.gui_init();
+    gui_ctx().gui.gui_init();
     make_log_folder(script);
     // A log of an earlier run would be reported as this one's when the script
     // cannot be opened now (the loader then leaves the log alone).
     const std::string log_path = script_log_path(script);
     remove(log_path.c_str());
-    gui.load_script(script);
+    gui_ctx().gui.load_script(script);
     report_log_problems(log_path.c_str(), stderr);
 
     const int start = menu_name ? menu_slot_named(menu_name) : first_menu_slot();
@@ -55,8 +57,8 @@ int run_preview(int argc, char** argv) {
     }
     bind_reporters();
     take_over_menu_loops(script);
-    set_cursor_sprite(images[img_cursor]);
+    set_cursor_sprite(engine_ctx().images[img_cursor]);
     show_menu_slot(start);
-    gui.run_event_loop();
+    gui_ctx().gui.run_event_loop();
     end_preview(0);
 }

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/engine_start.h"
 #include "engine/platform.h"
@@ -69,16 +70,16 @@ int start_headless() {
         fprintf(stderr, "Problem: %s\n", SDL_GetError());
         return 0;
     }
-    screen =
+    engine_ctx().screen =
         SDL_SetVideoMode(game_screen_width, game_screen_height, game_screen_bits, SDL_SWSURFACE);
-    if (!screen) {
+    if (!engine_ctx().screen) {
         fprintf(stderr, "Problem: %s\n", SDL_GetError());
         SDL_Quit();
         return 0;
     }
     // Closed by SDL_Quit, after the sounds are freed.
     open_game_mixer();
-    audio_ok = 0;
+    engine_ctx().audio_ok = 0;
     load_catalogue("datalist");
     return 1;
 }

@@ -4,6 +4,7 @@
 #include <string.h>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/screen_present.h"
@@ -49,13 +50,13 @@ void fill(int x, int y, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
     rect.y = static_cast<Sint16>(y);
     rect.w = static_cast<Uint16>(w);
     rect.h = static_cast<Uint16>(h);
-    SDL_FillRect(screen, &rect, SDL_MapRGB(screen->format, r, g, b));
+    SDL_FillRect(engine_ctx().screen, &rect, SDL_MapRGB(engine_ctx().screen->format, r, g, b));
 }
 
 // Draws `text` in `color` at the pen and moves the pen past it.
 void draw_part(int& pen, int y, const rgba_color& color, const char* text) {
     set_text_color(color);
-    draw_text(screen, pen, y, text);
+    draw_text(engine_ctx().screen, pen, y, text);
     pen += text_width(text);
 }
 
@@ -121,21 +122,21 @@ std::string viewer_end_line(const char* path, const replay_file& file,
 }
 
 replay_viewer::replay_viewer(const replay_file& file, bool shown)
-    : file_(file), shown_(shown), saved_audio_ok_(audio_ok) {
-    SDL_Surface* field = images[img_playfield];
+    : file_(file), shown_(shown), saved_audio_ok_(engine_ctx().audio_ok) {
+    SDL_Surface* field = engine_ctx().images[img_playfield];
     if (field)
         field_copy_ = SDL_ConvertSurface(field, field->format, SDL_SWSURFACE);
     restart();
 }
 
 replay_viewer::~replay_viewer() {
-    audio_ok = saved_audio_ok_;
+    engine_ctx().audio_ok = saved_audio_ok_;
     if (field_copy_)
         SDL_FreeSurface(field_copy_);
 }
 
 void replay_viewer::restart() {
-    copy_pixels(field_copy_, images[img_playfield]);
+    copy_pixels(field_copy_, engine_ctx().images[img_playfield]);
     session_.start(file_, shown_);
     origin_clock_ = 0;
     session_.clock_ahead(0, origin_clock_);
@@ -174,9 +175,9 @@ void replay_viewer::act(viewer_action action) {
 
 void replay_viewer::set_sound() {
     const bool heard = state_ == viewer_playing && speed_ == replay_normal_speed;
-    if (!heard && audio_ok == 1)
+    if (!heard && engine_ctx().audio_ok == 1)
         platform().halt_channel(-1);
-    audio_ok = heard ? saved_audio_ok_ : 0;
+    engine_ctx().audio_ok = heard ? saved_audio_ok_ : 0;
 }
 
 void replay_viewer::take_events(bool& window_event) {
@@ -228,18 +229,18 @@ viewer_state replay_viewer::run_pass() {
         due_half_ms_ += static_cast<uint64_t>(elapsed) * 2 * speed.numerator / speed.denominator;
         play_due_records();
     }
-    if (shown_ && screen) {
-        if (cursor_sprite) {
+    if (shown_ && engine_ctx().screen) {
+        if (engine_ctx().cursor_sprite) {
             const frame_input& played = session_.last_played();
             SDL_Rect at;
-            at.x = static_cast<Sint16>(played.pointer_x - cursor_sprite->w / 2);
-            at.y = static_cast<Sint16>(played.pointer_y - cursor_sprite->h / 2);
-            SDL_BlitSurface(cursor_sprite, nullptr, screen, &at);
+            at.x = static_cast<Sint16>(played.pointer_x - engine_ctx().cursor_sprite->w / 2);
+            at.y = static_cast<Sint16>(played.pointer_y - engine_ctx().cursor_sprite->h / 2);
+            SDL_BlitSurface(engine_ctx().cursor_sprite, nullptr, engine_ctx().screen, &at);
         }
         draw_marks();
         // Through the window's own copy (enlarged, fullscreen or plain), and
         // only when the picture changed or the window asks for it.
-        present_screen(screen, window_event);
+        present_screen(engine_ctx().screen, window_event);
     }
     if (session_.done())
         state_ = viewer_finished;
@@ -248,16 +249,16 @@ viewer_state replay_viewer::run_pass() {
 
 void replay_viewer::draw_marks() {
     const uint32_t total = session_.total_passes();
-    const int bar_top = screen->h - progress_bar_height;
-    const int filled =
-        total ? static_cast<int>(static_cast<uint64_t>(screen->w) * session_.passes() / total)
-              : screen->w;
-    fill(0, bar_top, screen->w, progress_bar_height, 32, 32, 32);
+    const int bar_top = engine_ctx().screen->h - progress_bar_height;
+    const int filled = total ? static_cast<int>(static_cast<uint64_t>(engine_ctx().screen->w) *
+                                                session_.passes() / total)
+                             : engine_ctx().screen->w;
+    fill(0, bar_top, engine_ctx().screen->w, progress_bar_height, 32, 32, 32);
     fill(0, bar_top, filled, progress_bar_height, 255, 204, 51);
 
     const int box_width = text_width(widest_label) + 2 * label_margin;
-    const int box_left = (screen->w - box_width) / 2;
-    const int line = font.height;
+    const int box_left = (engine_ctx().screen->w - box_width) / 2;
+    const int line = gfx_ctx().font.height;
     const bool paused = state_ == viewer_paused;
     fill(box_left, label_top, box_width, line + label_margin, 0, 0, 0);
     std::string label = words::replay;
@@ -266,7 +267,7 @@ void replay_viewer::draw_marks() {
     if (paused)
         label += std::string("  ") + words::paused;
     const int text_top = label_top + label_margin / 2;
-    int pen = (screen->w - text_width(label.c_str())) / 2;
+    int pen = (engine_ctx().screen->w - text_width(label.c_str())) / 2;
     draw_part(pen, text_top, white, words::replay);
     if (speed_ != replay_normal_speed) {
         draw_part(pen, text_top, white, " ");
@@ -276,8 +277,9 @@ void replay_viewer::draw_marks() {
         draw_part(pen, text_top, white, "  ");
         draw_part(pen, text_top, red, words::paused);
         const int keys_width = text_width(words::replay_keys) + 2 * label_margin;
-        fill((screen->w - keys_width) / 2, keys_top, keys_width, line + label_margin, 0, 0, 0);
-        pen = (screen->w - text_width(words::replay_keys)) / 2;
+        fill((engine_ctx().screen->w - keys_width) / 2, keys_top, keys_width, line + label_margin,
+             0, 0, 0);
+        pen = (engine_ctx().screen->w - text_width(words::replay_keys)) / 2;
         draw_part(pen, keys_top + label_margin / 2, white, words::replay_keys);
     }
     // The game's "health" takes the text colour last set: white, as the

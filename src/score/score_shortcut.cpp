@@ -5,6 +5,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/file_replace.h"
 #include "engine/platform.h"
@@ -39,11 +40,12 @@ std::string decimal(int value) {
 // Draws `text` centred on the screen at y; a text wider than the screen
 // keeps its end (a path's file name matters most), after "...".
 void draw_centred_tail(int y, const char* text) {
-    const int room = screen->w - 20;
+    const int room = engine_ctx().screen->w - 20;
     std::string shown = text;
     while (shown.size() > 1 && text_width(shown.c_str()) > room)
         shown = "..." + shown.substr(4);
-    draw_text(screen, (screen->w - text_width(shown.c_str())) / 2, y, shown.c_str());
+    draw_text(engine_ctx().screen, (engine_ctx().screen->w - text_width(shown.c_str())) / 2, y,
+              shown.c_str());
 }
 
 #ifndef __EMSCRIPTEN__
@@ -60,23 +62,23 @@ std::string shortcut_full_path() {
 // The e-mail prompt over what end_of_game left on the screen, with what
 // becomes of the address under the field.
 void ask_email(char* email, size_t capacity) {
-    if (!screen)
+    if (!engine_ctx().screen)
         return;
-    show_picture(screen);
+    show_picture(engine_ctx().screen);
     set_text_color(rgba_color{1.0f, 1.0f, 1.0f, 1.0f});
-    draw_text(screen, 250, 300, "Write your e-mail:");
-    const int below = 340 + 2 * font.height;
+    draw_text(engine_ctx().screen, 250, 300, "Write your e-mail:");
+    const int below = 340 + 2 * gfx_ctx().font.height;
     draw_centred_tail(below, words::email_optional);
 #ifdef __EMSCRIPTEN__
-    draw_centred_tail(below + font.height, words::email_sent_web);
+    draw_centred_tail(below + gfx_ctx().font.height, words::email_sent_web);
 #else
-    draw_centred_tail(below + font.height, words::email_sent_when);
-    draw_centred_tail(below + 2 * font.height, shortcut_full_path().c_str());
+    draw_centred_tail(below + gfx_ctx().font.height, words::email_sent_when);
+    draw_centred_tail(below + 2 * gfx_ctx().font.height, shortcut_full_path().c_str());
 #endif
     // Keys pressed before the prompt showed (right after the name's Return)
     // were not meant for the address.
     discard_typed_ahead();
-    input_text(screen, 200, 340, 300, email, capacity);
+    input_text(engine_ctx().screen, 200, 340, 300, email, capacity);
 }
 
 // The submission's address: the base, the page and the query.

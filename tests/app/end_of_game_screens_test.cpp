@@ -9,15 +9,17 @@
 #include <memory>
 #include <string>
 
-#include "app/globals.h"
+#include "app/app_context.h"
 #include "app/score_table.h"
 #include "app/screens.h"
 #include "app/startup.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "game/game_scene.h"
 #include "gfx/font.h"
 #include "gfx/game_words.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -57,25 +59,25 @@ protected:
             load_catalogue("datalist");
             load_scores_and_gui();
         });
-        for (int i = 0; i < high_scores.count; ++i) {
-            snprintf(high_scores.entries[i].name, 20, "Player %d", i + 1);
-            high_scores.entries[i].score = 1000 - 100 * i;
+        for (int i = 0; i < app_ctx().high_scores.count; ++i) {
+            snprintf(app_ctx().high_scores.entries[i].name, 20, "Player %d", i + 1);
+            app_ctx().high_scores.entries[i].score = 1000 - 100 * i;
         }
-        high_scores.new_row = -1;
-        game_screen_scene = &played;
+        app_ctx().high_scores.new_row = -1;
+        app_ctx().game_screen_scene = &played;
         switch_to_menu("[main_menu]");
     }
     void TearDown() override {
-        game_screen_scene = &game;
+        app_ctx().game_screen_scene = &app_ctx().game;
         unsetenv("VEXALON_SCORE_SECRET");
-        gui.gui_clear();
+        gui_ctx().gui.gui_clear();
         free_catalogue();
         scratch_.reset();
     }
 
     // The object of the script that calls `function`.
     gui_object* bound_to(const char* function) {
-        for (gui_object* o : gui.objects) {
+        for (gui_object* o : gui_ctx().gui.objects) {
             if (o && strcmp(o->function_name, function) == 0)
                 return o;
         }
@@ -87,7 +89,7 @@ protected:
         int n = 0;
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x)
-                n += read_pixel(screen, x, y) == color;
+                n += read_pixel(engine_ctx().screen, x, y) == color;
         }
         return n;
     }
@@ -99,9 +101,9 @@ protected:
 };
 
 TEST_F(end_of_game_screens, name_entry_in_the_red_row_then_the_email_prompt) {
-    ASSERT_NE(font.height, 0) << "the forged font is loaded";
+    ASSERT_NE(gfx_ctx().font.height, 0) << "the forged font is loaded";
     gui_object* game_button = bound_to("a_game");
-    gui_object* game_menu = gui.find_menu("[game_menu]");
+    gui_object* game_menu = gui_ctx().gui.find_menu("[game_menu]");
     ASSERT_NE(game_button, nullptr);
     ASSERT_NE(game_menu, nullptr);
     ASSERT_EQ(game_menu->bound_function != nullptr, true) << "the script names loop_game";
@@ -121,19 +123,19 @@ TEST_F(end_of_game_screens, name_entry_in_the_red_row_then_the_email_prompt) {
     type_and_look("Ann Lee");
     const size_t email_events = 2 * strlen("ann@example.org") + 4;
     type_and_look("ann@example.org");
-    const uint32_t red = SDL_MapRGB(screen->format, 255, 0, 0);
-    const uint32_t white = SDL_MapRGB(screen->format, 255, 255, 255);
+    const uint32_t red = SDL_MapRGB(engine_ctx().screen->format, 255, 0, 0);
+    const uint32_t white = SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255);
     int red_in_name = -1;
     int white_in_prompt = -1;
     // The name is in when only its Return and the e-mail's line are left;
     // the e-mail is in when only its Return is.
     fake.on_delay = [&] {
         if (red_in_name < 0 && fake.queue.size() == email_events + 2) {
-            red_in_name = count(red, 250, 100, 350, 100 + font.height);
-            SDL_SaveBMP(screen, "name_entry.bmp");
+            red_in_name = count(red, 250, 100, 350, 100 + gfx_ctx().font.height);
+            SDL_SaveBMP(engine_ctx().screen, "name_entry.bmp");
         } else if (white_in_prompt < 0 && fake.queue.size() == 2) {
-            white_in_prompt = count(white, 200, 300, 500, 340 + font.height);
-            SDL_SaveBMP(screen, "email_entry.bmp");
+            white_in_prompt = count(white, 200, 300, 500, 340 + gfx_ctx().font.height);
+            SDL_SaveBMP(engine_ctx().screen, "email_entry.bmp");
         }
     };
     game_button->call_bound_function(button_arguments());
@@ -141,7 +143,7 @@ TEST_F(end_of_game_screens, name_entry_in_the_red_row_then_the_email_prompt) {
 
     EXPECT_GT(red_in_name, 0) << "the typed name in red in row 0";
     EXPECT_GT(white_in_prompt, 0) << "the prompt and the address in white";
-    EXPECT_STREQ(high_scores.entries[0].name, "Ann Lee");
+    EXPECT_STREQ(app_ctx().high_scores.entries[0].name, "Ann Lee");
     EXPECT_NE(read_file(shortcut).find("player=Ann%20Lee&score=4200&email=ann%40example.org&"),
               std::string::npos);
     EXPECT_EQ(read_file("scores").size(), 240u);
@@ -151,9 +153,9 @@ TEST_F(end_of_game_screens, name_entry_in_the_red_row_then_the_email_prompt) {
 // refused for its width, the narrower ones after it are refused too, until a
 // Backspace: a name is cut short, never silently respelled.
 TEST_F(end_of_game_screens, a_name_too_wide_is_cut_where_the_first_character_was_refused) {
-    ASSERT_NE(font.height, 0) << "the forged font is loaded";
+    ASSERT_NE(gfx_ctx().font.height, 0) << "the forged font is loaded";
     gui_object* game_button = bound_to("a_game");
-    gui_object* game_menu = gui.find_menu("[game_menu]");
+    gui_object* game_menu = gui_ctx().gui.find_menu("[game_menu]");
     ASSERT_NE(game_button, nullptr);
     ASSERT_NE(game_menu, nullptr);
     struct width_case {
@@ -180,7 +182,7 @@ TEST_F(end_of_game_screens, a_name_too_wide_is_cut_where_the_first_character_was
         fake.type_line("");
         game_button->call_bound_function(button_arguments());
         call_loop_function(game_menu);
-        EXPECT_STREQ(high_scores.entries[0].name, c.saved);
+        EXPECT_STREQ(app_ctx().high_scores.entries[0].name, c.saved);
     }
     EXPECT_EQ(text_width("WWWWWM"), 100);
 }
@@ -209,25 +211,25 @@ struct entry_line_case {
 // stays while the keys come. A new best score then shows the e-mail prompt
 // with what becomes of the address and where the shortcut file is.
 TEST_F(end_of_game_screens, the_entry_line_under_the_table_and_the_email_words) {
-    ASSERT_NE(font.height, 0) << "the forged font is loaded";
+    ASSERT_NE(gfx_ctx().font.height, 0) << "the forged font is loaded";
     gui_object* game_button = bound_to("a_game");
-    gui_object* game_menu = gui.find_menu("[game_menu]");
+    gui_object* game_menu = gui_ctx().gui.find_menu("[game_menu]");
     ASSERT_NE(game_button, nullptr);
     ASSERT_NE(game_menu, nullptr);
     const entry_line_case cases[] = {
         {"new_best", 4200, words::new_best, true},
         {"top_ten", 750, words::top_ten, false},
     };
-    const uint32_t red = SDL_MapRGB(screen->format, 255, 0, 0);
-    const uint32_t white = SDL_MapRGB(screen->format, 255, 255, 255);
-    const int line_y = 100 + (high_scores.count + 1) * font.height;
-    const int email_words_y = 340 + 2 * font.height;
+    const uint32_t red = SDL_MapRGB(engine_ctx().screen->format, 255, 0, 0);
+    const uint32_t white = SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255);
+    const int line_y = 100 + (app_ctx().high_scores.count + 1) * gfx_ctx().font.height;
+    const int email_words_y = 340 + 2 * gfx_ctx().font.height;
     for (const entry_line_case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int i = 0; i < high_scores.count; ++i)
-            high_scores.entries[i].score = 1000 - 100 * i;
+        for (int i = 0; i < app_ctx().high_scores.count; ++i)
+            app_ctx().high_scores.entries[i].score = 1000 - 100 * i;
         played.final_score = c.score;
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         fake.push_pause();
         fake.push_key_down(SDLK_a, 'a');
         fake.push_key_up(SDLK_a);
@@ -250,18 +252,19 @@ TEST_F(end_of_game_screens, the_entry_line_under_the_table_and_the_email_words) 
             // its Return and, for a new best, the e-mail's line.)
             if (!name_seen && fake.queue.size() == (c.email ? 8u : 2u)) {
                 name_seen = true;
-                for (int x = 0; x < screen->w; ++x)
-                    if (count(red, x, line_y, x + 1, line_y + font.height) > 0) {
+                for (int x = 0; x < engine_ctx().screen->w; ++x)
+                    if (count(red, x, line_y, x + 1, line_y + gfx_ctx().font.height) > 0) {
                         if (left < 0)
                             left = x;
                         right = x;
                     }
                 below_before = count(white, 0, email_words_y, 640, 480);
                 if (c.email)
-                    SDL_SaveBMP(screen, "/tmp/pause_entry_line.bmp");
+                    SDL_SaveBMP(engine_ctx().screen, "/tmp/pause_entry_line.bmp");
             } else if (c.email && email_words < 0 && fake.queue.size() == 2) {
-                email_words = count(white, 0, email_words_y, 640, email_words_y + 3 * font.height);
-                SDL_SaveBMP(screen, "/tmp/pause_email_words.bmp");
+                email_words =
+                    count(white, 0, email_words_y, 640, email_words_y + 3 * gfx_ctx().font.height);
+                SDL_SaveBMP(engine_ctx().screen, "/tmp/pause_email_words.bmp");
             }
         };
         game_button->call_bound_function(button_arguments());

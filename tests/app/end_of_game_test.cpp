@@ -10,14 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "app/app_context.h"
 #include "app/score_table.h"
 #include "app/screens.h"
 #include "case_name.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "game/game_scene.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -113,30 +115,30 @@ protected:
         stderr_of([] { bind_application_functions(); });
         background = make_surface(640, 480, 16);
         SDL_FillRect(background, nullptr, SDL_MapRGB(background->format, 0, 0, 80));
-        images[img_menu_background] = background;
-        sounds[snd_high_score] = &high_score_chunk;
-        sounds[snd_game_start] = &start_chunk;
-        click_sound = &click_chunk;
-        audio_ok = 1;
-        memset(high_scores.entries, 0, high_scores.count * sizeof(score_entry));
+        engine_ctx().images[img_menu_background] = background;
+        engine_ctx().sounds[snd_high_score] = &high_score_chunk;
+        engine_ctx().sounds[snd_game_start] = &start_chunk;
+        engine_ctx().click_sound = &click_chunk;
+        engine_ctx().audio_ok = 1;
+        memset(app_ctx().high_scores.entries, 0, app_ctx().high_scores.count * sizeof(score_entry));
         std::vector<table_row> rows = starting_rows();
         for (int i = 0; i < 10; ++i) {
-            strcpy(high_scores.entries[i].name, rows[i].name.c_str());
-            high_scores.entries[i].score = rows[i].score;
+            strcpy(app_ctx().high_scores.entries[i].name, rows[i].name.c_str());
+            app_ctx().high_scores.entries[i].score = rows[i].score;
         }
-        high_scores.new_row = -1;
+        app_ctx().high_scores.new_row = -1;
         setenv("VEXALON_SCORE_URL", "https://test.example.net", 1);
         setenv("VEXALON_SCORE_SECRET", "SeCrEt-10!", 1);
         played.clock = &fake.clock;
-        game_screen_scene = &played;
+        app_ctx().game_screen_scene = &played;
     }
     void TearDown() override {
-        game_screen_scene = &game;
+        app_ctx().game_screen_scene = &app_ctx().game;
         unsetenv("VEXALON_SCORE_URL");
         unsetenv("VEXALON_SCORE_SECRET");
-        images[img_menu_background] = nullptr;
-        sounds[snd_high_score] = nullptr;
-        sounds[snd_game_start] = nullptr;
+        engine_ctx().images[img_menu_background] = nullptr;
+        engine_ctx().sounds[snd_high_score] = nullptr;
+        engine_ctx().sounds[snd_game_start] = nullptr;
         SDL_FreeSurface(background);
         scratch_.reset();
         gui_test::TearDown();
@@ -168,9 +170,9 @@ protected:
     }
 
     void press_escape() {
-        memset(&current_event, 0, sizeof current_event);
-        current_event.type = SDL_KEYDOWN;
-        current_event.key.keysym.sym = SDLK_ESCAPE;
+        memset(&engine_ctx().current_event, 0, sizeof engine_ctx().current_event);
+        engine_ctx().current_event.type = SDL_KEYDOWN;
+        engine_ctx().current_event.key.keysym.sym = SDLK_ESCAPE;
     }
 
     std::vector<std::pair<int, Mix_Chunk*>> plays() const {
@@ -180,7 +182,7 @@ protected:
         return v;
     }
 
-    uint32_t screen_red() { return SDL_MapRGB(screen->format, 255, 0, 0); }
+    uint32_t screen_red() { return SDL_MapRGB(engine_ctx().screen->format, 255, 0, 0); }
 
     block_font font_blocks{glyph_w, line_h};
     scripted_scene played;
@@ -232,7 +234,7 @@ TEST_P(end_of_game_flow, ranks_takes_the_name_saves_and_writes_the_shortcut) {
     EXPECT_EQ(played.frames, 2) << "the game ends after the frame of its last pass";
     EXPECT_EQ(main_menu->visible, 1);
     EXPECT_EQ(game_menu->visible, 0);
-    EXPECT_EQ(high_scores.new_row, c.row);
+    EXPECT_EQ(app_ctx().high_scores.new_row, c.row);
 
     EXPECT_EQ(read_file("scores"), file_of(starting_rows_with(c.row, {c.typed_name, c.score})));
     EXPECT_EQ(read_file(shortcut), c.shortcut);
@@ -249,12 +251,12 @@ TEST_P(end_of_game_flow, ranks_takes_the_name_saves_and_writes_the_shortcut) {
     const int top = 100 + c.row * line_h;
     const int right = 250 + glyph_w * static_cast<int>(strlen(c.typed_name)) - 1;
     // A glyph covers the line's rows but its last.
-    EXPECT_EQ(read_pixel(screen, 250, top), screen_red());
-    EXPECT_EQ(read_pixel(screen, right, top + line_h - 2), screen_red());
-    EXPECT_NE(read_pixel(screen, 249, top), screen_red());
-    EXPECT_NE(read_pixel(screen, right + 1, top), screen_red());
-    EXPECT_NE(read_pixel(screen, 250, top - 1), screen_red());
-    EXPECT_NE(read_pixel(screen, 250, top + line_h - 1), screen_red());
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 250, top), screen_red());
+    EXPECT_EQ(read_pixel(engine_ctx().screen, right, top + line_h - 2), screen_red());
+    EXPECT_NE(read_pixel(engine_ctx().screen, 249, top), screen_red());
+    EXPECT_NE(read_pixel(engine_ctx().screen, right + 1, top), screen_red());
+    EXPECT_NE(read_pixel(engine_ctx().screen, 250, top - 1), screen_red());
+    EXPECT_NE(read_pixel(engine_ctx().screen, 250, top + line_h - 1), screen_red());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -340,18 +342,18 @@ TEST_P(end_of_game_signal, keeps_the_typed_name_writes_no_shortcut_and_ends_the_
         ASSERT_EQ(saved.size(), 240u);
         EXPECT_EQ(std::string(saved.c_str()), c.name_typed);
         EXPECT_EQ(saved.substr(20), file_of(starting_rows_with(0, {"", 4200})).substr(20));
-        const uint32_t white = SDL_MapRGB(screen->format, 255, 255, 255);
-        EXPECT_EQ(read_pixel(screen, 250, 300) == white, c.prompt_shown)
+        const uint32_t white = SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255);
+        EXPECT_EQ(read_pixel(engine_ctx().screen, 250, 300) == white, c.prompt_shown)
             << "\"Write your e-mail:\"";
     }
-    gui.run_pass();
-    EXPECT_EQ(gui.quit, 1) << "the pass ends the main loop";
+    gui_ctx().gui.run_pass();
+    EXPECT_EQ(gui_ctx().gui.quit, 1) << "the pass ends the main loop";
     EXPECT_EQ(played.frames, 1) << "after one game frame";
     EXPECT_EQ(fake.queue.size(), after_signal) << "the keys typed after the signal stay unread";
     EXPECT_EQ(access(shortcut, F_OK), -1) << "no shortcut";
     if (!c.game_over) {
         EXPECT_EQ(game_menu->visible, 1);
-        EXPECT_EQ(high_scores.new_row, -1) << "a game in progress is not ranked";
+        EXPECT_EQ(app_ctx().high_scores.new_row, -1) << "a game in progress is not ranked";
         EXPECT_EQ(access("scores", F_OK), -1) << "nothing saved";
     }
 }
@@ -426,8 +428,9 @@ TEST_P(end_of_game_typed_ahead, keys_pressed_before_a_prompt_are_not_typed_into_
     } else {
         EXPECT_EQ(access(shortcut, F_OK), -1) << "no shortcut";
     }
-    gui.run_pass();
-    EXPECT_EQ(gui.quit, c.signal ? 1 : 0) << "the signal ends the program on the next pass";
+    gui_ctx().gui.run_pass();
+    EXPECT_EQ(gui_ctx().gui.quit, c.signal ? 1 : 0)
+        << "the signal ends the program on the next pass";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -475,7 +478,7 @@ TEST_F(end_of_game_test, a_score_that_takes_no_row_saves_nothing_and_plays_nothi
         EXPECT_EQ(played.frames, 1);
         EXPECT_EQ(main_menu->visible, 1);
         EXPECT_EQ(game_menu->visible, 0);
-        EXPECT_EQ(high_scores.new_row, c.new_row) << "nothing highlighted";
+        EXPECT_EQ(app_ctx().high_scores.new_row, c.new_row) << "nothing highlighted";
         EXPECT_EQ(access("scores", F_OK), -1) << "nothing saved";
         EXPECT_EQ(plays(), (std::vector<std::pair<int, Mix_Chunk*>>{{2, &start_chunk}}))
             << "only the start sound";
@@ -486,12 +489,12 @@ TEST_F(end_of_game_test, a_score_that_takes_no_row_saves_nothing_and_plays_nothi
 
 TEST_F(end_of_game_test, escape_is_only_a_key_press_of_escape) {
     start_game();
-    memset(&current_event, 0, sizeof current_event);
-    current_event.type = SDL_KEYUP;
-    current_event.key.keysym.sym = SDLK_ESCAPE;
+    memset(&engine_ctx().current_event, 0, sizeof engine_ctx().current_event);
+    engine_ctx().current_event.type = SDL_KEYUP;
+    engine_ctx().current_event.key.keysym.sym = SDLK_ESCAPE;
     call_loop_function(game_menu);
-    current_event.type = SDL_KEYDOWN;
-    current_event.key.keysym.sym = SDLK_q;
+    engine_ctx().current_event.type = SDL_KEYDOWN;
+    engine_ctx().current_event.key.keysym.sym = SDLK_q;
     call_loop_function(game_menu);
     EXPECT_EQ(game_menu->visible, 1) << "a release of Escape or another key goes on playing";
     press_escape();
@@ -556,10 +559,12 @@ TEST_F(end_of_game_test, a_frame_time_over_100_ms_counts_as_100_ms) {
 }
 
 TEST_F(end_of_game_test, a_click_on_the_game_button_starts_a_game_with_both_sounds) {
-    current_event = mouse_event(SDL_MOUSEBUTTONDOWN, 20, 20, SDL_BUTTON_LEFT, SDL_PRESSED);
-    gui.process_frame();
-    current_event = mouse_event(SDL_MOUSEBUTTONUP, 20, 20, SDL_BUTTON_LEFT, SDL_RELEASED);
-    gui.process_frame();
+    engine_ctx().current_event =
+        mouse_event(SDL_MOUSEBUTTONDOWN, 20, 20, SDL_BUTTON_LEFT, SDL_PRESSED);
+    gui_ctx().gui.process_frame();
+    engine_ctx().current_event =
+        mouse_event(SDL_MOUSEBUTTONUP, 20, 20, SDL_BUTTON_LEFT, SDL_RELEASED);
+    gui_ctx().gui.process_frame();
     EXPECT_EQ(game_menu->visible, 1);
     EXPECT_EQ(main_menu->visible, 0);
     EXPECT_EQ(plays(),
@@ -590,7 +595,7 @@ TEST_F(end_of_game_test, without_a_game_screen_the_main_menu_stays_and_no_game_s
 }
 
 TEST_F(end_of_game_test, the_application_binds_its_seven_names_in_order) {
-    gui.gui_clear();
+    gui_ctx().gui.gui_clear();
     std::string err = stderr_of([] { bind_application_functions(); });
     const char* names[] = {"bt_quit", "loop_main", "loop_game", "loop_authors",
                            "a_main",  "a_game",    "a_authors"};

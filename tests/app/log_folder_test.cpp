@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/startup.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -55,7 +56,7 @@ TEST_F(log_folder_test, a_data_folder_without_logs_gets_its_log_folder_and_its_m
         {"LOGs/load-gui there already", "LOGs/load-gui"},
     };
     for (const auto& c : cases) {
-        gui.gui_clear();
+        gui_ctx().gui.gui_clear();
         std::filesystem::remove_all("LOGs");
         if (c.logs_folder)
             write_file(std::string(c.logs_folder) + "/.keep", "");
@@ -64,8 +65,8 @@ TEST_F(log_folder_test, a_data_folder_without_logs_gets_its_log_folder_and_its_m
         EXPECT_TRUE(is_folder("LOGs/load-gui")) << c.name;
         EXPECT_EQ(read_file(log_path).find("new menu [main_menu] ... pos [0]\n"), 0u) << c.name;
         EXPECT_EQ(show_first_screen(), 1) << c.name;
-        ASSERT_NE(gui.find_menu("[main_menu]"), nullptr);
-        EXPECT_EQ(gui.find_menu("[main_menu]")->visible, 1) << c.name;
+        ASSERT_NE(gui_ctx().gui.find_menu("[main_menu]"), nullptr);
+        EXPECT_EQ(gui_ctx().gui.find_menu("[main_menu]")->visible, 1) << c.name;
     }
 }
 
@@ -79,10 +80,10 @@ TEST_F(log_folder_test, a_log_folder_that_cannot_be_made_is_named_and_the_menus_
         << err;
     EXPECT_EQ(read_file("LOGs"), "a file where the folder should be");
     EXPECT_EQ(show_first_screen(), 1);
-    ASSERT_NE(gui.find_menu("[main_menu]"), nullptr);
-    EXPECT_EQ(gui.find_menu("[main_menu]")->visible, 1);
-    ASSERT_NE(gui.get_button(1), nullptr);
-    EXPECT_NE(gui.get_button(1)->bound_function, nullptr) << "bt_quit is bound";
+    ASSERT_NE(gui_ctx().gui.find_menu("[main_menu]"), nullptr);
+    EXPECT_EQ(gui_ctx().gui.find_menu("[main_menu]")->visible, 1);
+    ASSERT_NE(gui_ctx().gui.get_button(1), nullptr);
+    EXPECT_NE(gui_ctx().gui.get_button(1)->bound_function, nullptr) << "bt_quit is bound";
 }
 
 }  // namespace

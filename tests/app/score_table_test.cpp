@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
 #include "gui_fixture.h"
@@ -215,13 +216,13 @@ TEST_F(score_draw_test, a_name_without_its_terminator_is_drawn_from_its_20_bytes
     memset(t.entries[0].name, 'A', sizeof t.entries[0].name);
     t.entries[0].score = 0x41414141;
     strcpy(t.entries[1].name, "BBB");
-    t.draw_scores(screen, 250, 100);
-    const uint32_t white = SDL_MapRGB(screen->format, 255, 255, 255);
+    t.draw_scores(engine_ctx().screen, 250, 100);
+    const uint32_t white = SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255);
     // Each glyph advances by its body width; nothing follows the 20th.
     const int end = 250 + 20 * text_width("A");
-    EXPECT_EQ(read_pixel(screen, end - 2, 105), white) << "the 20th character";
+    EXPECT_EQ(read_pixel(engine_ctx().screen, end - 2, 105), white) << "the 20th character";
     for (int x = end; x < end + 20; ++x)
-        EXPECT_EQ(read_pixel(screen, x, 105), 0u) << x;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, x, 105), 0u) << x;
 }
 
 TEST_F(score_draw_test, numbers_names_and_right_aligned_scores_in_their_colours) {
@@ -231,26 +232,26 @@ TEST_F(score_draw_test, numbers_names_and_right_aligned_scores_in_their_colours)
     t.entries[1].score = 875;
     strcpy(t.entries[1].name, "ab");
     t.new_row = 1;
-    t.draw_scores(screen, 250, 100);
-    const uint32_t white = SDL_MapRGB(screen->format, 255, 255, 255);
-    const uint32_t red = SDL_MapRGB(screen->format, 255, 0, 0);
+    t.draw_scores(engine_ctx().screen, 250, 100);
+    const uint32_t white = SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255);
+    const uint32_t red = SDL_MapRGB(engine_ctx().screen->format, 255, 0, 0);
     // Row 0 at y 100, row 1 at y 100 + the font height (11).
-    EXPECT_EQ(read_pixel(screen, 225, 101), white) << "\"1.\" starts at x - 25";
-    EXPECT_EQ(read_pixel(screen, 224, 101), 0u);
-    EXPECT_EQ(read_pixel(screen, 250, 101), white) << "the name starts at x";
-    EXPECT_EQ(read_pixel(screen, 250, 112), red) << "the new row is red";
-    EXPECT_EQ(read_pixel(screen, 255, 112), red);
-    EXPECT_EQ(read_pixel(screen, 262, 112), 0u) << "\"ab\" is two glyphs wide";
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 225, 101), white) << "\"1.\" starts at x - 25";
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 224, 101), 0u);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 250, 101), white) << "the name starts at x";
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 250, 112), red) << "the new row is red";
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 255, 112), red);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 262, 112), 0u) << "\"ab\" is two glyphs wide";
     // Both scores end on column 399 (x + 150 - 1).
-    EXPECT_EQ(read_pixel(screen, 399, 101), white);
-    EXPECT_EQ(read_pixel(screen, 400, 101), 0u);
-    EXPECT_EQ(read_pixel(screen, 394, 101), white);
-    EXPECT_EQ(read_pixel(screen, 393, 101), 0u) << "\"5\" is one glyph wide";
-    EXPECT_EQ(read_pixel(screen, 399, 112), red);
-    EXPECT_EQ(read_pixel(screen, 400, 112), 0u);
-    EXPECT_EQ(read_pixel(screen, 382, 112), red);
-    EXPECT_EQ(read_pixel(screen, 381, 112), 0u) << "\"875\" is three glyphs wide";
-    EXPECT_EQ(read_pixel(screen, 225, 100 + 9 * 11 + 1), white) << "\"10.\" in row 9";
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 399, 101), white);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 400, 101), 0u);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 394, 101), white);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 393, 101), 0u) << "\"5\" is one glyph wide";
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 399, 112), red);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 400, 112), 0u);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 382, 112), red);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 381, 112), 0u) << "\"875\" is three glyphs wide";
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 225, 100 + 9 * 11 + 1), white) << "\"10.\" in row 9";
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 
 #include "app/screens.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -32,23 +34,22 @@ protected:
         // A dark red background in the menu slot, so text shows against it.
         background = make_surface(640, 480, 16);
         SDL_FillRect(background, nullptr, SDL_MapRGB(background->format, 80, 0, 0));
-        images[img_menu_background] = background;
+        engine_ctx().images[img_menu_background] = background;
     }
     void TearDown() override {
-        close_authors_file();
-        images[img_menu_background] = nullptr;
+        engine_ctx().images[img_menu_background] = nullptr;
         SDL_FreeSurface(background);
         scratch_.reset();
         gui_test::TearDown();
     }
-    uint32_t white() { return SDL_MapRGB(screen->format, 255, 255, 255); }
-    uint32_t dark_red() { return SDL_MapRGB(screen->format, 80, 0, 0); }
+    uint32_t white() { return SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255); }
+    uint32_t dark_red() { return SDL_MapRGB(engine_ctx().screen->format, 80, 0, 0); }
     // Counts white pixels in rows y0..y1 of the screen.
     int white_pixels(int y0, int y1, int x0 = 0, int x1 = 640) {
         int n = 0;
         for (int y = y0; y < y1; ++y) {
             for (int x = x0; x < x1; ++x)
-                n += read_pixel(screen, x, y) == white();
+                n += read_pixel(engine_ctx().screen, x, y) == white();
         }
         return n;
     }
@@ -68,15 +69,15 @@ TEST_F(screens_test, buttons_switch_screens_and_quit) {
     EXPECT_EQ(main_menu->visible, 0);
     EXPECT_EQ(authors_menu->visible, 1);
 
-    current_event.type = SDL_MOUSEBUTTONUP;
+    engine_ctx().current_event.type = SDL_MOUSEBUTTONUP;
     back_button->call_bound_function(button_arguments());
     EXPECT_EQ(main_menu->visible, 1);
     EXPECT_EQ(authors_menu->visible, 0);
-    EXPECT_EQ(current_event.type, 0) << "the click that switched screens is used up";
+    EXPECT_EQ(engine_ctx().current_event.type, 0) << "the click that switched screens is used up";
 
-    EXPECT_EQ(gui.quit, 0);
+    EXPECT_EQ(gui_ctx().gui.quit, 0);
     quit_button->call_bound_function(button_arguments());
-    EXPECT_EQ(gui.quit, 1);
+    EXPECT_EQ(gui_ctx().gui.quit, 1);
 }
 
 TEST_F(screens_test, a_missing_menu_is_reported_and_nothing_is_shown) {
@@ -90,8 +91,8 @@ TEST_F(screens_test, a_missing_menu_is_reported_and_nothing_is_shown) {
 TEST_F(screens_test, main_menu_loop_draws_the_background) {
     switch_to_menu("[main_menu]");
     call_loop_function(main_menu);
-    EXPECT_EQ(read_pixel(screen, 0, 0), dark_red());
-    EXPECT_EQ(read_pixel(screen, 639, 479), dark_red());
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 0, 0), dark_red());
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 639, 479), dark_red());
 }
 
 TEST_F(screens_test, authors_text_is_wrapped_inside_its_rectangle) {
@@ -111,7 +112,7 @@ TEST_F(screens_test, authors_text_is_wrapped_inside_its_rectangle) {
     EXPECT_EQ(white_pixels(450, 480), 0) << "nothing below it: clipped";
     EXPECT_GT(white_pixels(430, 450, 100, 540), 0) << "the text reaches down to the bottom";
     SDL_Rect clip;
-    SDL_GetClipRect(screen, &clip);
+    SDL_GetClipRect(engine_ctx().screen, &clip);
     EXPECT_EQ(clip.w, 640) << "the clip rectangle is the whole screen again";
     EXPECT_EQ(clip.h, 480);
 }
@@ -131,7 +132,7 @@ TEST_F(screens_test, authors_screen_without_its_file_shows_the_background_then_r
     switch_to_menu("[authors_menu]");
     std::string err = stderr_of([&] { call_loop_function(authors_menu); });
     EXPECT_EQ(err, "") << "a missing credits file is not reported";
-    EXPECT_EQ(read_pixel(screen, 320, 240), dark_red());
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 320, 240), dark_red());
     EXPECT_EQ(white_pixels(0, 480), 0);
 
     write_file("english.txt", "late\n");
@@ -150,9 +151,10 @@ TEST_F(screens_test, an_overlong_authors_line_is_drawn_in_pieces) {
     // 440 / 8 = 55 characters a line: 1023 characters fill 19 lines (the
     // last one partly), then the rest starts on line 20 at y 100 + 19 * 12.
     int row = 100 + 19 * 12 + 5;
-    EXPECT_EQ(read_pixel(screen, 100, row), white());
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 100, row), white());
     int last_of_first_piece = 1023 - 18 * 55;  // characters on line 19
-    EXPECT_EQ(read_pixel(screen, 100 + last_of_first_piece * 8 + 4, 100 + 18 * 12 + 5), dark_red())
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 100 + last_of_first_piece * 8 + 4, 100 + 18 * 12 + 5),
+              dark_red())
         << "the first piece ends early on its last line";
 }
 

@@ -12,6 +12,7 @@
 
 #include "app/settings_screen.h"
 #include "case_name.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/frame_reader.h"
 #include "engine/game_window.h"
@@ -261,8 +262,8 @@ class settings_in_force : public ::testing::TestWithParam<volume_case> {};
 TEST_P(settings_in_force, volumes_and_keys) {
     const volume_case& c = GetParam();
     fake_platform fake;
-    const int old_audio = audio_ok;
-    audio_ok = 1;
+    const int old_audio = engine_ctx().audio_ok;
+    engine_ctx().audio_ok = 1;
     game_settings s;
     s.sound_volume = c.sound;
     s.music_volume = c.music;
@@ -278,13 +279,13 @@ TEST_P(settings_in_force, volumes_and_keys) {
     // Without a mixer no mixer call is made; the keys still change.
     fake.channels_volume = -1;
     fake.music_volume = -1;
-    audio_ok = 0;
+    engine_ctx().audio_ok = 0;
     apply_settings(game_settings());
     EXPECT_EQ(fake.channels_volume, -1);
     EXPECT_EQ(fake.music_volume, -1);
     EXPECT_EQ(walking_keys().bound(walk_slot_up), place_of_w);
     EXPECT_EQ(pause_key(), SDLK_p);
-    audio_ok = old_audio;
+    engine_ctx().audio_ok = old_audio;
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, settings_in_force,

@@ -19,11 +19,12 @@
 #include <string>
 #include <vector>
 
-#include "app/globals.h"
+#include "app/app_context.h"
 #include "app/score_table.h"
 #include "app/screens.h"
 #include "app/startup.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/gamepad.h"
 #include "engine/music_player.h"
@@ -31,6 +32,7 @@
 #include "game/chaser.h"
 #include "game/game_scene.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 #include "replay/replay_cli.h"
 #include "replay/replay_run.h"
@@ -95,23 +97,17 @@ protected:
         copy_game_data_here();
         setenv("VEXALON_SCORE_URL", "https://test.example.net", 1);
         setenv("VEXALON_SCORE_SECRET", "SeCrEt-10!", 1);
-        // The table as the program builds it before main: without "scores"
-        // loading leaves these ten rows.
-        for (int i = 0; i < high_scores.count; ++i) {
-            memset(&high_scores.entries[i], 0, sizeof(score_entry));
-            strcpy(high_scores.entries[i].name, "...");
-        }
-        high_scores.new_row = -1;
-        saved_audio_ok_ = audio_ok;
-        audio_ok = 1;  // as engine_init leaves it with the mixer open
+        // The case's application context holds the table as main makes it:
+        // without "scores", loading leaves its ten rows of "...".
+        engine_ctx().audio_ok = 1;  // as engine_init leaves it with the mixer open
         fake.clock = 1000;
         stderr_of([] {
             load_catalogue("datalist");
             load_scores_and_gui();
         });
-        main_menu = gui.find_menu("[main_menu]");
-        game_menu = gui.find_menu("[game_menu]");
-        for (gui_object* o : gui.objects) {
+        main_menu = gui_ctx().gui.find_menu("[main_menu]");
+        game_menu = gui_ctx().gui.find_menu("[game_menu]");
+        for (gui_object* o : gui_ctx().gui.objects) {
             if (o && o->kind == kind_button && strcmp(o->function_name, "a_game") == 0)
                 play_button = o;
         }
@@ -119,7 +115,7 @@ protected:
         // keys meant for the game (dropped when the name prompt shows), then
         // types the name and the e-mail for the modal inputs to read.
         fake.on_delay = [this] {
-            if (game.finished && !typed_) {
+            if (app_ctx().game.finished && !typed_) {
                 typed_ = true;
                 for (char key : std::string("qezx")) {
                     fake.push_key_down(static_cast<SDLKey>(key), static_cast<uint16_t>(key));
@@ -131,13 +127,9 @@ protected:
         };
     }
     void TearDown() override {
-        background_music.free_all();
-        game.clear();
+        engine_ctx().background_music.free_all();
         set_cursor_sprite(nullptr);
-        gui.gui_clear();
         free_catalogue();
-        font = bitmap_font();
-        audio_ok = saved_audio_ok_;
         unsetenv("VEXALON_SCORE_URL");
         unsetenv("VEXALON_SCORE_SECRET");
         scratch_.reset();
@@ -146,7 +138,7 @@ protected:
     // One pass of the program's main loop, after the clock's step.
     void pass() {
         fake.clock += pass_ms;
-        gui.run_pass();
+        gui_ctx().gui.run_pass();
     }
 
     // Presses and releases the left button over the middle of the Play
@@ -168,15 +160,15 @@ protected:
     static const entity* spray_target() {
         const entity* best = nullptr;
         float best_d = 0;
-        entity* e = game.ring;
-        for (int i = 0; e && (i == 0 || e != game.ring); ++i, e = e->next) {
+        entity* e = app_ctx().game.ring;
+        for (int i = 0; e && (i == 0 || e != app_ctx().game.ring); ++i, e = e->next) {
             if (!dynamic_cast<chaser*>(e) || !e->alive)
                 continue;
             const int x = static_cast<int>(e->x);
             const int y = static_cast<int>(e->y);
-            if (x < 0 || x >= screen->w || y < 0 || y >= screen->h)
+            if (x < 0 || x >= engine_ctx().screen->w || y < 0 || y >= engine_ctx().screen->h)
                 continue;
-            const float d = hypotf(x - game.player.x, y - game.player.y);
+            const float d = hypotf(x - app_ctx().game.player.x, y - app_ctx().game.player.y);
             if (d > spray_reach && (!best || d < best_d)) {
                 best = e;
                 best_d = d;
@@ -205,9 +197,9 @@ protected:
             result.frames += game_menu->visible;
             pass();
             if (result.frames == 1500 && game_menu->visible)
-                SDL_SaveBMP(screen, screenshot);
+                SDL_SaveBMP(engine_ctx().screen, screenshot);
         }
-        result.score = game.score;
+        result.score = app_ctx().game.score;
         // The button is let go away from the menu's buttons.
         fake.mouse_x = fake.mouse_y = 10;
         fake.push_mouse_motion(10, 10, left);
@@ -263,8 +255,8 @@ protected:
             const entity* target = spray_target();
             int aim_x = 0, aim_y = 0;
             if (target) {
-                const float dx = target->x - game.player.x;
-                const float dy = target->y - game.player.y;
+                const float dx = target->x - app_ctx().game.player.x;
+                const float dy = target->y - app_ctx().game.player.y;
                 const float length = hypotf(dx, dy);
                 aim_x = static_cast<int>(dx / length * 32767.0f);
                 aim_y = static_cast<int>(dy / length * 32767.0f);
@@ -275,13 +267,14 @@ protected:
             const bool walking = i < 320;
             fake.pad_axes[pad_left_x] = walking ? static_cast<int>(cosf(i * 0.02f) * 20000.0f) : 0;
             fake.pad_axes[pad_left_y] = walking ? static_cast<int>(sinf(i * 0.02f) * 20000.0f) : 0;
-            const float away = hypotf(game.player.x - 320.0f, game.player.y - 240.0f);
+            const float away =
+                hypotf(app_ctx().game.player.x - 320.0f, app_ctx().game.player.y - 240.0f);
             if (game_menu->visible && away > result.farthest)
                 result.farthest = away;
             result.frames += game_menu->visible;
             pass();
         }
-        result.score = game.score;
+        result.score = app_ctx().game.score;
         for (int& axis : fake.pad_axes)
             axis = 0;
         pass();
@@ -297,9 +290,9 @@ protected:
     void start_from(uint32_t clock, unsigned seed = number_seed) {
         fake.numbers.seed(seed);
         fake.clock = clock;
-        game.next_crosser_time = 0;
-        game.next_bonus_time = 0;
-        game.player.next_fire_time = 0;
+        app_ctx().game.next_crosser_time = 0;
+        app_ctx().game.next_bonus_time = 0;
+        app_ctx().game.player.next_fire_time = 0;
     }
 
     std::vector<std::pair<int, Mix_Chunk*>> plays() const {
@@ -316,7 +309,6 @@ protected:
     gui_object* game_menu = nullptr;
     gui_object* play_button = nullptr;
     bool typed_ = false;
-    int saved_audio_ok_ = 0;
     std::unique_ptr<in_scratch_dir> scratch_;
 };
 
@@ -324,14 +316,14 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
     ASSERT_NE(main_menu, nullptr);
     ASSERT_NE(game_menu, nullptr);
     ASSERT_NE(play_button, nullptr) << "the script's button bound to a_game";
-    ASSERT_NE(font.height, 0);
-    ASSERT_NE(images[img_playfield], nullptr);
+    ASSERT_NE(gfx_ctx().font.height, 0);
+    ASSERT_NE(engine_ctx().images[img_playfield], nullptr);
     for (int slot : {snd_click, snd_high_score, snd_game_start, snd_game_over})
-        ASSERT_NE(sounds[slot], nullptr) << "sound slot " << slot;
+        ASSERT_NE(engine_ctx().sounds[slot], nullptr) << "sound slot " << slot;
     ASSERT_EQ(show_first_screen(), 1);
     EXPECT_EQ(main_menu->visible, 1);
     EXPECT_EQ(game_menu->visible, 0);
-    const std::vector<uint8_t> clean_playfield = pixels_of(images[img_playfield]);
+    const std::vector<uint8_t> clean_playfield = pixels_of(engine_ctx().images[img_playfield]);
 
     // A few passes on the main menu, then the click.
     pass();
@@ -342,16 +334,17 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
     ASSERT_EQ(game_menu->visible, 1) << "the release over Play started a game";
     EXPECT_EQ(main_menu->visible, 0);
     ASSERT_GE(fake.plays.size(), 2u);
-    EXPECT_EQ(plays()[0], std::make_pair(2, sounds[snd_game_start]));
-    EXPECT_EQ(plays()[1], std::make_pair(0, click_sound)) << "the click together with the start";
+    EXPECT_EQ(plays()[0], std::make_pair(2, engine_ctx().sounds[snd_game_start]));
+    EXPECT_EQ(plays()[1], std::make_pair(0, engine_ctx().click_sound))
+        << "the click together with the start";
 
     const game_result first = play_to_the_end("first_game.bmp");
     printf("seeded game: score %d after %d frames\n", first.score, first.frames);
     ASSERT_EQ(main_menu->visible, 1) << "the game ended within " << pass_limit << " passes";
     EXPECT_EQ(game_menu->visible, 0);
-    EXPECT_EQ(game.finished, 1) << "ended by game over, not by Escape";
+    EXPECT_EQ(app_ctx().game.finished, 1) << "ended by game over, not by Escape";
     EXPECT_GT(first.score, 0);
-    EXPECT_EQ(game.ring, nullptr) << "the scene was cleared";
+    EXPECT_EQ(app_ctx().game.ring, nullptr) << "the scene was cleared";
     EXPECT_TRUE(fake.queue.empty()) << "the name and the e-mail were both read";
 
     // Game over, the high score and the click last.
@@ -360,14 +353,15 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
     const std::vector<std::pair<int, Mix_Chunk*>> last_three(sounds_played.end() - 3,
                                                              sounds_played.end());
     EXPECT_EQ(last_three,
-              (std::vector<std::pair<int, Mix_Chunk*>>{
-                  {2, sounds[snd_game_over]}, {1, sounds[snd_high_score]}, {0, click_sound}}));
+              (std::vector<std::pair<int, Mix_Chunk*>>{{2, engine_ctx().sounds[snd_game_over]},
+                                                       {1, engine_ctx().sounds[snd_high_score]},
+                                                       {0, engine_ctx().click_sound}}));
     int game_overs = 0;
     for (const auto& p : sounds_played)
-        game_overs += p.second == sounds[snd_game_over];
+        game_overs += p.second == engine_ctx().sounds[snd_game_over];
     EXPECT_EQ(game_overs, 1);
 
-    SDL_SaveBMP(screen, "after_the_first_game.bmp");
+    SDL_SaveBMP(engine_ctx().screen, "after_the_first_game.bmp");
     expect_row_zero(first.score);
     if (HasFatalFailure())
         return;
@@ -400,27 +394,28 @@ TEST_F(whole_game, a_seeded_game_from_the_play_button_to_the_high_score_and_a_se
 
     // The second game, started the same way and from the same state as far
     // as the program would reset it: a fresh game over the old marks.
-    const std::vector<uint8_t> marked_playfield = pixels_of(images[img_playfield]);
+    const std::vector<uint8_t> marked_playfield = pixels_of(engine_ctx().images[img_playfield]);
     EXPECT_NE(marked_playfield, clean_playfield) << "the first game left marks";
     fake.plays.clear();
     typed_ = false;
     start_from(start_clock);
     click_play();
     ASSERT_EQ(game_menu->visible, 1);
-    EXPECT_EQ(game.score, 0);
-    EXPECT_EQ(game.finished, 0);
-    EXPECT_EQ(game.player.energy, 100.0f);
-    EXPECT_EQ(game.player.bombs, 3);
-    EXPECT_EQ(high_scores.new_row, -1);
-    EXPECT_EQ(pixels_of(images[img_playfield]), marked_playfield) << "the marks stay";
-    EXPECT_EQ(plays(), (std::vector<std::pair<int, Mix_Chunk*>>{{2, sounds[snd_game_start]},
-                                                                {0, click_sound}}));
+    EXPECT_EQ(app_ctx().game.score, 0);
+    EXPECT_EQ(app_ctx().game.finished, 0);
+    EXPECT_EQ(app_ctx().game.player.energy, 100.0f);
+    EXPECT_EQ(app_ctx().game.player.bombs, 3);
+    EXPECT_EQ(app_ctx().high_scores.new_row, -1);
+    EXPECT_EQ(pixels_of(engine_ctx().images[img_playfield]), marked_playfield) << "the marks stay";
+    EXPECT_EQ(plays(),
+              (std::vector<std::pair<int, Mix_Chunk*>>{{2, engine_ctx().sounds[snd_game_start]},
+                                                       {0, engine_ctx().click_sound}}));
 
     // Played the same way it is the same game, to the frame.
     const game_result second = play_to_the_end("second_game.bmp");
     EXPECT_EQ(second.score, first.score);
     EXPECT_EQ(second.frames, first.frames);
-    EXPECT_EQ(high_scores.new_row, 0) << "an equal score goes above the older one";
+    EXPECT_EQ(app_ctx().high_scores.new_row, 0) << "an equal score goes above the older one";
 }
 
 // The program's music player with both pieces of the game's data loaded,
@@ -429,10 +424,10 @@ struct loaded_music {
     loaded_music() {
         // The program's player is the same for every test: earlier games
         // have left it wanting and playing pieces it did not have.
-        background_music.free_all();
-        err = stderr_of([] { background_music.load(); });
+        engine_ctx().background_music.free_all();
+        err = stderr_of([] { engine_ctx().background_music.load(); });
     }
-    ~loaded_music() { background_music.free_all(); }
+    ~loaded_music() { engine_ctx().background_music.free_all(); }
     std::string err;  // what the loading said
 };
 
@@ -445,8 +440,8 @@ typedef fake_platform::music_call music_call;
 // no music call, even with a change of piece pending.
 TEST_F(whole_game, the_menus_music_fades_into_the_games_at_play_and_back_at_the_end) {
     loaded_music music;
-    Mix_Music* menu_piece = background_music.piece(music_menu);
-    Mix_Music* game_piece = background_music.piece(music_game);
+    Mix_Music* menu_piece = engine_ctx().background_music.piece(music_menu);
+    Mix_Music* game_piece = engine_ctx().background_music.piece(music_game);
     ASSERT_NE(menu_piece, nullptr);
     ASSERT_NE(game_piece, nullptr);
     ASSERT_NE(menu_piece, game_piece);
@@ -487,11 +482,11 @@ TEST_F(whole_game, the_menus_music_fades_into_the_games_at_play_and_back_at_the_
     EXPECT_EQ(fake.music_calls[4].call, music_call::fade_in);
     EXPECT_EQ(fake.music_calls[4].music, menu_piece) << "the menus' piece is back";
     EXPECT_EQ(fake.music_calls[4].loops, -1);
-    EXPECT_EQ(background_music.playing(), music_menu);
+    EXPECT_EQ(engine_ctx().background_music.playing(), music_menu);
 
     // The record of that game replayed as --verify does: no music call.
     fake.music_calls.clear();
-    background_music.request(music_game);
+    engine_ctx().background_music.request(music_game);
     replay_file file;
     std::string why;
     ASSERT_EQ(load_replay("replays/last.vxr", file, why), 1) << why;
@@ -508,8 +503,8 @@ TEST_F(whole_game, missing_music_is_silence_and_a_line_each) {
     remove(music_files[music_game]);
     loaded_music music;
     EXPECT_EQ(music.err, "music music/menu.ogg wasn't found\nmusic music/game.ogg wasn't found\n");
-    background_music.request(music_menu);
-    background_music.update();
+    engine_ctx().background_music.request(music_menu);
+    engine_ctx().background_music.update();
     ASSERT_EQ(show_first_screen(), 1);
     pass();
     start_from(fake.clock);
@@ -545,15 +540,16 @@ TEST_F(whole_game, a_new_game_and_a_stall_each_move_the_figure_one_frame) {
     fake.keys[SDLK_d] = 1;
     click_play();
     ASSERT_EQ(game_menu->visible, 1);
-    EXPECT_EQ(game.player.x, 320.0f);
+    EXPECT_EQ(app_ctx().game.player.x, 320.0f);
     pass();
     const float walk = 145.0f;  // pixels per second while D is held
-    EXPECT_NEAR(game.player.x - 320.0f, walk * pass_ms / 1000.0f, 0.01f) << "one frame's worth";
+    EXPECT_NEAR(app_ctx().game.player.x - 320.0f, walk * pass_ms / 1000.0f, 0.01f)
+        << "one frame's worth";
 
-    const float before = game.player.x;
+    const float before = app_ctx().game.player.x;
     fake.clock += 2000;
     pass();
-    EXPECT_NEAR(game.player.x - before, walk * 0.1f, 0.01f)
+    EXPECT_NEAR(app_ctx().game.player.x - before, walk * 0.1f, 0.01f)
         << "a stall of 2 s is one step of 100 ms";
 }
 
@@ -569,7 +565,7 @@ TEST_F(whole_game, a_seeded_game_played_with_the_gamepad_alone) {
     const game_result first = play_with_the_pad(start_clock);
     printf("seeded gamepad game: score %d after %d frames\n", first.score, first.frames);
     ASSERT_EQ(main_menu->visible, 1) << "the game ended within " << pass_limit << " passes";
-    EXPECT_EQ(game.finished, 1) << "ended by game over";
+    EXPECT_EQ(app_ctx().game.finished, 1) << "ended by game over";
     EXPECT_GT(first.score, 0) << "the trigger sprayed where the right stick aimed";
     EXPECT_GT(first.farthest, 40.0f) << "the left stick walked the figure";
     expect_row_zero(first.score);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "fake_platform.h"
 #include "sdl_fixture.h"
@@ -24,8 +25,10 @@ protected:
     }
     void TearDown() override { scratch_.reset(); }
 
-    uint32_t rgb(Uint8 r, Uint8 g, Uint8 b) { return SDL_MapRGB(screen->format, r, g, b); }
-    uint32_t at(int x, int y) { return read_pixel(screen, x, y); }
+    uint32_t rgb(Uint8 r, Uint8 g, Uint8 b) {
+        return SDL_MapRGB(engine_ctx().screen->format, r, g, b);
+    }
+    uint32_t at(int x, int y) { return read_pixel(engine_ctx().screen, x, y); }
 
     fake_platform fake;
     std::unique_ptr<in_scratch_dir> scratch_;
@@ -39,7 +42,7 @@ TEST_F(billboard_test, full_size_image_fills_the_window) {
 }
 
 TEST_F(billboard_test, small_image_sits_centred_on_black) {
-    SDL_FillRect(screen, nullptr, rgb(255, 255, 255));
+    SDL_FillRect(engine_ctx().screen, nullptr, rgb(255, 255, 255));
     save_bmp("small.bmp", 200, 100, 255, 0, 0, 0, 0, 255);
     show_billboard("small.bmp", 10);
     EXPECT_EQ(at(220, 190), rgb(0, 0, 255)) << "top-left corner at ((640-200)/2, (480-100)/2)";
@@ -198,7 +201,7 @@ TEST_F(billboard_test, cursor_sprite_is_centred_on_the_pointer) {
     EXPECT_EQ(at(116, 75), 0u);
 
     // Near the edge the blit clips it.
-    SDL_FillRect(screen, nullptr, 0);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0);
     fake.mouse_x = 0;
     fake.mouse_y = 0;
     draw_cursor_sprite();
@@ -207,7 +210,7 @@ TEST_F(billboard_test, cursor_sprite_is_centred_on_the_pointer) {
 
     set_cursor_sprite(nullptr);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), 1);
-    SDL_FillRect(screen, nullptr, 0);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0);
     draw_cursor_sprite();
     EXPECT_EQ(at(0, 0), 0u) << "no sprite, nothing drawn";
     SDL_FreeSurface(sprite);
@@ -215,16 +218,16 @@ TEST_F(billboard_test, cursor_sprite_is_centred_on_the_pointer) {
 
 TEST_F(billboard_test, sounds_play_only_with_audio_and_a_loaded_chunk) {
     Mix_Chunk chunk = {};
-    audio_ok = 0;
+    engine_ctx().audio_ok = 0;
     play_sound(&chunk, 2);
-    audio_ok = 1;
+    engine_ctx().audio_ok = 1;
     play_sound(nullptr, 2);
     EXPECT_TRUE(fake.plays.empty());
     play_sound(&chunk, 1, -1);
     ASSERT_EQ(fake.plays.size(), 1u);
     EXPECT_EQ(fake.plays[0].channel, 1);
     EXPECT_EQ(fake.plays[0].loops, -1);
-    audio_ok = 0;
+    engine_ctx().audio_ok = 0;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "case_name.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
 #include "sdl_fixture.h"
@@ -68,31 +69,32 @@ TEST_F(catalogue_test, fills_slots_by_line_position) {
     std::string err = load("#\na.bmp 0\n \na.bmp 1\n#\ns.wav\n#\n", &result);
     EXPECT_EQ(result, 1);
     EXPECT_EQ(err, "");
-    ASSERT_NE(images[0], nullptr);
-    EXPECT_FALSE(keyed(images[0]));
-    EXPECT_EQ(images[0]->format->BitsPerPixel, 16) << "converted to the display format";
-    EXPECT_EQ(images[1], nullptr);
-    ASSERT_NE(images[2], nullptr);
-    EXPECT_TRUE(keyed(images[2]));
-    EXPECT_EQ(images[2]->format->BitsPerPixel, 16);
-    EXPECT_EQ(key_of(images[2]), SDL_MapRGB(images[2]->format, 0, 255, 0))
+    ASSERT_NE(engine_ctx().images[0], nullptr);
+    EXPECT_FALSE(keyed(engine_ctx().images[0]));
+    EXPECT_EQ(engine_ctx().images[0]->format->BitsPerPixel, 16)
+        << "converted to the display format";
+    EXPECT_EQ(engine_ctx().images[1], nullptr);
+    ASSERT_NE(engine_ctx().images[2], nullptr);
+    EXPECT_TRUE(keyed(engine_ctx().images[2]));
+    EXPECT_EQ(engine_ctx().images[2]->format->BitsPerPixel, 16);
+    EXPECT_EQ(key_of(engine_ctx().images[2]), SDL_MapRGB(engine_ctx().images[2]->format, 0, 255, 0))
         << "the key is the top-left pixel, carried over by the conversion";
-    ASSERT_NE(sounds[0], nullptr);
-    EXPECT_EQ(click_sound, sounds[0]);
-    EXPECT_EQ(images[3], nullptr);
+    ASSERT_NE(engine_ctx().sounds[0], nullptr);
+    EXPECT_EQ(engine_ctx().click_sound, engine_ctx().sounds[0]);
+    EXPECT_EQ(engine_ctx().images[3], nullptr);
 }
 
 TEST_F(catalogue_test, key_mode_two_keeps_the_file_format) {
     load("#\np8.bmp 2\np8.bmp 1\np8.bmp 0\n#\n#\n");
-    ASSERT_NE(images[0], nullptr);
-    EXPECT_EQ(images[0]->format->BitsPerPixel, 8);
-    EXPECT_TRUE(keyed(images[0]));
-    EXPECT_EQ(key_of(images[0]), 3u) << "palette index of the top-left pixel";
-    ASSERT_NE(images[1], nullptr);
-    EXPECT_EQ(images[1]->format->BitsPerPixel, 16);
-    EXPECT_TRUE(keyed(images[1]));
-    ASSERT_NE(images[2], nullptr);
-    EXPECT_FALSE(keyed(images[2]));
+    ASSERT_NE(engine_ctx().images[0], nullptr);
+    EXPECT_EQ(engine_ctx().images[0]->format->BitsPerPixel, 8);
+    EXPECT_TRUE(keyed(engine_ctx().images[0]));
+    EXPECT_EQ(key_of(engine_ctx().images[0]), 3u) << "palette index of the top-left pixel";
+    ASSERT_NE(engine_ctx().images[1], nullptr);
+    EXPECT_EQ(engine_ctx().images[1]->format->BitsPerPixel, 16);
+    EXPECT_TRUE(keyed(engine_ctx().images[1]));
+    ASSERT_NE(engine_ctx().images[2], nullptr);
+    EXPECT_FALSE(keyed(engine_ctx().images[2]));
 }
 
 // How one image line, placed in slot 0, fills that slot.
@@ -114,11 +116,11 @@ class image_line_test : public catalogue_test, public ::testing::WithParamInterf
 TEST_P(image_line_test, fills_or_empties_slot_zero) {
     const line_case& c = GetParam();
     std::string err = load(std::string("#\n") + c.line + "a.bmp 1\n#\n#\n");
-    EXPECT_EQ(images[0] != nullptr, c.filled) << c.line;
-    if (images[0]) {
-        EXPECT_EQ(keyed(images[0]), c.keyed) << c.line;
+    EXPECT_EQ(engine_ctx().images[0] != nullptr, c.filled) << c.line;
+    if (engine_ctx().images[0]) {
+        EXPECT_EQ(keyed(engine_ctx().images[0]), c.keyed) << c.line;
     }
-    ASSERT_NE(images[1], nullptr) << "the next line keeps slot 1: " << c.line;
+    ASSERT_NE(engine_ctx().images[1], nullptr) << "the next line keeps slot 1: " << c.line;
     EXPECT_EQ(err, c.message) << c.line;
 }
 
@@ -138,22 +140,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(catalogue_test, header_may_hold_any_text_before_its_number_sign) {
     load("images and sounds of the game\nversion 3\n# images\na.bmp 0\n# sounds\ns.wav\n# end\n");
-    EXPECT_NE(images[0], nullptr);
-    EXPECT_NE(sounds[0], nullptr);
+    EXPECT_NE(engine_ctx().images[0], nullptr);
+    EXPECT_NE(engine_ctx().sounds[0], nullptr);
 }
 
 TEST_F(catalogue_test, unclosed_sound_section_reads_to_the_end) {
     std::string err = load("#\na.bmp 0\n#\ns.wav\n\ns.wav");
     EXPECT_EQ(err, "");
-    EXPECT_NE(sounds[0], nullptr);
-    EXPECT_EQ(sounds[1], nullptr);
-    EXPECT_NE(sounds[2], nullptr);
+    EXPECT_NE(engine_ctx().sounds[0], nullptr);
+    EXPECT_EQ(engine_ctx().sounds[1], nullptr);
+    EXPECT_NE(engine_ctx().sounds[2], nullptr);
 }
 
 TEST_F(catalogue_test, everything_after_the_sound_section_is_ignored) {
     load("#\n#\ns.wav\n#\nmissing.wav\na.bmp 0\n");
-    EXPECT_NE(sounds[0], nullptr);
-    EXPECT_EQ(sounds[1], nullptr);
+    EXPECT_NE(engine_ctx().sounds[0], nullptr);
+    EXPECT_EQ(engine_ctx().sounds[1], nullptr);
 }
 
 TEST_F(catalogue_test, image_limit_ends_the_section_and_next_line_is_a_sound) {
@@ -166,8 +168,8 @@ TEST_F(catalogue_test, image_limit_ends_the_section_and_next_line_is_a_sound) {
     std::string err = load(text);
     EXPECT_EQ(err, "Tolmen Error: Too many images\n");
     for (int i = 0; i < image_slot_count; ++i)
-        ASSERT_NE(images[i], nullptr) << i;
-    EXPECT_NE(sounds[0], nullptr);
+        ASSERT_NE(engine_ctx().images[i], nullptr) << i;
+    EXPECT_NE(engine_ctx().sounds[0], nullptr);
 }
 
 TEST_F(catalogue_test, exactly_150_images_and_50_sounds_fit_without_a_message) {
@@ -179,8 +181,8 @@ TEST_F(catalogue_test, exactly_150_images_and_50_sounds_fit_without_a_message) {
         text += "s.wav\n";
     text += "#\n";
     EXPECT_EQ(load(text), "");
-    EXPECT_NE(images[149], nullptr);
-    EXPECT_NE(sounds[49], nullptr);
+    EXPECT_NE(engine_ctx().images[149], nullptr);
+    EXPECT_NE(engine_ctx().sounds[49], nullptr);
 }
 
 TEST_F(catalogue_test, empty_lines_beyond_the_tables_are_passed_over) {
@@ -194,7 +196,7 @@ TEST_F(catalogue_test, empty_lines_beyond_the_tables_are_passed_over) {
     text += "s.wav\n";  // a named 51st sound is refused
     std::string err = load(text);
     EXPECT_EQ(err, "Tolmen Error: Too many sounds\n");
-    EXPECT_NE(sounds[49], nullptr);
+    EXPECT_NE(engine_ctx().sounds[49], nullptr);
 }
 
 TEST_F(catalogue_test, long_lines_are_read_in_pieces_each_a_slot) {
@@ -203,27 +205,27 @@ TEST_F(catalogue_test, long_lines_are_read_in_pieces_each_a_slot) {
     std::string name(99, 'x');
     std::string err = load("#\n" + name + "a.bmp 1\na.bmp 0\n#\n#\n");
     EXPECT_EQ(err, "Couldn't load image " + name + "\n");
-    EXPECT_EQ(images[0], nullptr);
-    ASSERT_NE(images[1], nullptr);
-    EXPECT_TRUE(keyed(images[1]));
-    ASSERT_NE(images[2], nullptr);
-    EXPECT_FALSE(keyed(images[2]));
+    EXPECT_EQ(engine_ctx().images[0], nullptr);
+    ASSERT_NE(engine_ctx().images[1], nullptr);
+    EXPECT_TRUE(keyed(engine_ctx().images[1]));
+    ASSERT_NE(engine_ctx().images[2], nullptr);
+    EXPECT_FALSE(keyed(engine_ctx().images[2]));
 }
 
 TEST_F(catalogue_test, missing_sound_and_missing_catalogue) {
     std::string err = load("#\n#\nnone.wav\ns.wav\n#\n");
     EXPECT_EQ(err, "sound none.wav wasn't found\n");
-    EXPECT_EQ(sounds[0], nullptr);
-    EXPECT_EQ(click_sound, nullptr);
-    EXPECT_NE(sounds[1], nullptr);
+    EXPECT_EQ(engine_ctx().sounds[0], nullptr);
+    EXPECT_EQ(engine_ctx().click_sound, nullptr);
+    EXPECT_NE(engine_ctx().sounds[1], nullptr);
 
     free_catalogue();
     unlink("datalist");
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(load_catalogue("datalist"), 0);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error-datalist wasn't found\n");
-    EXPECT_EQ(images[0], nullptr);
-    EXPECT_EQ(font.surface, nullptr) << "no catalogue, no font";
+    EXPECT_EQ(engine_ctx().images[0], nullptr);
+    EXPECT_EQ(gfx_ctx().font.surface, nullptr) << "no catalogue, no font";
 }
 
 TEST_F(catalogue_test, without_a_mixer_every_sound_is_refused) {
@@ -231,27 +233,28 @@ TEST_F(catalogue_test, without_a_mixer_every_sound_is_refused) {
     std::string err = load("#\n#\ns.wav\ns.wav\n#\n");
     open_mixer();
     EXPECT_EQ(err, "sound s.wav wasn't found\nsound s.wav wasn't found\n");
-    EXPECT_EQ(sounds[0], nullptr);
-    EXPECT_EQ(sounds[1], nullptr);
+    EXPECT_EQ(engine_ctx().sounds[0], nullptr);
+    EXPECT_EQ(engine_ctx().sounds[1], nullptr);
 }
 
 TEST_F(catalogue_test, font_is_loaded_in_its_own_format_and_handed_over) {
     load("#\n#\n#\n");
-    ASSERT_NE(font_image, nullptr);
-    EXPECT_EQ(font.surface, font_image);
-    EXPECT_EQ(font_image->format->BitsPerPixel, 8);
-    EXPECT_EQ(font.height, 10);
+    ASSERT_NE(engine_ctx().font_image, nullptr);
+    EXPECT_EQ(gfx_ctx().font.surface, engine_ctx().font_image);
+    EXPECT_EQ(engine_ctx().font_image->format->BitsPerPixel, 8);
+    EXPECT_EQ(gfx_ctx().font.height, 10);
     free_catalogue();
-    EXPECT_EQ(font.surface, nullptr) << "text drawing after shutdown must not use a freed image";
+    EXPECT_EQ(gfx_ctx().font.surface, nullptr)
+        << "text drawing after shutdown must not use a freed image";
 }
 
 TEST_F(catalogue_test, freeing_forgets_the_cursor_sprite_it_owned) {
     load("#\na.bmp 1\n#\n#\n");
-    ASSERT_NE(images[0], nullptr);
-    cursor_sprite = images[0];
+    ASSERT_NE(engine_ctx().images[0], nullptr);
+    engine_ctx().cursor_sprite = engine_ctx().images[0];
     free_catalogue();
-    EXPECT_EQ(cursor_sprite, nullptr);
-    EXPECT_EQ(images[0], nullptr);
+    EXPECT_EQ(engine_ctx().cursor_sprite, nullptr);
+    EXPECT_EQ(engine_ctx().images[0], nullptr);
 }
 
 TEST_F(catalogue_test, missing_font_ends_the_program_with_status_one) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/entity.h"
 #include "engine/scene.h"
@@ -39,16 +40,16 @@ protected:
     // How many screen pixels are not black.
     int lit_pixels() {
         int lit = 0;
-        for (int y = 0; y < screen->h; ++y) {
-            for (int x = 0; x < screen->w; ++x)
-                lit += read_pixel(screen, x, y) != 0;
+        for (int y = 0; y < engine_ctx().screen->h; ++y) {
+            for (int x = 0; x < engine_ctx().screen->w; ++x)
+                lit += read_pixel(engine_ctx().screen, x, y) != 0;
         }
         return lit;
     }
 
     // The strip's pixel (col, row) stands at screen (sx, sy).
     void expect_strip_at(int col, int row, int sx, int sy) {
-        EXPECT_EQ(read_pixel(screen, sx, sy), strip_color(col, row))
+        EXPECT_EQ(read_pixel(engine_ctx().screen, sx, sy), strip_color(col, row))
             << "strip (" << col << ", " << row << ") at screen (" << sx << ", " << sy << ")";
     }
 
@@ -67,8 +68,8 @@ TEST_F(entity_draw_test, fractions_truncate_toward_zero) {
     expect_strip_at(19, 10, 19, 0);
     expect_strip_at(0, 19, 0, 9);
     expect_strip_at(19, 19, 19, 9);
-    EXPECT_EQ(read_pixel(screen, 20, 0), 0u);
-    EXPECT_EQ(read_pixel(screen, 0, 10), 0u);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 20, 0), 0u);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 0, 10), 0u);
     EXPECT_EQ(lit_pixels(), 200);
 }
 
@@ -96,13 +97,13 @@ TEST_F(entity_draw_test, clipped_at_every_edge) {
                                {650.0f, 100.0f, 0},
                                {100.0f, 489.0f, 20}};
     for (const clip_case& c : cases) {
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         e.x = c.x;
         e.y = c.y;
         e.draw();
         EXPECT_EQ(lit_pixels(), c.lit) << "centre (" << c.x << ", " << c.y << ")";
     }
-    SDL_FillRect(screen, nullptr, 0);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0);
     e.x = -9.5f;
     e.y = 100.0f;
     e.draw();
@@ -139,10 +140,10 @@ TEST_F(entity_draw_test, frame_selects_its_slice_of_the_strip) {
     e.x = 50;
     e.y = 50;
     e.draw();
-    EXPECT_EQ(read_pixel(screen, 45, 45), colors[1]);
-    EXPECT_EQ(read_pixel(screen, 54, 54), colors[1]);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 45, 45), colors[1]);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 54, 54), colors[1]);
     EXPECT_EQ(lit_pixels(), 100);
-    SDL_FillRect(screen, nullptr, 0);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0);
     // Outside the strip, the spare column included, nothing is drawn.
     for (int frame : {3, 4, -1, 1 << 20}) {
         e.frame = frame;
@@ -165,20 +166,20 @@ TEST_F(entity_draw_test, nothing_to_draw_and_nowhere_to_draw_are_quiet) {
     EXPECT_EQ(lit_pixels(), 0);
     e.frame_count = 1;
 
-    SDL_Surface* real = screen;
-    screen = nullptr;
+    SDL_Surface* real = engine_ctx().screen;
+    engine_ctx().screen = nullptr;
     EXPECT_EQ(e.draw(), 1);
-    screen = make_surface(0, 0, 16);
-    ASSERT_NE(screen, nullptr);
+    engine_ctx().screen = make_surface(0, 0, 16);
+    ASSERT_NE(engine_ctx().screen, nullptr);
     EXPECT_EQ(e.draw(), 1);
-    SDL_FreeSurface(screen);
-    screen = real;
+    SDL_FreeSurface(engine_ctx().screen);
+    engine_ctx().screen = real;
     EXPECT_EQ(lit_pixels(), 0);
 }
 
 TEST_F(entity_draw_test, without_a_screen_shots_only_keep_their_lifetime) {
-    SDL_Surface* real = screen;
-    screen = nullptr;
+    SDL_Surface* real = engine_ctx().screen;
+    engine_ctx().screen = nullptr;
     moving_entity* m = new moving_entity();
     m->owner = &s;
     m->x = -500.0f;
@@ -189,7 +190,7 @@ TEST_F(entity_draw_test, without_a_screen_shots_only_keep_their_lifetime) {
     s.input.clock += 200;
     EXPECT_EQ(m->update(), 0);
     s.draw_all();
-    screen = real;
+    engine_ctx().screen = real;
 }
 
 TEST_F(entity_draw_test, a_scene_of_entities_screenshot) {
@@ -211,7 +212,8 @@ TEST_F(entity_draw_test, a_scene_of_entities_screenshot) {
     s.insert(under);
     s.draw_all();
     expect_strip_at(0, 0, 305, 205);
-    EXPECT_EQ(read_pixel(screen, 304, 205), SDL_MapRGB(screen->format, 255, 255, 0));
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 304, 205),
+              SDL_MapRGB(engine_ctx().screen->format, 255, 255, 0));
     s.clear();
     SDL_FreeSurface(plain);
 }

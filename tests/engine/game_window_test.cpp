@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/platform.h"
 #include "engine/screen_present.h"
@@ -230,7 +231,7 @@ TEST_F(game_window_test, without_a_window_of_its_own_nothing_switches) {
     SDL_Event e;
     EXPECT_EQ(platform().poll_event(&e), 0);
     EXPECT_EQ(in_fullscreen(), 0);
-    EXPECT_EQ(SDL_GetVideoSurface(), screen);
+    EXPECT_EQ(SDL_GetVideoSurface(), engine_ctx().screen);
 }
 
 }  // namespace

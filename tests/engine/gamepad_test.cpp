@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "engine/current_context.h"
 #include "fake_platform.h"
 
 namespace {
@@ -52,7 +53,7 @@ TEST(gamepad, sticks_read_zero_inside_the_dead_zone_and_scale_to_one_beyond) {
     for (const auto& c : cases) {
         fake.pad_axes[pad_left_x] = c.raw;
         poll_for(fake, pad_look_interval);
-        EXPECT_NEAR(game_pad.stick(pad_left_x), c.value, 0.001f) << c.raw;
+        EXPECT_NEAR(engine_ctx().game_pad.stick(pad_left_x), c.value, 0.001f) << c.raw;
     }
 }
 
@@ -65,7 +66,7 @@ TEST(gamepad, the_left_stick_moves_the_pointer_at_its_speed_and_the_mouse_takes_
     fake.pad_axes[pad_left_x] = 3000;
     fake.pad_axes[pad_left_y] = -3000;
     EXPECT_TRUE(poll_for(fake, 500).empty());
-    EXPECT_EQ(game_pad.has_pointer(), 0);
+    EXPECT_EQ(engine_ctx().game_pad.has_pointer(), 0);
 
     // Full right for one second: from where the mouse points, at the
     // pointer's speed, one motion event per change.
@@ -74,19 +75,19 @@ TEST(gamepad, the_left_stick_moves_the_pointer_at_its_speed_and_the_mouse_takes_
     const std::vector<SDL_Event> moves = poll_for(fake, 1000);
     ASSERT_FALSE(moves.empty());
     EXPECT_EQ(count_of(moves, SDL_MOUSEMOTION), static_cast<int>(moves.size()));
-    EXPECT_EQ(game_pad.has_pointer(), 1);
-    EXPECT_NEAR(game_pad.pointer_x(), 100 + pad_pointer_speed, 6);
-    EXPECT_EQ(moves.back().motion.x, game_pad.pointer_x());
+    EXPECT_EQ(engine_ctx().game_pad.has_pointer(), 1);
+    EXPECT_NEAR(engine_ctx().game_pad.pointer_x(), 100 + pad_pointer_speed, 6);
+    EXPECT_EQ(moves.back().motion.x, engine_ctx().game_pad.pointer_x());
     EXPECT_EQ(moves.back().motion.y, 200);
     int x = 0;
     int y = 0;
     fake.mouse_state(&x, &y);
-    EXPECT_EQ(x, game_pad.pointer_x());
+    EXPECT_EQ(x, engine_ctx().game_pad.pointer_x());
     EXPECT_EQ(y, 200);
 
     // Held against the edge it stops at the picture's last column.
     poll_for(fake, 1000);
-    EXPECT_EQ(game_pad.pointer_x(), 639);
+    EXPECT_EQ(engine_ctx().game_pad.pointer_x(), 639);
 
     // The mouse moves: its position counts again.
     fake.pad_axes[pad_left_x] = 0;
@@ -94,7 +95,7 @@ TEST(gamepad, the_left_stick_moves_the_pointer_at_its_speed_and_the_mouse_takes_
     fake.mouse_x = 30;
     fake.mouse_y = 40;
     poll_for(fake, 20);
-    EXPECT_EQ(game_pad.has_pointer(), 0);
+    EXPECT_EQ(engine_ctx().game_pad.has_pointer(), 0);
     fake.mouse_state(&x, &y);
     EXPECT_EQ(x, 30);
     EXPECT_EQ(y, 40);
@@ -147,7 +148,7 @@ TEST(gamepad, a_and_start_click_where_the_pointer_is_and_b_is_escape) {
 TEST(gamepad, a_pad_plugged_in_later_is_found_and_one_pulled_out_stops_nothing) {
     fake_platform fake;
     fake.start_pad(false);
-    EXPECT_EQ(game_pad.is_open(), 0);
+    EXPECT_EQ(engine_ctx().game_pad.is_open(), 0);
     // Looked for again every two seconds while none is open, not sooner.
     poll_for(fake, pad_rescan_interval - 20);
     EXPECT_EQ(fake.pad_rescans, 0);
@@ -160,7 +161,7 @@ TEST(gamepad, a_pad_plugged_in_later_is_found_and_one_pulled_out_stops_nothing) 
     fake.pad_buttons[pad_b] = 1;
     const std::vector<SDL_Event> after_plug = poll_for(fake, pad_rescan_interval);
     EXPECT_EQ(fake.pad_rescans, 3);
-    EXPECT_EQ(game_pad.is_open(), 1);
+    EXPECT_EQ(engine_ctx().game_pad.is_open(), 1);
     ASSERT_EQ(after_plug.size(), 1u);
     EXPECT_EQ(after_plug[0].key.keysym.sym, SDLK_ESCAPE);
     // While it is open it is not looked for again.
@@ -173,14 +174,14 @@ TEST(gamepad, a_pad_plugged_in_later_is_found_and_one_pulled_out_stops_nothing) 
     poll_for(fake, 100);
     fake.pad_plugged = false;
     const std::vector<SDL_Event> after_pull = poll_for(fake, 100);
-    const int x = game_pad.pointer_x();
+    const int x = engine_ctx().game_pad.pointer_x();
     ASSERT_FALSE(after_pull.empty());
     EXPECT_EQ(after_pull.back().type, SDL_KEYUP);
     fake.push_key_down(SDLK_a, 'a');
     const std::vector<SDL_Event> later = poll_for(fake, 500);
     ASSERT_EQ(later.size(), 1u);
     EXPECT_EQ(later[0].key.keysym.sym, SDLK_a);
-    EXPECT_EQ(game_pad.pointer_x(), x);
+    EXPECT_EQ(engine_ctx().game_pad.pointer_x(), x);
 }
 
 TEST(gamepad, a_mouse_click_takes_the_pointer_back_without_a_move) {
@@ -191,8 +192,8 @@ TEST(gamepad, a_mouse_click_takes_the_pointer_back_without_a_move) {
     fake.pad_axes[pad_left_x] = 32767;
     poll_for(fake, 200);
     fake.pad_axes[pad_left_x] = 0;
-    ASSERT_EQ(game_pad.has_pointer(), 1);
-    ASSERT_GT(game_pad.pointer_x(), 350);
+    ASSERT_EQ(engine_ctx().game_pad.has_pointer(), 1);
+    ASSERT_GT(engine_ctx().game_pad.pointer_x(), 350);
 
     // The mouse, still where it was, clicks: its press counts where it is.
     fake.mouse_buttons = SDL_BUTTON_LMASK;
@@ -200,7 +201,7 @@ TEST(gamepad, a_mouse_click_takes_the_pointer_back_without_a_move) {
     const std::vector<SDL_Event> seen = poll_for(fake, 20);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].type, SDL_MOUSEBUTTONDOWN);
-    EXPECT_EQ(game_pad.has_pointer(), 0);
+    EXPECT_EQ(engine_ctx().game_pad.has_pointer(), 0);
     int x = 0;
     int y = 0;
     EXPECT_EQ(fake.mouse_state(&x, &y), SDL_BUTTON_LMASK);
@@ -264,17 +265,17 @@ TEST(gamepad, a_pad_pulled_out_is_closed_its_state_dropped_and_found_again_when_
         fake.pad_axes[pad_left_x] = 32767;
         fake.pad_buttons[pad_b] = 1;
         const std::vector<SDL_Event> held = poll_for(fake, 100);
-        ASSERT_EQ(game_pad.fire_buttons(), SDL_BUTTON_LMASK);
-        ASSERT_EQ(game_pad.has_pointer(), 1);
+        ASSERT_EQ(engine_ctx().game_pad.fire_buttons(), SDL_BUTTON_LMASK);
+        ASSERT_EQ(engine_ctx().game_pad.has_pointer(), 1);
         ASSERT_EQ(count_of(held, SDL_KEYDOWN), 1);
 
         fake.pad_plugged = false;
         const std::vector<SDL_Event> pulled = poll_for(fake, c.noticed_within);
-        EXPECT_EQ(game_pad.is_open(), 0);
-        EXPECT_EQ(game_pad.fire_buttons(), 0);
-        EXPECT_EQ(game_pad.held(pad_b), 0);
-        EXPECT_EQ(game_pad.stick(pad_left_x), 0.0f);
-        EXPECT_EQ(game_pad.has_pointer(), 0) << "the mouse has it again";
+        EXPECT_EQ(engine_ctx().game_pad.is_open(), 0);
+        EXPECT_EQ(engine_ctx().game_pad.fire_buttons(), 0);
+        EXPECT_EQ(engine_ctx().game_pad.held(pad_b), 0);
+        EXPECT_EQ(engine_ctx().game_pad.stick(pad_left_x), 0.0f);
+        EXPECT_EQ(engine_ctx().game_pad.has_pointer(), 0) << "the mouse has it again";
         EXPECT_EQ(count_of(pulled, SDL_KEYUP), 1) << "the menus see B let go";
         const int rescans = fake.pad_rescans;
         EXPECT_TRUE(poll_for(fake, pad_rescan_interval - 2 * pad_presence_interval).empty());
@@ -286,13 +287,13 @@ TEST(gamepad, a_pad_pulled_out_is_closed_its_state_dropped_and_found_again_when_
         fake.pad_buttons[pad_b] = 1;
         const std::vector<SDL_Event> back = poll_for(fake, 3 * pad_presence_interval);
         EXPECT_EQ(fake.pad_rescans, rescans + 1);
-        EXPECT_EQ(game_pad.is_open(), 1);
+        EXPECT_EQ(engine_ctx().game_pad.is_open(), 1);
         ASSERT_EQ(back.size(), 1u);
         EXPECT_EQ(back[0].type, SDL_KEYDOWN);
         EXPECT_EQ(back[0].key.keysym.sym, SDLK_ESCAPE);
         fake.pad_axes[pad_right_trigger] = 32767;
         poll_for(fake, pad_look_interval);
-        EXPECT_EQ(game_pad.fire_buttons(), SDL_BUTTON_LMASK);
+        EXPECT_EQ(engine_ctx().game_pad.fire_buttons(), SDL_BUTTON_LMASK);
     }
 }
 
@@ -307,7 +308,7 @@ TEST(gamepad, a_pad_left_at_rest_is_opened_afresh_and_answers_at_once) {
     fake.pad_axes[pad_left_y] = 0;
     EXPECT_TRUE(poll_for(fake, 2 * pad_rescan_interval + 2 * pad_look_interval).empty());
     EXPECT_EQ(fake.pad_rescans, 2);
-    EXPECT_EQ(game_pad.is_open(), 1);
+    EXPECT_EQ(engine_ctx().game_pad.is_open(), 1);
     fake.pad_buttons[pad_b] = 1;
     const std::vector<SDL_Event> pressed = poll_for(fake, pad_look_interval);
     ASSERT_EQ(pressed.size(), 1u);
@@ -322,7 +323,7 @@ TEST(gamepad, without_joystick_support_there_is_no_pad_and_no_search) {
     fake.pad_buttons[pad_b] = 1;
     fake.push_key_down(SDLK_RETURN, 13);
     const std::vector<SDL_Event> seen = poll_for(fake, 3 * pad_rescan_interval);
-    EXPECT_EQ(game_pad.is_open(), 0);
+    EXPECT_EQ(engine_ctx().game_pad.is_open(), 0);
     EXPECT_EQ(fake.pad_rescans, 0);
     EXPECT_EQ(fake.pad_updates, 0);
     ASSERT_EQ(seen.size(), 1u);

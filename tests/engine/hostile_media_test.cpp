@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/music_player.h"
 #include "fake_platform.h"
@@ -51,10 +52,10 @@ TEST_F(hostile_media_test, an_image_leaves_its_catalogue_slot_empty_like_a_missi
         save_bytes("h.bmp", f.bytes);
         EXPECT_EQ(load("#\nh.bmp 1\na.bmp 1\nmissing.bmp 0\n#\n#\n"),
                   "Couldn't load image h.bmp\nCouldn't load image missing.bmp\n");
-        EXPECT_EQ(images[0], nullptr);
-        EXPECT_NE(images[1], nullptr) << "the next line keeps its slot";
-        EXPECT_EQ(images[2], nullptr);
-        EXPECT_EQ(font.surface, font_image) << "the font still loads";
+        EXPECT_EQ(engine_ctx().images[0], nullptr);
+        EXPECT_NE(engine_ctx().images[1], nullptr) << "the next line keeps its slot";
+        EXPECT_EQ(engine_ctx().images[2], nullptr);
+        EXPECT_EQ(gfx_ctx().font.surface, engine_ctx().font_image) << "the font still loads";
         free_catalogue();
     }
 }
@@ -94,10 +95,10 @@ TEST_F(hostile_media_test, a_sound_leaves_its_slot_empty_like_a_missing_file) {
         save_bytes("h.wav", f.bytes);
         EXPECT_EQ(load("#\n#\nh.wav\ns.wav\nmissing.wav\n#\n"),
                   "sound h.wav wasn't found\nsound missing.wav wasn't found\n");
-        EXPECT_EQ(sounds[0], nullptr);
-        EXPECT_EQ(click_sound, nullptr);
-        EXPECT_NE(sounds[1], nullptr) << "the next line keeps its slot";
-        EXPECT_EQ(sounds[2], nullptr);
+        EXPECT_EQ(engine_ctx().sounds[0], nullptr);
+        EXPECT_EQ(engine_ctx().click_sound, nullptr);
+        EXPECT_NE(engine_ctx().sounds[1], nullptr) << "the next line keeps its slot";
+        EXPECT_EQ(engine_ctx().sounds[2], nullptr);
         free_catalogue();
     }
 }
@@ -105,8 +106,8 @@ TEST_F(hostile_media_test, a_sound_leaves_its_slot_empty_like_a_missing_file) {
 // The music player says which file it missed, plays nothing in its place
 // and goes on to the next piece.
 TEST_F(hostile_media_test, a_music_file_is_silence_like_a_missing_file) {
-    const int saved_audio_ok = audio_ok;
-    audio_ok = 1;
+    const int saved_audio_ok = engine_ctx().audio_ok;
+    engine_ctx().audio_ok = 1;
     for (const hostile_file& f : hostile_music()) {
         SCOPED_TRACE(f.name);
         save_bytes(music_files[music_menu], f.bytes);
@@ -121,7 +122,7 @@ TEST_F(hostile_media_test, a_music_file_is_silence_like_a_missing_file) {
         EXPECT_TRUE(fake.music_calls.empty()) << "silence asks the mixer for nothing";
         player.free_all();
     }
-    audio_ok = saved_audio_ok;
+    engine_ctx().audio_ok = saved_audio_ok;
 }
 
 }  // namespace

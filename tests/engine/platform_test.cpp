@@ -7,6 +7,7 @@
 #include "engine/frame_input.h"
 #include "engine/held_keys.h"
 #include "engine/platform.h"
+#include "gfx/gfx_context.h"
 #include "gfx/text_io.h"
 #include "sdl_fixture.h"
 
@@ -72,10 +73,10 @@ TEST_F(quit_signal_test, a_request_stands_for_every_poll_and_wait_after_it) {
     EXPECT_EQ(platform().quit_requested(), 1);
 
     // The text input asks the same seam.
-    ASSERT_NE(text_input_io.stop_requested, nullptr);
-    EXPECT_NE(text_input_io.stop_requested(), 0);
+    ASSERT_NE(gfx_ctx().text_input_io.stop_requested, nullptr);
+    EXPECT_NE(gfx_ctx().text_input_io.stop_requested(), 0);
     forget_quit_request();
-    EXPECT_EQ(text_input_io.stop_requested(), 0);
+    EXPECT_EQ(gfx_ctx().text_input_io.stop_requested(), 0);
     ASSERT_EQ(platform().poll_event(&e), 1);
     EXPECT_EQ(e.type, SDL_KEYDOWN) << "the key queued behind the request is still there";
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/entity.h"
 #include "engine/scene.h"
@@ -372,7 +373,7 @@ class counting_scene : public scene {
 public:
     int run_frame() override {
         times.push_back(frame_time);
-        events.push_back(current_event.type);
+        events.push_back(engine_ctx().current_event.type);
         return 1;
     }
     std::vector<float> times;

@@ -10,6 +10,7 @@
 
 #include "data_files.h"
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
 #include "gfx/text_wrap.h"
@@ -53,18 +54,19 @@ TEST_F(catalogue_data_test, every_used_slot_loads_through_the_game_without_a_mes
     EXPECT_EQ(err, "");
     EXPECT_EQ(out, "");
     for (int slot : used_images)
-        EXPECT_NE(images[slot], nullptr) << "image slot " << slot;
+        EXPECT_NE(engine_ctx().images[slot], nullptr) << "image slot " << slot;
     for (int slot : used_sounds)
-        EXPECT_NE(sounds[slot], nullptr) << "sound slot " << slot;
-    EXPECT_EQ(click_sound, sounds[0]);
-    ASSERT_NE(font.surface, nullptr);
-    EXPECT_EQ(font.surface->format->BitsPerPixel, 8);
+        EXPECT_NE(engine_ctx().sounds[slot], nullptr) << "sound slot " << slot;
+    EXPECT_EQ(engine_ctx().click_sound, engine_ctx().sounds[0]);
+    ASSERT_NE(gfx_ctx().font.surface, nullptr);
+    EXPECT_EQ(gfx_ctx().font.surface->format->BitsPerPixel, 8);
 
     // Backgrounds are opaque; everything drawn over something is keyed.
-    EXPECT_FALSE(images[1]->flags & SDL_SRCCOLORKEY);
-    EXPECT_FALSE(images[2]->flags & SDL_SRCCOLORKEY) << "marks are painted into the playfield";
+    EXPECT_FALSE(engine_ctx().images[1]->flags & SDL_SRCCOLORKEY);
+    EXPECT_FALSE(engine_ctx().images[2]->flags & SDL_SRCCOLORKEY)
+        << "marks are painted into the playfield";
     for (int slot : {3, 4, 5, 6, 7, 8, 9, 13, 14, 15}) {
-        EXPECT_TRUE(images[slot]->flags & SDL_SRCCOLORKEY) << "image slot " << slot;
+        EXPECT_TRUE(engine_ctx().images[slot]->flags & SDL_SRCCOLORKEY) << "image slot " << slot;
     }
 }
 
@@ -111,15 +113,15 @@ TEST_F(catalogue_data_test, authors_text_fits_its_area_as_the_game_wraps_it) {
             EXPECT_TRUE(c == '\n' || (c >= 32 && c <= 126)) << "byte " << int(c);
             EXPECT_NE(c, '|') << "a bar would force a line break";
         }
-        for (std::string line : wrap(font, paragraph, 440)) {
+        for (std::string line : wrap(gfx_ctx().font, paragraph, 440)) {
             while (!line.empty() && (line.back() == ' ' || line.back() == '\n'))
                 line.pop_back();
             // A visible character beyond 440 pixels would be clipped.
-            EXPECT_LE(text_width(font, line.c_str()), 440) << line;
+            EXPECT_LE(text_width(gfx_ctx().font, line.c_str()), 440) << line;
             ++lines;
         }
     }
-    EXPECT_LE(lines * font.height, 350) << lines << " lines";
+    EXPECT_LE(lines * gfx_ctx().font.height, 350) << lines << " lines";
     EXPECT_GE(lines, 8) << "credits, controls, bonuses and scoring";
 }
 

@@ -12,6 +12,7 @@
 #include "data_files.h"
 #include "gfx/font.h"
 #include "gui/button.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 #include "sdl_fixture.h"
 
@@ -38,9 +39,9 @@ protected:
         write_file("arrow.bmp", read_file(data_path("arrow.bmp")));
         write_file("gui/check.bmp", read_file(data_path("gui/check.bmp")));
         std::filesystem::create_directories("LOGs/load-gui");
-        gui.gui_clear();
+        gui_ctx().gui.gui_clear();
         ::testing::internal::CaptureStderr();
-        result_ = gui.load_script("gui/main.gui");
+        result_ = gui_ctx().gui.load_script("gui/main.gui");
         err_ = ::testing::internal::GetCapturedStderr();
         log_ = read_file("LOGs/load-gui/main.gui.log");
 
@@ -49,7 +50,7 @@ protected:
         ASSERT_TRUE(font_build(font_, font_image_));
     }
     void TearDown() override {
-        gui.gui_clear();
+        gui_ctx().gui.gui_clear();
         if (font_image_)
             SDL_FreeSurface(font_image_);
         scratch_.reset();
@@ -58,7 +59,7 @@ protected:
     // The slot of the named menu, or -1.
     int menu_slot(const char* name) {
         for (int i = 0; i < gui_slot_count; ++i) {
-            gui_object* o = gui.objects[i];
+            gui_object* o = gui_ctx().gui.objects[i];
             if (o && o->kind == kind_menu && std::string(o->name) == name)
                 return i;
         }
@@ -66,7 +67,7 @@ protected:
     }
     std::vector<button*> buttons_of(int slot) {
         std::vector<button*> found;
-        for (gui_object* o : gui.objects) {
+        for (gui_object* o : gui_ctx().gui.objects) {
             if (o && o->kind == kind_button && o->menu_index == slot) {
                 found.push_back(static_cast<button*>(o));
             }
@@ -102,10 +103,10 @@ TEST_F(gui_data_test, four_screens_with_their_loop_functions_and_every_colour) {
         int slot = menu_slot(screen.menu);
         ASSERT_GE(slot, 0) << screen.menu;
         ASSERT_LT(slot, 128) << "widgets can only name menus in slots 0..127";
-        const menu* m = static_cast<const menu*>(gui.objects[slot]);
+        const menu* m = static_cast<const menu*>(gui_ctx().gui.objects[slot]);
         // The game shows its screens with find_menu, which takes the lowest
         // object of the name whatever its kind: no widget may come first.
-        EXPECT_EQ(gui.find_menu(screen.menu), m) << screen.menu;
+        EXPECT_EQ(gui_ctx().gui.find_menu(screen.menu), m) << screen.menu;
         EXPECT_STREQ(m->function_name, screen.loop);
         for (int entry = 0; entry < menu::color_count; ++entry) {
             if (entry == menu::edit_back_high_color || entry == menu::edit_font_high_color) {
@@ -130,12 +131,12 @@ TEST_F(gui_data_test, every_function_the_game_binds_finds_its_objects) {
           "a_settings", "loop_settings", "on_sound_volume", "on_music_volume", "on_fullscreen",
           "on_window_size", "key_up", "key_left", "key_down", "key_right", "key_pause"}) {
         ::testing::internal::CaptureStderr();
-        const int result = gui.bind_function(name, bound_stub);
+        const int result = gui_ctx().gui.bind_function(name, bound_stub);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << name;
         EXPECT_EQ(result, 0) << name;
     }
     // And nothing in the script names a function the game does not bind.
-    for (gui_object* o : gui.objects) {
+    for (gui_object* o : gui_ctx().gui.objects) {
         if (o && o->function_name[0] != '\0') {
             EXPECT_EQ(o->bound_function, bound_stub) << o->name << " " << o->function_name;
         }

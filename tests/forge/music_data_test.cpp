@@ -15,6 +15,7 @@
 
 #include "case_name.h"
 #include "data_files.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/media_check.h"
 #include "engine/mixer_format.h"
@@ -176,13 +177,13 @@ class music_player_test : public ::testing::TestWithParam<player_case> {
 protected:
     void SetUp() override {
         ASSERT_EQ(open_headless_mixer(), 1);
-        saved_audio_ok_ = audio_ok;
-        audio_ok = 1;
+        saved_audio_ok_ = engine_ctx().audio_ok;
+        engine_ctx().audio_ok = 1;
         fake.music_fades_slowly = true;
     }
     void TearDown() override {
         player.free_all();
-        audio_ok = saved_audio_ok_;
+        engine_ctx().audio_ok = saved_audio_ok_;
     }
     // Loads the pieces from the forged data, where the game finds them.
     void load() {
@@ -252,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(cases, music_player_test, ::testing::ValuesIn(player_ca
 
 // Without a mixer nothing is loaded, nothing is said and nothing is called.
 TEST_F(music_player_test, stays_silent_without_the_mixer) {
-    audio_ok = 0;
+    engine_ctx().audio_ok = 0;
     load();
     EXPECT_EQ(err_, "");
     EXPECT_EQ(player.piece(music_menu), nullptr);

@@ -12,9 +12,11 @@
 
 #include "data_files.h"
 #include "gfx/font.h"
+#include "gfx/gfx_context.h"
 #include "gui/button.h"
 #include "gui/check_box.h"
 #include "gui/edit_box.h"
+#include "gui/gui_context.h"
 #include "gui/gui_manager.h"
 #include "gui/image.h"
 #include "gui/label.h"
@@ -47,16 +49,16 @@ protected:
         ASSERT_NE(font_image_, nullptr);
         SDL_SetColorKey(font_image_, SDL_SRCCOLORKEY,
                         static_cast<const Uint8*>(font_image_->pixels)[0]);
-        ASSERT_TRUE(font_build(font, font_image_));
-        gui.gui_clear();
+        ASSERT_TRUE(font_build(gfx_ctx().font, font_image_));
+        gui_ctx().gui.gui_clear();
         ::testing::internal::CaptureStderr();
-        result_ = gui.load_script("gui/widgets.gui");
+        result_ = gui_ctx().gui.load_script("gui/widgets.gui");
         err_ = ::testing::internal::GetCapturedStderr();
         log_ = read_file("LOGs/load-gui/widgets.gui.log");
     }
     void TearDown() override {
-        gui.gui_clear();
-        font = bitmap_font();
+        gui_ctx().gui.gui_clear();
+        gfx_ctx().font = bitmap_font();
         if (font_image_)
             SDL_FreeSurface(font_image_);
         scratch_.reset();
@@ -64,7 +66,7 @@ protected:
 
     std::vector<gui_object*> widgets() {
         std::vector<gui_object*> found;
-        for (gui_object* o : gui.objects) {
+        for (gui_object* o : gui_ctx().gui.objects) {
             if (o && o->kind != kind_menu)
                 found.push_back(o);
         }
@@ -76,7 +78,7 @@ protected:
         switch (o->kind) {
             case kind_label:
                 return {o->x, o->y, o->x + text_width(static_cast<label*>(o)->caption) - 1,
-                        o->y + font.height - 1};
+                        o->y + gfx_ctx().font.height - 1};
             case kind_check_box: {
                 const check_box* c = static_cast<check_box*>(o);
                 return {o->x, o->y, o->x + o->width + 5 + text_width(c->caption) - 1,
@@ -112,7 +114,7 @@ TEST_F(widgets_data_test, loads_to_the_end_without_a_complaint) {
 }
 
 TEST_F(widgets_data_test, every_kind_stands_on_the_one_menu_in_the_game_colours) {
-    gui_object* shown = gui.find_menu("[widgets_menu]");
+    gui_object* shown = gui_ctx().gui.find_menu("[widgets_menu]");
     ASSERT_NE(shown, nullptr);
     ASSERT_EQ(shown->kind, kind_menu);
     const menu* m = static_cast<const menu*>(shown);
@@ -127,7 +129,7 @@ TEST_F(widgets_data_test, every_kind_stands_on_the_one_menu_in_the_game_colours)
     for (gui_object* o : widgets()) {
         SCOPED_TRACE(o->name);
         ++kinds[o->kind];
-        EXPECT_EQ(gui.objects[o->menu_index], shown) << "on the one menu";
+        EXPECT_EQ(gui_ctx().gui.objects[o->menu_index], shown) << "on the one menu";
         if (o->kind == kind_scrollbar) {
             const scrollbar* s = static_cast<scrollbar*>(o);
             orientations.insert(s->orientation);
@@ -166,7 +168,7 @@ TEST_F(widgets_data_test, every_widget_that_reacts_calls_a_function_of_its_own) 
             EXPECT_TRUE(names.insert(o->function_name).second) << o->function_name << " twice";
         }
     }
-    EXPECT_STREQ(gui.find_menu("[widgets_menu]")->function_name, "loop_widgets");
+    EXPECT_STREQ(gui_ctx().gui.find_menu("[widgets_menu]")->function_name, "loop_widgets");
 }
 
 TEST_F(widgets_data_test, nothing_leaves_the_screen_or_covers_another_widget) {
@@ -191,11 +193,11 @@ TEST_F(widgets_data_test, texts_fit_their_widgets) {
         SCOPED_TRACE(o->name);
         if (o->kind == kind_button) {
             EXPECT_LE(text_width(static_cast<button*>(o)->caption), o->width - 8);
-            EXPECT_LE(font.height, o->height - 2);
+            EXPECT_LE(gfx_ctx().font.height, o->height - 2);
         } else if (o->kind == kind_edit_box) {
             // Room for the starting text and a few typed letters.
             EXPECT_LE(text_width(static_cast<edit_box*>(o)->caption) + 60, o->width - 2);
-            EXPECT_LE(font.height, o->height - 2);
+            EXPECT_LE(gfx_ctx().font.height, o->height - 2);
         } else if (o->kind == kind_list_box) {
             const list_box* l = static_cast<list_box*>(o);
             for (int i = 0; i < l->line_count; ++i) {

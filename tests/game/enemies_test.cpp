@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "game/bonus.h"
 #include "game/chaser.h"
@@ -41,7 +42,9 @@ protected:
             e = e->next;
         }
     }
-    uint32_t mark_at(int x, int y) const { return read_pixel(images[img_playfield], x, y); }
+    uint32_t mark_at(int x, int y) const {
+        return read_pixel(engine_ctx().images[img_playfield], x, y);
+    }
 };
 
 // One more chaser per 100 points, one new chaser a frame.
@@ -111,7 +114,7 @@ TEST_P(chaser_entry, enters_beyond_an_edge) {
     EXPECT_EQ(ch->x, c.x);
     EXPECT_EQ(ch->y, c.y);
     EXPECT_EQ(ch->variant, c.variant);
-    EXPECT_EQ(ch->strip, images[img_chaser + c.variant]);
+    EXPECT_EQ(ch->strip, engine_ctx().images[img_chaser + c.variant]);
     EXPECT_EQ(ch->energy, 20.0f + 10.0f * c.variant);
     EXPECT_EQ(ch->frame, 0);
     EXPECT_EQ(ch->frame_count, 2);
@@ -288,7 +291,7 @@ TEST_F(enemies_test, crosser_comes_above_500_every_30_seconds) {
     EXPECT_EQ(cr->frame, 0);
     EXPECT_EQ(cr->frame_count, 3);
     EXPECT_EQ(cr->depth, 3);
-    EXPECT_EQ(cr->strip, images[img_crosser]);
+    EXPECT_EQ(cr->strip, engine_ctx().images[img_crosser]);
     EXPECT_EQ(cr->kind, kind_target);
     EXPECT_EQ(plays_of(snd_crosser_arrives, 4), 1);
     EXPECT_EQ(game.next_crosser_time, 31000u);
@@ -393,7 +396,7 @@ TEST_F(enemies_test, bonus_every_ten_seconds) {
     EXPECT_EQ(b->frame_count, 2);
     EXPECT_EQ(b->depth, 0);
     EXPECT_EQ(b->kind, kind_plain);
-    EXPECT_EQ(b->strip, images[img_bonus]);
+    EXPECT_EQ(b->strip, engine_ctx().images[img_bonus]);
     EXPECT_EQ(game.next_bonus_time, 11000u);
     EXPECT_EQ(plays_of(snd_bonus_arrives, 2), 1);
 

@@ -11,6 +11,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "game/chaser.h"
 #include "game/spawning.h"
@@ -91,7 +92,8 @@ protected:
         for (int i = 0; e && (i == 0 || e != game.ring); ++i, e = e->next) {
             if (!dynamic_cast<chaser*>(e) || !e->alive)
                 continue;
-            if (e->x < 0 || e->x >= screen->w || e->y < 0 || e->y >= screen->h)
+            if (e->x < 0 || e->x >= engine_ctx().screen->w || e->y < 0 ||
+                e->y >= engine_ctx().screen->h)
                 continue;
             const float d = hypotf(e->x - player.x, e->y - player.y);
             if (d > 70.0f && (!best || d < best_d)) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "fake_platform.h"
 #include "game/chaser.h"
@@ -61,7 +62,7 @@ protected:
 TEST_F(game_data_test, a_game_in_progress_shows_its_player_enemies_shots_and_hud) {
     game.reset_game(nullptr);
     game.score = 1600;  // seventeen chasers and a crosser on the way
-    const uint32_t background = read_pixel(images[img_playfield], 5, 470);
+    const uint32_t background = read_pixel(engine_ctx().images[img_playfield], 5, 470);
     // The game's own numbers (the C library's sequence): chasers from every
     // side.
     game.random.seed(2002);
@@ -89,7 +90,7 @@ TEST_F(game_data_test, a_game_in_progress_shows_its_player_enemies_shots_and_hud
             shots_seen += e->kind == kind_moving;
     }
     const std::string path = test_scratch_dir() + "/game_in_progress.bmp";
-    ASSERT_EQ(SDL_SaveBMP(screen, path.c_str()), 0);
+    ASSERT_EQ(SDL_SaveBMP(engine_ctx().screen, path.c_str()), 0);
     printf("screenshot: %s\n", path.c_str());
 
     EXPECT_EQ(game.finished, 0);
@@ -101,20 +102,23 @@ TEST_F(game_data_test, a_game_in_progress_shows_its_player_enemies_shots_and_hud
         for (int dx = -8; dx <= 8; ++dx) {
             const int x = static_cast<int>(player.x) + dx;
             const int y = static_cast<int>(player.y) + dy;
-            covered += read_pixel(screen, x, y) != read_pixel(images[img_playfield], x, y);
+            covered += read_pixel(engine_ctx().screen, x, y) !=
+                       read_pixel(engine_ctx().images[img_playfield], x, y);
         }
     EXPECT_GT(covered, 100);
     // The HUD: the bar's green at its left end, white score text, bomb icons.
     ASSERT_GE(player.energy, 1.0f);
-    EXPECT_EQ(read_pixel(screen, 80, 12), SDL_MapRGB(screen->format, 0, 150, 0));
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 80, 12),
+              SDL_MapRGB(engine_ctx().screen->format, 0, 150, 0));
     int white = 0;
-    for (int y = 10; y < 10 + font.height; ++y)
+    for (int y = 10; y < 10 + gfx_ctx().font.height; ++y)
         for (int x = 520; x < 640; ++x)
-            white += read_pixel(screen, x, y) == SDL_MapRGB(screen->format, 255, 255, 255);
+            white += read_pixel(engine_ctx().screen, x, y) ==
+                     SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255);
     EXPECT_GT(white, 20);
-    EXPECT_NE(
-        read_pixel(screen, 20 + images[img_bomb_icon]->w / 2, 40 + images[img_bomb_icon]->h / 2),
-        background);
+    EXPECT_NE(read_pixel(engine_ctx().screen, 20 + engine_ctx().images[img_bomb_icon]->w / 2,
+                         40 + engine_ctx().images[img_bomb_icon]->h / 2),
+              background);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/frame_reader.h"
 #include "engine/platform.h"
@@ -47,27 +48,26 @@ void paint_player_strip(SDL_Surface* s) {
 void game_test::SetUp() {
     sdl_test::SetUp();
     fake.clock = 1000;
-    saved_audio_ok_ = audio_ok;
-    audio_ok = 1;
+    engine_ctx().audio_ok = 1;
     for (const slot_shape& shape : shapes)
-        images[shape.slot] = make_surface(shape.w, shape.h, 16);
-    fill(images[img_playfield], 0, 640, color_playfield);
-    paint_player_strip(images[img_player]);
-    fill(images[img_shot], 0, 5, color_shot);
-    fill(images[img_bonus], 0, 18, color_bonus_health);
-    fill(images[img_bonus], 18, 18, color_bonus_bomb);
-    fill(images[img_bite_mark], 0, 12, color_bite);
-    fill(images[img_chaser], 0, 30, color_chaser_walk);
-    fill(images[img_chaser], 30, 30, color_chaser_mark);
-    fill(images[img_chaser + 1], 0, 30, color_violet_walk);
-    fill(images[img_chaser + 1], 30, 30, color_violet_mark);
-    fill(images[img_blast], 0, 256, color_blast);
-    fill(images[img_bomb_icon], 0, 16, color_bomb_icon);
-    fill(images[img_crosser], 0, 90, color_crosser_left);
-    fill(images[img_crosser], 90, 90, color_crosser_right);
-    fill(images[img_crosser], 180, 90, color_crosser_mark);
+        engine_ctx().images[shape.slot] = make_surface(shape.w, shape.h, 16);
+    fill(engine_ctx().images[img_playfield], 0, 640, color_playfield);
+    paint_player_strip(engine_ctx().images[img_player]);
+    fill(engine_ctx().images[img_shot], 0, 5, color_shot);
+    fill(engine_ctx().images[img_bonus], 0, 18, color_bonus_health);
+    fill(engine_ctx().images[img_bonus], 18, 18, color_bonus_bomb);
+    fill(engine_ctx().images[img_bite_mark], 0, 12, color_bite);
+    fill(engine_ctx().images[img_chaser], 0, 30, color_chaser_walk);
+    fill(engine_ctx().images[img_chaser], 30, 30, color_chaser_mark);
+    fill(engine_ctx().images[img_chaser + 1], 0, 30, color_violet_walk);
+    fill(engine_ctx().images[img_chaser + 1], 30, 30, color_violet_mark);
+    fill(engine_ctx().images[img_blast], 0, 256, color_blast);
+    fill(engine_ctx().images[img_bomb_icon], 0, 16, color_bomb_icon);
+    fill(engine_ctx().images[img_crosser], 0, 90, color_crosser_left);
+    fill(engine_ctx().images[img_crosser], 90, 90, color_crosser_right);
+    fill(engine_ctx().images[img_crosser], 180, 90, color_crosser_mark);
     for (int i = 0; i < sound_slot_count; ++i)
-        sounds[i] = &chunks[i];
+        engine_ctx().sounds[i] = &chunks[i];
 
     // No bonus due, so that nothing random lands on the field unasked.
     game.next_bonus_time = 1000000;
@@ -80,17 +80,14 @@ void game_test::SetUp() {
 void game_test::TearDown() {
     game.clear();
     for (int i = 0; i < image_slot_count; ++i) {
-        if (images[i])
-            SDL_FreeSurface(images[i]);
-        images[i] = nullptr;
+        if (engine_ctx().images[i])
+            SDL_FreeSurface(engine_ctx().images[i]);
+        engine_ctx().images[i] = nullptr;
     }
-    for (int i = 0; i < sound_slot_count; ++i)
-        sounds[i] = nullptr;
-    audio_ok = saved_audio_ok_;
 }
 
 uint32_t game_test::color(test_color c) {
-    return SDL_MapRGB(screen->format, rgb[c][0], rgb[c][1], rgb[c][2]);
+    return SDL_MapRGB(engine_ctx().screen->format, rgb[c][0], rgb[c][1], rgb[c][2]);
 }
 
 int game_test::column_of(SDL_Surface* s, int x, int y) {
@@ -140,7 +137,7 @@ int game_test::count_kind(int kind) const {
 
 int game_test::slot_of(Mix_Chunk* chunk) {
     for (int i = 0; i < sound_slot_count; ++i) {
-        if (sounds[i] && sounds[i] == chunk)
+        if (engine_ctx().sounds[i] && engine_ctx().sounds[i] == chunk)
             return i;
     }
     return -1;

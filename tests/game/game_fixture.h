@@ -94,7 +94,4 @@ protected:
     // The game draws its random numbers from the fake's (random_values), so
     // a test chooses them.
     seam_random numbers;
-
-private:
-    int saved_audio_ok_ = 0;
 };

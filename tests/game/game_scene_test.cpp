@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/frame_reader.h"
 #include "game/bonus.h"
@@ -20,12 +21,12 @@ namespace {
 
 class game_scene_test : public game_test {
 protected:
-    uint32_t green() const { return SDL_MapRGB(screen->format, 0, 150, 0); }
+    uint32_t green() const { return SDL_MapRGB(engine_ctx().screen->format, 0, 150, 0); }
     // The first pixel of the rectangle that is not the playfield, or 0.
     uint32_t ink_in(int x0, int y0, int x1, int y1) const {
         for (int y = y0; y < y1; ++y)
             for (int x = x0; x < x1; ++x) {
-                const uint32_t p = read_pixel(screen, x, y);
+                const uint32_t p = read_pixel(engine_ctx().screen, x, y);
                 if (p != color(color_playfield))
                     return p;
             }
@@ -69,21 +70,21 @@ TEST_F(game_scene_test, reset_after_a_lost_game_shows_a_new_one) {
     EXPECT_EQ(game.finished, 0);
     EXPECT_EQ(plays_of(snd_game_over, 2), 0);
     // The figure centred on (320, 240): its 40 x 40 frame from (300, 220).
-    EXPECT_EQ(column_of(screen, 300, 220), 0);
-    EXPECT_EQ(column_of(screen, 339, 259), 39);
-    EXPECT_EQ(column_of(screen, 299, 220), -1);
-    EXPECT_EQ(column_of(screen, 340, 259), -1);
+    EXPECT_EQ(column_of(engine_ctx().screen, 300, 220), 0);
+    EXPECT_EQ(column_of(engine_ctx().screen, 339, 259), 39);
+    EXPECT_EQ(column_of(engine_ctx().screen, 299, 220), -1);
+    EXPECT_EQ(column_of(engine_ctx().screen, 340, 259), -1);
     // The HUD: the bar 100 long, three bomb icons, "score 0" (7 characters).
-    EXPECT_EQ(read_pixel(screen, 179, 15), green());
-    EXPECT_NE(read_pixel(screen, 180, 15), green());
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 179, 15), green());
+    EXPECT_NE(read_pixel(engine_ctx().screen, 180, 15), green());
     for (int x : {20, 36, 52})
-        EXPECT_EQ(read_pixel(screen, x, 40), color(color_bomb_icon)) << x;
-    EXPECT_NE(read_pixel(screen, 68, 40), color(color_bomb_icon));
-    EXPECT_NE(read_pixel(screen, 520 + 6 * 6 + 2, 15), color(color_playfield));
+        EXPECT_EQ(read_pixel(engine_ctx().screen, x, 40), color(color_bomb_icon)) << x;
+    EXPECT_NE(read_pixel(engine_ctx().screen, 68, 40), color(color_bomb_icon));
+    EXPECT_NE(read_pixel(engine_ctx().screen, 520 + 6 * 6 + 2, 15), color(color_playfield));
     EXPECT_EQ(ink_in(520 + 7 * 6, 10, 640, 24), 0u);
     // The old chaser and bonus are gone; the new game's first chaser comes.
-    EXPECT_EQ(read_pixel(screen, 100, 400), color(color_playfield));
-    EXPECT_EQ(read_pixel(screen, 200, 400), color(color_playfield));
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 100, 400), color(color_playfield));
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 200, 400), color(color_playfield));
     EXPECT_EQ(count_kind(kind_plain), 0);
     EXPECT_EQ(count_kind(kind_target), 1);
 
@@ -93,13 +94,13 @@ TEST_F(game_scene_test, reset_after_a_lost_game_shows_a_new_one) {
     // A chaser 15 pixels from the centre touches a figure of radius 10.
     add_chaser(335, 240);
     frame();
-    EXPECT_EQ(read_pixel(screen, 491, 91), color(color_bonus_health));
-    EXPECT_NE(read_pixel(screen, 490, 91), color(color_bonus_health));
-    EXPECT_NE(read_pixel(screen, 491, 90), color(color_bonus_health));
-    EXPECT_EQ(column_of(screen, 300, 220), 0) << "still standing";
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 491, 91), color(color_bonus_health));
+    EXPECT_NE(read_pixel(engine_ctx().screen, 490, 91), color(color_bonus_health));
+    EXPECT_NE(read_pixel(engine_ctx().screen, 491, 90), color(color_bonus_health));
+    EXPECT_EQ(column_of(engine_ctx().screen, 300, 220), 0) << "still standing";
     // 20 ms of bite: 99.4 health, a bar of 99.
-    EXPECT_EQ(read_pixel(screen, 178, 15), green());
-    EXPECT_NE(read_pixel(screen, 179, 15), green());
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 178, 15), green());
+    EXPECT_NE(read_pixel(engine_ctx().screen, 179, 15), green());
 }
 
 // What runs on across games runs on through reset_game: the fire gate, the
@@ -125,8 +126,8 @@ TEST_F(game_scene_test, reset_keeps_the_timers_that_run_across_games) {
     EXPECT_EQ(count_kind(kind_plain), 0) << "no bonus";
     // A step at once: 145 pixels a second of D for 20 ms puts the figure's
     // left edge at 322.9 - 20, truncated.
-    EXPECT_GE(column_of(screen, 302, 240), 0);
-    EXPECT_EQ(column_of(screen, 301, 240), -1);
+    EXPECT_GE(column_of(engine_ctx().screen, 302, 240), 0);
+    EXPECT_EQ(column_of(engine_ctx().screen, 301, 240), -1);
 
     fake.keys[SDLK_d] = 0;
     set_clock(1980);
@@ -165,13 +166,13 @@ TEST_P(game_ending, ends_at_zero_health) {
     EXPECT_EQ(fake.clock, c.over ? 1020u + 1500u : 1020u);
     for (int y = 12; y < 22; ++y) {
         for (int x = 80; x < c.bar_end; ++x)
-            ASSERT_EQ(read_pixel(screen, x, y), green()) << x << "," << y;
-        EXPECT_NE(read_pixel(screen, c.bar_end, y), green());
-        EXPECT_NE(read_pixel(screen, 79, y), green());
+            ASSERT_EQ(read_pixel(engine_ctx().screen, x, y), green()) << x << "," << y;
+        EXPECT_NE(read_pixel(engine_ctx().screen, c.bar_end, y), green());
+        EXPECT_NE(read_pixel(engine_ctx().screen, 79, y), green());
     }
     for (int x = 80; x < c.bar_end; ++x) {
-        EXPECT_NE(read_pixel(screen, x, 11), green());
-        EXPECT_NE(read_pixel(screen, x, 22), green());
+        EXPECT_NE(read_pixel(engine_ctx().screen, x, 11), green());
+        EXPECT_NE(read_pixel(engine_ctx().screen, x, 22), green());
     }
 }
 
@@ -209,20 +210,21 @@ TEST_P(bomb_icons, one_per_bomb) {
     const icon_case& c = GetParam();
     quiet_field();
     if (c.icon_size != 16) {
-        SDL_FreeSurface(images[img_bomb_icon]);
-        images[img_bomb_icon] = make_surface(c.icon_size, c.icon_size, 16);
-        SDL_FillRect(images[img_bomb_icon], nullptr, color(color_bomb_icon));
+        SDL_FreeSurface(engine_ctx().images[img_bomb_icon]);
+        engine_ctx().images[img_bomb_icon] = make_surface(c.icon_size, c.icon_size, 16);
+        SDL_FillRect(engine_ctx().images[img_bomb_icon], nullptr, color(color_bomb_icon));
     }
     player.bombs = c.bombs;
     frame();
     const uint32_t icon = color(color_bomb_icon);
     for (int x : c.xs) {
-        EXPECT_EQ(read_pixel(screen, x, 40), icon) << x;
-        EXPECT_EQ(read_pixel(screen, x + c.icon_size - 1, 40 + c.icon_size - 1), icon) << x;
-        EXPECT_NE(read_pixel(screen, x, 39), icon) << x;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, x, 40), icon) << x;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, x + c.icon_size - 1, 40 + c.icon_size - 1), icon)
+            << x;
+        EXPECT_NE(read_pixel(engine_ctx().screen, x, 39), icon) << x;
     }
-    EXPECT_NE(read_pixel(screen, 19, 40), icon);
-    EXPECT_NE(read_pixel(screen, 20 + c.bombs * c.icon_size, 40), icon);
+    EXPECT_NE(read_pixel(engine_ctx().screen, 19, 40), icon);
+    EXPECT_NE(read_pixel(engine_ctx().screen, 20 + c.bombs * c.icon_size, 40), icon);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, bomb_icons,
@@ -237,15 +239,15 @@ TEST_F(game_scene_test, health_text_keeps_the_last_colour_and_the_score_is_white
     game.score = 1234;
     set_text_color({1.0f, 0.0f, 0.0f, 1.0f});
     frame();
-    const uint32_t red = SDL_MapRGB(screen->format, 255, 0, 0);
-    const uint32_t white = SDL_MapRGB(screen->format, 255, 255, 255);
+    const uint32_t red = SDL_MapRGB(engine_ctx().screen->format, 255, 0, 0);
+    const uint32_t white = SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255);
     EXPECT_EQ(ink_in(20, 10, 79, 24), red);
     EXPECT_EQ(ink_in(520, 10, 640, 24), white);
     EXPECT_EQ(ink_in(20, 0, 79, 10), 0u);
     EXPECT_EQ(ink_in(0, 10, 20, 24), 0u);
     EXPECT_EQ(ink_in(460, 10, 520, 24), 0u);
     // "score 1234": 10 characters of 6 pixels, the space as wide as "!".
-    EXPECT_NE(read_pixel(screen, 520 + 9 * 6 + 5, 15), color(color_playfield));
+    EXPECT_NE(read_pixel(engine_ctx().screen, 520 + 9 * 6 + 5, 15), color(color_playfield));
     frame();
     EXPECT_EQ(ink_in(20, 10, 79, 24), white);
 }
@@ -263,19 +265,19 @@ TEST_F(game_scene_test, frame_draws_in_its_order) {
     dying->energy = -1;
     // ...and the HUD goes over the player.
     frame();
-    EXPECT_EQ(read_pixel(screen, 100, 300), color(color_bonus_bomb));
-    EXPECT_GE(column_of(screen, 320, 240), 0);
-    EXPECT_EQ(read_pixel(screen, 500, 400), color(color_chaser_walk));
-    EXPECT_EQ(read_pixel(images[img_playfield], 500, 400), color(color_chaser_mark));
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 100, 300), color(color_bonus_bomb));
+    EXPECT_GE(column_of(engine_ctx().screen, 320, 240), 0);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 500, 400), color(color_chaser_walk));
+    EXPECT_EQ(read_pixel(engine_ctx().images[img_playfield], 500, 400), color(color_chaser_mark));
     frame();
-    EXPECT_EQ(read_pixel(screen, 500, 400), color(color_chaser_mark));
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 500, 400), color(color_chaser_mark));
 
     player.x = 100;
     player.y = 15;
     player.energy = 100;
     frame();
-    EXPECT_EQ(read_pixel(screen, 100, 15), green());
-    EXPECT_GE(column_of(screen, 100, 30), 0);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 100, 15), green());
+    EXPECT_GE(column_of(engine_ctx().screen, 100, 30), 0);
 }
 
 TEST_F(game_scene_test, entities_are_drawn_at_their_frame) {
@@ -284,8 +286,9 @@ TEST_F(game_scene_test, entities_are_drawn_at_their_frame) {
     bonus* health = add_bonus(500, 100, 0);
     game.frame_time = 0;
     frame(0);
-    EXPECT_EQ(read_pixel(screen, static_cast<int>(right->x), 100), color(color_crosser_right));
-    EXPECT_EQ(read_pixel(screen, 500, 100), color(color_bonus_health));
+    EXPECT_EQ(read_pixel(engine_ctx().screen, static_cast<int>(right->x), 100),
+              color(color_crosser_right));
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 500, 100), color(color_bonus_health));
     EXPECT_EQ(health->alive, 1);
 }
 
@@ -296,7 +299,7 @@ TEST_F(game_scene_test, a_new_game_after_game_over_or_escape_runs_normally) {
     player.energy = 0;
     frame();
     ASSERT_EQ(game.finished, 1);
-    const uint32_t mark = read_pixel(images[img_playfield], 100, 100);
+    const uint32_t mark = read_pixel(engine_ctx().images[img_playfield], 100, 100);
     EXPECT_EQ(mark, color(color_chaser_mark));
 
     // What the game screen does then: clear, and reset for the next game.
@@ -309,7 +312,7 @@ TEST_F(game_scene_test, a_new_game_after_game_over_or_escape_runs_normally) {
     frame();
     EXPECT_EQ(game.finished, 0);
     EXPECT_EQ(player.energy, 100.0f);
-    EXPECT_EQ(read_pixel(screen, 100, 100), mark);  // the first game's mark stays
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 100, 100), mark);  // the first game's mark stays
 
     // Escape: the game is cleared mid-way, without sound or pause.
     add_chaser(600, 400);
@@ -322,7 +325,7 @@ TEST_F(game_scene_test, a_new_game_after_game_over_or_escape_runs_normally) {
     EXPECT_EQ(game.finished, 0);
     EXPECT_EQ(fake.plays.size(), plays);
     EXPECT_EQ(fake.clock, clock + 20);
-    EXPECT_EQ(read_pixel(screen, 100, 100), mark);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 100, 100), mark);
 }
 
 // A missing data file leaves its slot empty: the game goes on without the
@@ -331,14 +334,14 @@ TEST_F(game_scene_test, empty_slots_never_stop_a_frame) {
     const int used[] = {img_playfield, img_player,     img_shot,  img_bonus,     img_bite_mark,
                         img_chaser,    img_chaser + 1, img_blast, img_bomb_icon, img_crosser};
     for (int slot : used) {
-        SDL_FreeSurface(images[slot]);
-        images[slot] = nullptr;
+        SDL_FreeSurface(engine_ctx().images[slot]);
+        engine_ctx().images[slot] = nullptr;
     }
     for (int i = 0; i < sound_slot_count; ++i)
-        sounds[i] = nullptr;
+        engine_ctx().sounds[i] = nullptr;
     game.reset_game(nullptr);
-    const uint32_t backdrop = SDL_MapRGB(screen->format, 10, 20, 30);
-    SDL_FillRect(screen, nullptr, backdrop);
+    const uint32_t backdrop = SDL_MapRGB(engine_ctx().screen->format, 10, 20, 30);
+    SDL_FillRect(engine_ctx().screen, nullptr, backdrop);
 
     game.next_bonus_time = 0;
     game.score = 2600;
@@ -355,9 +358,9 @@ TEST_F(game_scene_test, empty_slots_never_stop_a_frame) {
         for (int k = 0; k < 5; ++k)
             seen[k] = seen[k] || count_kind(k) > 0;
         // No picture anywhere: the screen keeps what was there, but the bar.
-        ASSERT_EQ(read_pixel(screen, 320, 240), backdrop) << i;
-        ASSERT_EQ(read_pixel(screen, 20, 40), backdrop) << i;
-        ASSERT_EQ(read_pixel(screen, 500, 300), backdrop) << i;
+        ASSERT_EQ(read_pixel(engine_ctx().screen, 320, 240), backdrop) << i;
+        ASSERT_EQ(read_pixel(engine_ctx().screen, 20, 40), backdrop) << i;
+        ASSERT_EQ(read_pixel(engine_ctx().screen, 500, 300), backdrop) << i;
     }
     EXPECT_TRUE(seen[kind_moving]);
     EXPECT_TRUE(seen[kind_animation]);
@@ -365,7 +368,7 @@ TEST_F(game_scene_test, empty_slots_never_stop_a_frame) {
     EXPECT_TRUE(seen[kind_plain]);
     EXPECT_LT(player.energy, 100.0f);
     EXPECT_EQ(player.bombs, 0);
-    EXPECT_EQ(read_pixel(screen, 80, 12), green());
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 80, 12), green());
     EXPECT_TRUE(fake.plays.empty());
     // The spray loop is still silenced between sprays: halting needs no chunk.
     EXPECT_FALSE(fake.halts.empty());
@@ -407,7 +410,7 @@ TEST_F(game_scene_test, marks_far_off_the_field_are_not_painted) {
     EXPECT_EQ(game.score, 100);
     for (int y = 0; y < 480; y += 5)
         for (int x = 0; x < 640; x += 5)
-            ASSERT_EQ(read_pixel(images[img_playfield], x, y), color(color_playfield))
+            ASSERT_EQ(read_pixel(engine_ctx().images[img_playfield], x, y), color(color_playfield))
                 << x << "," << y;
 }
 
@@ -468,7 +471,7 @@ game_result play_whole_game(game_scene& game, fake_platform& p) {
         ++r.frames;
     }
     for (const auto& play : p.plays)
-        r.kills += play.channel == 4 && play.chunk == sounds[snd_enemy_death];
+        r.kills += play.channel == 4 && play.chunk == engine_ctx().sounds[snd_enemy_death];
     r.score = game.score;
     r.finished = game.finished;
     r.health = player.energy;

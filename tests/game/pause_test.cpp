@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "case_name.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "game_fixture.h"
 #include "gfx/font.h"
@@ -58,14 +59,14 @@ protected:
     int count_in_rows(uint32_t value, int y0, int y1) const {
         int n = 0;
         for (int y = y0; y < y1; ++y)
-            for (int x = 0; x < screen->w; ++x)
-                if (read_pixel(screen, x, y) == value)
+            for (int x = 0; x < engine_ctx().screen->w; ++x)
+                if (read_pixel(engine_ctx().screen, x, y) == value)
                     ++n;
         return n;
     }
-    uint32_t red() const { return SDL_MapRGB(screen->format, 255, 0, 0); }
-    uint32_t white() const { return SDL_MapRGB(screen->format, 255, 255, 255); }
-    uint32_t black() const { return SDL_MapRGB(screen->format, 0, 0, 0); }
+    uint32_t red() const { return SDL_MapRGB(engine_ctx().screen->format, 255, 0, 0); }
+    uint32_t white() const { return SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255); }
+    uint32_t black() const { return SDL_MapRGB(engine_ctx().screen->format, 0, 0, 0); }
 };
 
 // P stops everything: the walking figure, a chaser on its way, the score;
@@ -199,13 +200,13 @@ TEST_F(pause_test, paused_is_drawn_over_the_field_and_goes_away) {
     EXPECT_GT(count_in_rows(black(), second_line - 12, second_line + 12), 0);
     // Centred: the red ink starts where a centred 36-pixel word starts.
     int first = -1;
-    for (int x = 0; x < screen->w && first < 0; ++x)
+    for (int x = 0; x < engine_ctx().screen->w && first < 0; ++x)
         for (int y = second_line - 12; y < second_line; ++y)
-            if (read_pixel(screen, x, y) == red()) {
+            if (read_pixel(engine_ctx().screen, x, y) == red()) {
                 first = x;
                 break;
             }
-    EXPECT_EQ(first, (screen->w - text_width("Paused")) / 2);
+    EXPECT_EQ(first, (engine_ctx().screen->w - text_width("Paused")) / 2);
     pass(20, key_event(SDLK_p));
     EXPECT_EQ(count_in_rows(red(), second_line - 12, second_line), 0);
     EXPECT_EQ(count_in_rows(black(), second_line - 12, second_line + 12), 0);
@@ -230,7 +231,7 @@ TEST_F(pause_test, game_over_words_are_drawn_over_the_last_frame) {
 // key or button; a motion of the mouse and the P of a pause leave them.
 TEST_F(pause_test, the_controls_show_for_five_seconds_of_play) {
     block_font blocks(6, 12);
-    const int y0 = screen->h / 2, y1 = screen->h;
+    const int y0 = engine_ctx().screen->h / 2, y1 = engine_ctx().screen->h;
     game.show_controls();
     pass();
     EXPECT_GT(count_in_rows(black(), y0, y1), 0);
@@ -258,7 +259,7 @@ class controls_hide : public pause_test, public ::testing::WithParamInterface<hi
 
 TEST_P(controls_hide, at_the_first_press) {
     block_font blocks(6, 12);
-    const int y0 = screen->h / 2, y1 = screen->h;
+    const int y0 = engine_ctx().screen->h / 2, y1 = engine_ctx().screen->h;
     game.show_controls();
     pass();
     ASSERT_GT(count_in_rows(black(), y0, y1), 0);
@@ -287,16 +288,18 @@ TEST_F(pause_test, reset_hides_the_controls) {
 // A game that is not shown (the verifier's) draws nothing, paused or not,
 // and waits for nothing at its end; a shown one draws every pass.
 TEST_F(pause_test, an_unseen_game_draws_nothing_and_skips_the_game_over_pause) {
-    const uint32_t marker = SDL_MapRGB(screen->format, 1, 2, 3);
+    const uint32_t marker = SDL_MapRGB(engine_ctx().screen->format, 1, 2, 3);
     for (int shown = 0; shown <= 1; ++shown) {
         game.drawing = shown;
-        SDL_FillRect(screen, nullptr, marker);
+        SDL_FillRect(engine_ctx().screen, nullptr, marker);
         chaser* c = add_chaser(100, 100);
         pass();
         pass(20, key_event(SDLK_p));
         pass();
         EXPECT_EQ(game.paused, 1);
-        EXPECT_EQ(count_in_rows(marker, 0, screen->h) == screen->w * screen->h, shown == 0)
+        EXPECT_EQ(count_in_rows(marker, 0, engine_ctx().screen->h) ==
+                      engine_ctx().screen->w * engine_ctx().screen->h,
+                  shown == 0)
             << (shown ? "a shown game draws" : "an unseen game draws nothing");
         pass(20, key_event(SDLK_p));
         c->energy = -1;  // it dies in the next pass either way: the same state

@@ -5,6 +5,7 @@
 #include <math.h>
 #include <string.h>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/gamepad.h"
 #include "game_fixture.h"
@@ -70,7 +71,7 @@ TEST_F(player_pad_test, the_left_stick_walks_as_far_as_it_is_pushed) {
         EXPECT_NEAR(player.y, 240.0f + c.vy * 0.02f, 0.01f);
     }
     // While it walks, the stick does not move the pointer as in the menus.
-    EXPECT_EQ(game_pad.has_pointer(), 0);
+    EXPECT_EQ(engine_ctx().game_pad.has_pointer(), 0);
 }
 
 TEST_F(player_pad_test, the_right_stick_puts_the_pointer_on_its_direction) {

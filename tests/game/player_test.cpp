@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "case_name.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "game/chaser.h"
 #include "game/crosser.h"
@@ -187,10 +188,10 @@ TEST_F(player_test, a_bomb_shows_its_blast_at_the_pointer_for_half_a_second) {
     const Uint8 rgb[4][3] = {{248, 0, 0}, {0, 252, 0}, {120, 120, 120}, {248, 252, 248}};
     uint32_t shown[4];
     for (int k = 0; k < 4; ++k) {
-        SDL_Surface* strip = images[img_blast];
+        SDL_Surface* strip = engine_ctx().images[img_blast];
         SDL_Rect r = {static_cast<Sint16>(64 * k), 0, 64, 64};
         SDL_FillRect(strip, &r, SDL_MapRGB(strip->format, rgb[k][0], rgb[k][1], rgb[k][2]));
-        shown[k] = SDL_MapRGB(screen->format, rgb[k][0], rgb[k][1], rgb[k][2]);
+        shown[k] = SDL_MapRGB(engine_ctx().screen->format, rgb[k][0], rgb[k][1], rgb[k][2]);
     }
     game.enemy_count = 1000;  // no chaser comes in
     add_bonus(470, 70, 0);
@@ -200,18 +201,19 @@ TEST_F(player_test, a_bomb_shows_its_blast_at_the_pointer_for_half_a_second) {
     point(500, 100, 4);
     frame();  // the drop, at 1020
     point(500, 100, 0);
-    EXPECT_EQ(read_pixel(screen, 500, 100), shown[0]);
-    EXPECT_EQ(read_pixel(screen, 468, 68), shown[0]) << "over the bonus";
-    EXPECT_EQ(read_pixel(screen, 520, 125), color(color_chaser_walk)) << "under the chaser";
-    EXPECT_EQ(read_pixel(screen, 531, 68), shown[0]);
-    EXPECT_EQ(read_pixel(screen, 468, 131), shown[0]);
-    EXPECT_NE(read_pixel(screen, 467, 68), shown[0]);
-    EXPECT_NE(read_pixel(screen, 468, 67), shown[0]);
-    EXPECT_NE(read_pixel(screen, 532, 68), shown[0]);
-    EXPECT_NE(read_pixel(screen, 468, 132), shown[0]);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 500, 100), shown[0]);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 468, 68), shown[0]) << "over the bonus";
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 520, 125), color(color_chaser_walk))
+        << "under the chaser";
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 531, 68), shown[0]);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 468, 131), shown[0]);
+    EXPECT_NE(read_pixel(engine_ctx().screen, 467, 68), shown[0]);
+    EXPECT_NE(read_pixel(engine_ctx().screen, 468, 67), shown[0]);
+    EXPECT_NE(read_pixel(engine_ctx().screen, 532, 68), shown[0]);
+    EXPECT_NE(read_pixel(engine_ctx().screen, 468, 132), shown[0]);
     // Two bomb icons left, at 20 and 36.
-    EXPECT_EQ(read_pixel(screen, 36 + 15, 40 + 15), color(color_bomb_icon));
-    EXPECT_NE(read_pixel(screen, 52, 40), color(color_bomb_icon));
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 36 + 15, 40 + 15), color(color_bomb_icon));
+    EXPECT_NE(read_pixel(engine_ctx().screen, 52, 40), color(color_bomb_icon));
 
     const struct {
         uint32_t ms;  // moved on by this, then a frame
@@ -222,9 +224,10 @@ TEST_F(player_test, a_bomb_shows_its_blast_at_the_pointer_for_half_a_second) {
         frame(step.ms);
         age += step.ms;
         if (step.frame >= 0) {
-            EXPECT_EQ(read_pixel(screen, 500, 100), shown[step.frame]) << age << " ms";
+            EXPECT_EQ(read_pixel(engine_ctx().screen, 500, 100), shown[step.frame]) << age << " ms";
         } else {
-            EXPECT_EQ(read_pixel(screen, 500, 100), color(color_playfield)) << age << " ms";
+            EXPECT_EQ(read_pixel(engine_ctx().screen, 500, 100), color(color_playfield))
+                << age << " ms";
         }
     }
     const chaser* walker = static_cast<const chaser*>(game.first_target());
@@ -374,12 +377,12 @@ TEST_P(facing, draws_the_frame_towards_the_pointer) {
     EXPECT_EQ(direction_frame(player.x, player.y, fake.mouse_x, fake.mouse_y), c.frame);
     read_input();
     player.draw();
-    EXPECT_EQ(column_of(screen, 300, 220), 50 * c.frame);
-    EXPECT_EQ(column_of(screen, 339, 259), 50 * c.frame + 39);
-    EXPECT_EQ(column_of(screen, 299, 220), -1);
-    EXPECT_EQ(column_of(screen, 300, 219), -1);
-    EXPECT_EQ(column_of(screen, 340, 259), -1);
-    EXPECT_EQ(column_of(screen, 339, 260), -1);
+    EXPECT_EQ(column_of(engine_ctx().screen, 300, 220), 50 * c.frame);
+    EXPECT_EQ(column_of(engine_ctx().screen, 339, 259), 50 * c.frame + 39);
+    EXPECT_EQ(column_of(engine_ctx().screen, 299, 220), -1);
+    EXPECT_EQ(column_of(engine_ctx().screen, 300, 219), -1);
+    EXPECT_EQ(column_of(engine_ctx().screen, 340, 259), -1);
+    EXPECT_EQ(column_of(engine_ctx().screen, 339, 260), -1);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, facing,
@@ -458,7 +461,7 @@ TEST_F(player_test, spray_loop_starts_once_and_stops_with_the_spray) {
 }
 
 TEST_F(player_test, silent_without_audio) {
-    audio_ok = 0;
+    engine_ctx().audio_ok = 0;
     no_centre_offsets();
     point(500, 100, 1);
     update_player();
@@ -507,17 +510,18 @@ TEST_F(player_test, a_shot_flies_towards_its_target_for_its_lifetime) {
         frame(100);
     // At 500 ms about (112, 116): its 5 x 5 square around there.
     for (int d : {-1, 1}) {
-        EXPECT_EQ(read_pixel(screen, 112 + d, 116 + d), color(color_shot)) << d;
-        EXPECT_NE(read_pixel(screen, 112 + 4 * d, 116), color(color_shot)) << d;
-        EXPECT_NE(read_pixel(screen, 112, 116 + 4 * d), color(color_shot)) << d;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, 112 + d, 116 + d), color(color_shot)) << d;
+        EXPECT_NE(read_pixel(engine_ctx().screen, 112 + 4 * d, 116), color(color_shot)) << d;
+        EXPECT_NE(read_pixel(engine_ctx().screen, 112, 116 + 4 * d), color(color_shot)) << d;
     }
-    EXPECT_EQ(read_pixel(screen, 100, 100), color(color_playfield)) << "it left its start";
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 100, 100), color(color_playfield))
+        << "it left its start";
     const entity* shot = game.ring;
     EXPECT_NEAR(shot->x, 112.0f, 1e-3);
     EXPECT_NEAR(shot->y, 116.0f, 1e-3);
     frame(1);
     EXPECT_EQ(count_kind(kind_moving), 0) << "gone after 500 ms";
-    EXPECT_EQ(read_pixel(screen, 112, 116), color(color_playfield));
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 112, 116), color(color_playfield));
 }
 
 // A shot that reaches a chaser takes frame_time x 20 of its energy and is

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/font.h"
+#include "gfx/gfx_context.h"
 #include "gfx/text_wrap.h"
 #include "sdl_fixture.h"
 #include "test_font.h"
@@ -116,10 +117,10 @@ TEST(font_table, rebuilding_clears_the_previous_table) {
 TEST(font_table, font_init_fills_the_global_font) {
     SDL_Surface* image = tiny_image();
     font_init(image);
-    EXPECT_EQ(font.surface, image);
-    EXPECT_EQ(font.bounds_count, 10);
+    EXPECT_EQ(gfx_ctx().font.surface, image);
+    EXPECT_EQ(gfx_ctx().font.bounds_count, 10);
     EXPECT_EQ(text_width("!$"), 3 + 10);
-    font_build(font, nullptr);
+    font_build(gfx_ctx().font, nullptr);
     SDL_FreeSurface(image);
 }
 
@@ -340,7 +341,7 @@ TEST(draw_text, nothing_happens_without_a_font) {
     EXPECT_EQ(line_break(empty, text, 10), 7);
     EXPECT_TRUE(out.untouched());
     // The program-wide forms with no font loaded.
-    ASSERT_EQ(font.surface, nullptr);
+    ASSERT_EQ(gfx_ctx().font.surface, nullptr);
     draw_text(out.s, 2, 2, "Hello");
     set_text_color(white);
     EXPECT_EQ(draw_text_wrapped(out.s, 0, 0, "Hello\n"), 0);

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "fake_platform.h"
 #include "gfx/font.h"
@@ -88,14 +89,14 @@ protected:
     void SetUp() override {
         sdl_test::SetUp();
         image = make_uniform_font_image(glyph_w, line_h);
-        font_build(font, image);
+        font_build(gfx_ctx().font, image);
         set_text_color({1.0f, 1.0f, 1.0f, 1.0f});
-        back = SDL_MapRGB(screen->format, 0, 0, 255);
-        white = SDL_MapRGB(screen->format, 255, 255, 255);
-        SDL_FillRect(screen, nullptr, back);
+        back = SDL_MapRGB(engine_ctx().screen->format, 0, 0, 255);
+        white = SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255);
+        SDL_FillRect(engine_ctx().screen, nullptr, back);
     }
     void TearDown() override {
-        font_build(font, nullptr);
+        font_build(gfx_ctx().font, nullptr);
         SDL_FreeSurface(image);
     }
 
@@ -147,7 +148,7 @@ TEST_F(input_test, edits_the_buffer_and_refuses_by_width_and_capacity) {
         seam.queue.clear();
         type(c.keys);
         type({key_return});
-        input_text(screen, 10, 10, c.max_width, buffer, c.capacity);
+        input_text(engine_ctx().screen, 10, 10, c.max_width, buffer, c.capacity);
         EXPECT_STREQ(buffer, c.expected) << c.note;
         // Nothing was written past the capacity given.
         for (size_t i = c.capacity; i < sizeof buffer; ++i) {
@@ -161,14 +162,14 @@ TEST_F(input_test, edits_the_buffer_and_refuses_by_width_and_capacity) {
 TEST_F(input_test, buffer_without_terminator_inside_its_capacity_is_cut) {
     char buffer[16] = "abcdefg";
     type({'x', key_return});
-    input_text(screen, 0, 0, 1000, buffer, 4);
+    input_text(engine_ctx().screen, 0, 0, 1000, buffer, 4);
     EXPECT_STREQ(buffer, "abc");
     EXPECT_STREQ(buffer + 4, "efg");
 }
 
 TEST_F(input_test, zero_capacity_returns_at_once) {
     char buffer[4] = "ab";
-    input_text(screen, 0, 0, 1000, buffer, 0);
+    input_text(engine_ctx().screen, 0, 0, 1000, buffer, 0);
     EXPECT_STREQ(buffer, "ab");
     EXPECT_EQ(seam.clock, 0u);
 }
@@ -185,7 +186,7 @@ TEST_F(input_test, mouse_close_and_key_releases_are_ignored_and_no_key_is_lost) 
     seam.push_key_up(SDLK_c);
     seam.push_mouse_up(5, 5, SDL_BUTTON_LEFT);
     type({key_return});
-    input_text(screen, 0, 0, 1000, buffer, sizeof buffer);
+    input_text(engine_ctx().screen, 0, 0, 1000, buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "abc");
 }
 
@@ -200,7 +201,7 @@ TEST_F(input_test, a_termination_signal_ends_it_with_the_text_typed_so_far) {
     seam.push_quit_signal();
     type("d");
     type({key_return});
-    input_text(screen, 0, 0, 1000, buffer, sizeof buffer);
+    input_text(engine_ctx().screen, 0, 0, 1000, buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "abc");
     EXPECT_EQ(seam.queue.size(), 2u) << "the key and the Return after the signal stay unread";
 
@@ -209,7 +210,7 @@ TEST_F(input_test, a_termination_signal_ends_it_with_the_text_typed_so_far) {
     strcpy(buffer, "xy");
     seam.clock = 0;
     seam.push_quit_signal();
-    input_text(screen, 0, 0, 1000, buffer, sizeof buffer);
+    input_text(engine_ctx().screen, 0, 0, 1000, buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "xy");
     EXPECT_LT(seam.clock, 5u) << "it ends on the pass after the poll that found the signal";
 }
@@ -217,24 +218,24 @@ TEST_F(input_test, a_termination_signal_ends_it_with_the_text_typed_so_far) {
 TEST_F(input_test, draws_the_text_over_the_band_it_found) {
     const int x = 100, y = 50;
     // Marks in the band under the text, and one just above it.
-    const uint32_t red = SDL_MapRGB(screen->format, 255, 0, 0);
-    const uint32_t green = SDL_MapRGB(screen->format, 0, 255, 0);
+    const uint32_t red = SDL_MapRGB(engine_ctx().screen->format, 255, 0, 0);
+    const uint32_t green = SDL_MapRGB(engine_ctx().screen->format, 0, 255, 0);
     SDL_Rect under_c = {112, y + 3, 1, 1};
-    SDL_FillRect(screen, &under_c, red);
+    SDL_FillRect(engine_ctx().screen, &under_c, red);
     SDL_Rect above = {112, y - 1, 1, 1};
-    SDL_FillRect(screen, &above, green);
+    SDL_FillRect(engine_ctx().screen, &above, green);
 
     char buffer[32] = "abc";
     type({8, 8, key_return});
-    input_text(screen, x, y, 1000, buffer, sizeof buffer);
+    input_text(engine_ctx().screen, x, y, 1000, buffer, sizeof buffer);
     ASSERT_STREQ(buffer, "a");
 
     // "a" is drawn at the pen; where "c" stood, the band is back as it was.
-    EXPECT_EQ(read_pixel(screen, x + 2, y + 3), white);
-    EXPECT_EQ(read_pixel(screen, 112, y + 3), red);
-    EXPECT_EQ(read_pixel(screen, 113, y + 3), back);
-    EXPECT_EQ(read_pixel(screen, 112, y - 1), green);
-    EXPECT_EQ(read_pixel(screen, 300, y + 3), back);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, x + 2, y + 3), white);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 112, y + 3), red);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 113, y + 3), back);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 112, y - 1), green);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 300, y + 3), back);
     // Unicode translation is left on for the game's edit boxes.
     EXPECT_EQ(SDL_EnableUNICODE(-1), 1);
 }
@@ -246,11 +247,11 @@ TEST_F(input_test, cursor_blinks_every_500_ms_after_showing_at_once) {
     std::vector<std::pair<uint32_t, bool>> samples;
     seam.on_delay = [&] {
         samples.push_back(
-            {seam.clock - seam.last_delay, read_pixel(screen, x + 2, y + 3) == white});
+            {seam.clock - seam.last_delay, read_pixel(engine_ctx().screen, x + 2, y + 3) == white});
     };
     seam.at(1200, key_return);
     char buffer[8] = "";
-    input_text(screen, x, y, 1000, buffer, sizeof buffer);
+    input_text(engine_ctx().screen, x, y, 1000, buffer, sizeof buffer);
 
     std::vector<uint32_t> changes;  // clocks at which the cursor was first seen changed
     bool shown = false;
@@ -294,10 +295,10 @@ TEST_F(input_test, an_idle_entry_sleeps_and_flips_only_for_the_blink_and_the_tex
             seam.at(c.key_at, 'a');
         seam.at(c.return_at, key_return);
         char buffer[8] = "";
-        const unsigned long flips_before = text_input_flips;
-        input_text(screen, 0, 0, 1000, buffer, sizeof buffer);
+        const unsigned long flips_before = gfx_ctx().text_input_flips;
+        input_text(engine_ctx().screen, 0, 0, 1000, buffer, sizeof buffer);
         EXPECT_STREQ(buffer, c.key_at ? "a" : "");
-        EXPECT_EQ(text_input_flips - flips_before, c.flips);
+        EXPECT_EQ(gfx_ctx().text_input_flips - flips_before, c.flips);
         EXPECT_LE(seam.longest_delay, 10u) << "short steps";
         EXPECT_LE(seam.clock, c.return_at + 10) << "Return taken within one step";
         // About 100 sleeps a second (a 1 ms spin would make a thousand).
@@ -319,7 +320,7 @@ TEST_F(input_test, a_prompt_drops_what_was_typed_ahead_but_not_a_termination_req
     ASSERT_EQ(seam.queue.size(), 1u) << "the key after the pause";
     type({key_return});
     char buffer[8] = "";
-    input_text(screen, 0, 0, 1000, buffer, sizeof buffer);
+    input_text(engine_ctx().screen, 0, 0, 1000, buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "b");
 
     seam.queue.clear();
@@ -330,7 +331,7 @@ TEST_F(input_test, a_prompt_drops_what_was_typed_ahead_but_not_a_termination_req
     discard_typed_ahead();
     EXPECT_EQ(seam.quit_requested(), 1);
     strcpy(buffer, "ab");
-    input_text(screen, 0, 0, 1000, buffer, sizeof buffer);
+    input_text(engine_ctx().screen, 0, 0, 1000, buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "ab") << "the entry ended at once";
     EXPECT_EQ(seam.queue.size(), 3u) << "nothing after the signal was read";
 }
@@ -341,10 +342,10 @@ TEST_F(input_test, no_blinking_while_waiting_for_the_event_after_a_key) {
     seam.at(100, 'a');
     seam.at(2000, key_return);
     char buffer[8] = "";
-    input_text(screen, 0, 0, 1000, buffer, sizeof buffer);
+    input_text(engine_ctx().screen, 0, 0, 1000, buffer, sizeof buffer);
     EXPECT_STREQ(buffer, "a");
     for (uint32_t t : pass_clocks)
         EXPECT_FALSE(t > 101 && t < 2000) << "pass at " << t;
     // The text stands as typed after Return.
-    EXPECT_EQ(read_pixel(screen, 2, 3), white);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 2, 3), white);
 }

@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/gamepad.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -129,7 +131,7 @@ TEST_F(button_test, a_click_fires_in_the_pass_of_the_release_only) {
     for (size_t s = 0; s < scenarios.size(); ++s) {
         bound_calls.clear();
         b->state = state_normal;
-        current_event = none;
+        engine_ctx().current_event = none;
         for (size_t i = 0; i < scenarios[s].size(); ++i) {
             const step& st = scenarios[s][i];
             if (st.event.type == SDL_NOEVENT) {
@@ -158,8 +160,8 @@ int note_plays(int32_t, int32_t, int32_t, intptr_t) {
 }
 
 TEST_F(button_test, the_function_runs_before_the_click_sound_on_channel_0) {
-    audio_ok = 1;
-    click_sound = &test_click;
+    engine_ctx().audio_ok = 1;
+    engine_ctx().click_sound = &test_click;
     current_fake = &fake;
     b->bound_function = note_plays;
     fake.push_mouse_down(bx + 5, by + 5, 1);
@@ -167,7 +169,7 @@ TEST_F(button_test, the_function_runs_before_the_click_sound_on_channel_0) {
     fake.push_mouse_up(bx + 5, by + 5, 1);  // a second click restarts the sound
     fake.push_quit();
 
-    gui.run_event_loop();
+    gui_ctx().gui.run_event_loop();
 
     EXPECT_EQ(plays_seen_by_function, 1u);
     ASSERT_EQ(fake.plays.size(), 2u);
@@ -190,7 +192,7 @@ TEST_F(button_test, a_gamepad_walks_the_pointer_onto_the_button_and_a_clicks_it)
     int x = 0;
     for (; passes < 200; ++passes) {
         fake.clock += pad_look_interval;
-        gui.run_pass();
+        gui_ctx().gui.run_pass();
         fake.mouse_state(&x, nullptr);
         if (x >= bx + 10)
             break;
@@ -202,7 +204,7 @@ TEST_F(button_test, a_gamepad_walks_the_pointer_onto_the_button_and_a_clicks_it)
     fake.pad_buttons[pad_a] = 1;
     for (int i = 0; i < 3; ++i) {
         fake.clock += pad_look_interval;
-        gui.run_pass();
+        gui_ctx().gui.run_pass();
     }
     EXPECT_TRUE(bound_calls.empty()) << "fires on the release, not the press";
     fake.pad_buttons[pad_a] = 0;
@@ -210,9 +212,9 @@ TEST_F(button_test, a_gamepad_walks_the_pointer_onto_the_button_and_a_clicks_it)
     bool escape_seen = false;
     for (int i = 0; i < 3; ++i) {
         fake.clock += pad_look_interval;
-        gui.run_pass();
-        escape_seen |=
-            current_event.type == SDL_KEYDOWN && current_event.key.keysym.sym == SDLK_ESCAPE;
+        gui_ctx().gui.run_pass();
+        escape_seen |= engine_ctx().current_event.type == SDL_KEYDOWN &&
+                       engine_ctx().current_event.key.keysym.sym == SDLK_ESCAPE;
     }
     EXPECT_EQ(bound_calls.size(), 1u);
     EXPECT_TRUE(escape_seen);
@@ -238,8 +240,8 @@ TEST_F(button_test, fire_plays_only_in_the_click_state_and_only_with_audio_and_a
     for (const row& r : rows) {
         fake.plays.clear();
         bound_calls.clear();
-        audio_ok = r.audio;
-        click_sound = r.sound_loaded ? &test_click : nullptr;
+        engine_ctx().audio_ok = r.audio;
+        engine_ctx().click_sound = r.sound_loaded ? &test_click : nullptr;
         b->bound_function = r.bound ? record_one : nullptr;
         b->state = static_cast<int8_t>(r.state);
         EXPECT_EQ(b->fire(), 0);
@@ -274,18 +276,18 @@ TEST_F(button_test, draw_fills_and_bevels_in_the_menu_colours_by_highlight) {
         {state_right_button, pixel_of(green), 0, pixel_of(yellow)},
     };
     for (const row& r : rows) {
-        SDL_FillRect(screen, nullptr, 0x1234);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0x1234);
         b->state = static_cast<int8_t>(r.state);
         EXPECT_EQ(b->draw(), 0);
-        EXPECT_EQ(read_pixel(screen, bx + 10, by + 10), r.fill) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx + bw - 1, by + bh - 1), r.fill) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx + 10, by), r.top_left) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx, by + 10), r.top_left) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx + 10, by + bh), r.bottom_right) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx + bw, by + 10), r.bottom_right) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 10, by + 10), r.fill) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + bw - 1, by + bh - 1), r.fill) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 10, by), r.top_left) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx, by + 10), r.top_left) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 10, by + bh), r.bottom_right) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + bw, by + 10), r.bottom_right) << r.state;
         // The outline's far corner stays undrawn; nothing lies beyond it.
-        EXPECT_EQ(read_pixel(screen, bx + bw, by + bh), 0x1234u) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx + bw + 1, by + 10), 0x1234u) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + bw, by + bh), 0x1234u) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + bw + 1, by + 10), 0x1234u) << r.state;
     }
 }
 
@@ -303,13 +305,14 @@ TEST_F(button_test, a_texture_replaces_the_fill_and_moves_by_a_pixel_when_presse
     b->width = 20;
     b->height = 10;
     for (int high = 0; high < 2; ++high) {
-        SDL_FillRect(screen, nullptr, 0x1234);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0x1234);
         b->state = high ? state_held : state_normal;
         b->draw();
         const int from = high ? 0 : 1;
         for (int j = 0; j < 10; ++j) {
             for (int i = 0; i < 20; ++i) {
-                ASSERT_EQ(read_pixel(screen, bx + i, by + j), 1000u + (from + j) * 30 + from + i)
+                ASSERT_EQ(read_pixel(engine_ctx().screen, bx + i, by + j),
+                          1000u + (from + j) * 30 + from + i)
                     << "high " << high << " at " << i << "," << j;
             }
         }
@@ -319,11 +322,11 @@ TEST_F(button_test, a_texture_replaces_the_fill_and_moves_by_a_pixel_when_presse
     b->width = 40;
     b->height = 40;
     b->state = state_normal;
-    SDL_FillRect(screen, nullptr, 0x1234);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0x1234);
     b->draw();
-    EXPECT_EQ(read_pixel(screen, bx + 28, by + 28), 1000u + 29 * 30 + 29);
-    EXPECT_EQ(read_pixel(screen, bx + 29, by + 10), 0x1234u);
-    EXPECT_EQ(read_pixel(screen, bx + 10, by + 29), 0x1234u);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 28, by + 28), 1000u + 29 * 30 + 29);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 29, by + 10), 0x1234u);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 10, by + 29), 0x1234u);
 }
 
 TEST_F(button_test, the_caption_is_centred_and_moves_with_the_highlight) {
@@ -346,7 +349,7 @@ TEST_F(button_test, the_caption_is_centred_and_moves_with_the_highlight) {
         {21, 5, state_normal, "AB", bx + 6, by - 2, blue},
     };
     for (const row& r : rows) {
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         b->width = r.width;
         b->height = r.height;
         b->state = static_cast<int8_t>(r.state);
@@ -354,12 +357,14 @@ TEST_F(button_test, the_caption_is_centred_and_moves_with_the_highlight) {
         const int tw = text_width(r.caption);
         b->draw();
         const uint32_t ink = pixel_of(r.color);
-        EXPECT_EQ(read_pixel(screen, r.text_x, r.text_y), ink) << r.caption << " " << r.width;
-        EXPECT_EQ(read_pixel(screen, r.text_x + tw - 1, r.text_y + 7), ink) << r.caption;
-        EXPECT_NE(read_pixel(screen, r.text_x - 1, r.text_y), ink) << r.caption;
-        EXPECT_NE(read_pixel(screen, r.text_x + tw, r.text_y), ink) << r.caption;
-        EXPECT_NE(read_pixel(screen, r.text_x, r.text_y - 1), ink) << r.caption;
-        EXPECT_NE(read_pixel(screen, r.text_x, r.text_y + 8), ink) << r.caption;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, r.text_x, r.text_y), ink)
+            << r.caption << " " << r.width;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, r.text_x + tw - 1, r.text_y + 7), ink)
+            << r.caption;
+        EXPECT_NE(read_pixel(engine_ctx().screen, r.text_x - 1, r.text_y), ink) << r.caption;
+        EXPECT_NE(read_pixel(engine_ctx().screen, r.text_x + tw, r.text_y), ink) << r.caption;
+        EXPECT_NE(read_pixel(engine_ctx().screen, r.text_x, r.text_y - 1), ink) << r.caption;
+        EXPECT_NE(read_pixel(engine_ctx().screen, r.text_x, r.text_y + 8), ink) << r.caption;
     }
 }
 
@@ -381,7 +386,7 @@ TEST_F(button_test, a_button_at_the_ends_of_the_int_range_draws_what_is_on_scree
         {INT32_MAX - 5, INT32_MIN + 5, -1, -1},
     };
     for (const row& r : rows) {
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         b->x = r.x;
         b->y = r.y;
         b->width = r.width;
@@ -390,9 +395,9 @@ TEST_F(button_test, a_button_at_the_ends_of_the_int_range_draws_what_is_on_scree
         EXPECT_EQ(b->draw(), 0);
         // The caption lies far off the screen: none of its ink shows.
         const uint32_t ink = pixel_of(blue);
-        for (int py = 0; py < screen->h; py += 3) {
-            for (int px = 0; px < screen->w; px += 3)
-                ASSERT_NE(read_pixel(screen, px, py), ink) << r.x << "," << r.y;
+        for (int py = 0; py < engine_ctx().screen->h; py += 3) {
+            for (int px = 0; px < engine_ctx().screen->w; px += 3)
+                ASSERT_NE(read_pixel(engine_ctx().screen, px, py), ink) << r.x << "," << r.y;
         }
         EXPECT_EQ(b->handle_event(10, 10, 1, SDL_MOUSEBUTTONUP), 0);
     }
@@ -414,14 +419,15 @@ TEST_F(button_test, draw_needs_an_existing_button_and_an_occupied_menu_slot) {
         {1, 1, 1, "ERROR: Trying to use non-existing menu [1]\n"},  // slot of a button
     };
     for (const row& r : rows) {
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         b->exists = static_cast<uint8_t>(r.exists);
         b->menu_index = static_cast<int8_t>(r.menu_index);
         int result = -5;
         std::string err = stderr_of([&] { result = b->draw(); });
         EXPECT_EQ(result, r.result) << r.exists << " " << r.menu_index;
         EXPECT_EQ(err, r.err);
-        EXPECT_EQ(read_pixel(screen, bx + 5, by + 5), r.result == 0 ? pixel_of(red) : 0u);
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 5, by + 5),
+                  r.result == 0 ? pixel_of(red) : 0u);
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include <vector>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -28,7 +30,7 @@ SDL_Surface* make_check_bitmap(int w, int h, Uint8 back, Uint8 ink) {
 }
 
 uint32_t grey(int index) {
-    return SDL_MapRGB(screen->format, static_cast<Uint8>(index * 16),
+    return SDL_MapRGB(engine_ctx().screen->format, static_cast<Uint8>(index * 16),
                       static_cast<Uint8>(index * 16), static_cast<Uint8>(index * 16));
 }
 
@@ -47,8 +49,8 @@ protected:
     }
 
     void pass(const SDL_Event& event) {
-        current_event = event;
-        gui.process_frame();
+        engine_ctx().current_event = event;
+        gui_ctx().gui.process_frame();
     }
 
     static const int bx = 100, by = 200, bw = 20, bh = 20;
@@ -231,22 +233,23 @@ TEST_F(check_box_test, fill_outline_and_caption_colours_by_state) {
         {state_click, map_color(green), 0, y, map_color(magenta)},
     };
     for (const row& r : rows) {
-        SDL_FillRect(screen, nullptr, 0x1234);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0x1234);
         box->state = static_cast<int8_t>(r.state);
         EXPECT_EQ(box->draw(), 0);
-        EXPECT_EQ(read_pixel(screen, bx + 10, by + 10), r.fill) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx + 10, by), r.top_left) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx, by + 10), r.top_left) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx + 10, by + bh), r.bottom_right) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx + bw, by + 10), r.bottom_right) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 10, by + 10), r.fill) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 10, by), r.top_left) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx, by + 10), r.top_left) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 10, by + bh), r.bottom_right) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + bw, by + 10), r.bottom_right) << r.state;
         // The caption starts 5 pixels right of x + width, centred in height:
         // (20 - 7) / 2 = 6 below the top.
         const int tx = bx + bw + 5, ty = by + 6;
-        EXPECT_EQ(read_pixel(screen, tx, ty), r.text) << r.state;
-        EXPECT_EQ(read_pixel(screen, tx + text_width("On") - 1, ty + 5), r.text) << r.state;
-        EXPECT_EQ(read_pixel(screen, tx - 1, ty), 0x1234u) << r.state;
-        EXPECT_EQ(read_pixel(screen, tx, ty - 1), 0x1234u) << r.state;
-        EXPECT_EQ(read_pixel(screen, tx, ty + 6), 0x1234u) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, tx, ty), r.text) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, tx + text_width("On") - 1, ty + 5), r.text)
+            << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, tx - 1, ty), 0x1234u) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, tx, ty - 1), 0x1234u) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, tx, ty + 6), 0x1234u) << r.state;
     }
 }
 
@@ -286,7 +289,7 @@ TEST_F(check_box_test, the_bitmap_is_centred_keyed_above_the_fill_and_below_the_
         box->check_bitmap = bitmap;
         box->state = state_normal;
         for (int checked = 0; checked < 2; ++checked) {
-            SDL_FillRect(screen, nullptr, 0x1234);
+            SDL_FillRect(engine_ctx().screen, nullptr, 0x1234);
             box->checked = static_cast<uint8_t>(checked);
             box->draw();
             for (int j = -2; j < r.h + 2; ++j) {
@@ -298,7 +301,7 @@ TEST_F(check_box_test, the_bitmap_is_centred_keyed_above_the_fill_and_below_the_
                     // what lies below them.
                     const uint32_t expected =
                         checked && ink && !on_outline(px, py) ? grey(12) : box_pixel(px, py);
-                    ASSERT_EQ(read_pixel(screen, px, py), expected)
+                    ASSERT_EQ(read_pixel(engine_ctx().screen, px, py), expected)
                         << r.w << "x" << r.h << " checked " << checked << " at " << i << "," << j;
                 }
             }
@@ -314,12 +317,13 @@ TEST_F(check_box_test, draw_needs_an_existing_box_and_an_occupied_menu_slot) {
     };
     const row rows[] = {{1, 0, 0}, {0, 0, 1}, {1, -1, 1}, {1, 9, 1}};
     for (const row& r : rows) {
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         box->exists = static_cast<uint8_t>(r.exists);
         box->menu_index = static_cast<int8_t>(r.menu_index);
         box->state = state_normal;
         EXPECT_EQ(box->draw(), r.result);
-        EXPECT_EQ(read_pixel(screen, bx + 5, by + 5), r.result == 0 ? map_color(red) : 0u);
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 5, by + 5),
+                  r.result == 0 ? map_color(red) : 0u);
     }
 }
 

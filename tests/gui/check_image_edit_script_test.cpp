@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST_F(check_image_edit_script_test, each_kind_loads_with_its_log_lines) {
                                             "a_name\n"),
               0);
     EXPECT_EQ(err, "");
-    check_box* box = gui.get_check_box(1);
+    check_box* box = gui_ctx().gui.get_check_box(1);
     ASSERT_NE(box, nullptr);
     ASSERT_NE(box->check_bitmap, nullptr);
     EXPECT_EQ(log(), std::string(menu_log) +
@@ -94,7 +95,7 @@ TEST_F(check_image_edit_script_test, each_kind_loads_with_its_log_lines) {
     EXPECT_EQ(box->check_bitmap->format->colorkey, 3u);
     EXPECT_STREQ(box->function_name, "a_sound");
 
-    image* logo = gui.get_image(2);
+    image* logo = gui_ctx().gui.get_image(2);
     ASSERT_NE(logo, nullptr);
     EXPECT_EQ(logo->x, 300);
     EXPECT_EQ(logo->height, 50);
@@ -104,7 +105,7 @@ TEST_F(check_image_edit_script_test, each_kind_loads_with_its_log_lines) {
     EXPECT_EQ(logo->picture->flags & SDL_SRCCOLORKEY, 0u);  // no key
     EXPECT_STREQ(logo->function_name, "");
 
-    edit_box* name = gui.get_edit_box(3);
+    edit_box* name = gui_ctx().gui.get_edit_box(3);
     ASSERT_NE(name, nullptr);
     EXPECT_STREQ(name->caption, "Player");
     EXPECT_EQ(name->cursor_position, 5);
@@ -113,8 +114,8 @@ TEST_F(check_image_edit_script_test, each_kind_loads_with_its_log_lines) {
     EXPECT_STREQ(name->function_name, "a_name");
 
     // The on-change functions bind by name like any other.
-    EXPECT_EQ(gui.bind_function("a_sound", record_one), 0);
-    EXPECT_EQ(gui.bind_function("a_name", record_two), 0);
+    EXPECT_EQ(gui_ctx().gui.bind_function("a_sound", record_one), 0);
+    EXPECT_EQ(gui_ctx().gui.bind_function("a_name", record_two), 0);
     EXPECT_EQ(box->bound_function, record_one);
     EXPECT_EQ(name->bound_function, record_two);
 }
@@ -135,13 +136,13 @@ TEST_F(check_image_edit_script_test, a_missing_check_bitmap_discards_the_box_and
                   "  font_size [12.000000]\n"
                   "  check bitmap [nope.bmp] ... ERROR\n");
     // The second box took the slot the first one did not keep.
-    check_box* ok = gui.get_check_box(1);
+    check_box* ok = gui_ctx().gui.get_check_box(1);
     ASSERT_NE(ok, nullptr);
     EXPECT_STREQ(ok->name, "ok");
     EXPECT_STREQ(ok->function_name, "a_ok");
-    EXPECT_EQ(gui.find_slot(highest_used_slot), 1);
+    EXPECT_EQ(gui_ctx().gui.find_slot(highest_used_slot), 1);
     // The discarded box's function line was read as an ordinary token.
-    stderr_of([] { EXPECT_EQ(gui.bind_function("a_music", record_one), 1); });
+    stderr_of([] { EXPECT_EQ(gui_ctx().gui.bind_function("a_music", record_one), 1); });
 }
 
 TEST_F(check_image_edit_script_test, a_missing_picture_leaves_the_image_placed_without_one) {
@@ -153,7 +154,7 @@ TEST_F(check_image_edit_script_test, a_missing_picture_leaves_the_image_placed_w
                          "  position [5,6] size [7,8]\n"
                          "  color [1.000000,1.000000,1.000000,1.000000]\n"
                          "  image [nope.bmp] ... ERROR\n");
-    image* gone = gui.get_image(1);
+    image* gone = gui_ctx().gui.get_image(1);
     ASSERT_NE(gone, nullptr);
     EXPECT_EQ(gone->picture, nullptr);
     EXPECT_EQ(gone->draw(), 1);
@@ -165,7 +166,7 @@ TEST_F(check_image_edit_script_test,
                                             "#IMAGE next\n1,2,3,4\n0,0,0,0\nlogo.bmp\n"),
               0);
     // The path comes from the rest of the colour line; the widget is placed.
-    image* spaced = gui.get_image(1);
+    image* spaced = gui_ctx().gui.get_image(1);
     ASSERT_NE(spaced, nullptr);
     EXPECT_EQ(spaced->color.r, 0.5f);
     EXPECT_EQ(spaced->color.g, 1.0f);
@@ -180,7 +181,7 @@ TEST_F(check_image_edit_script_test,
               std::string::npos)
         << text;
     // The leftover tokens are comments; the next section reads normally.
-    image* next = gui.get_image(2);
+    image* next = gui_ctx().gui.get_image(2);
     ASSERT_NE(next, nullptr);
     EXPECT_NE(next->picture, nullptr);
     EXPECT_EQ(next->color.a, 0.0f);
@@ -215,7 +216,7 @@ TEST_F(check_image_edit_script_test, a_section_cut_off_by_the_end_of_the_file_pl
              end},
     };
     for (const row& r : rows) {
-        gui.gui_clear();
+        gui_ctx().gui.gui_clear();
         EXPECT_EQ(load(std::string(menu_head) + r.section), 0) << r.section;
         const std::string text = log();
         if (r.section_log.empty()) {
@@ -224,7 +225,7 @@ TEST_F(check_image_edit_script_test, a_section_cut_off_by_the_end_of_the_file_pl
         } else {
             EXPECT_EQ(text, menu_log + r.section_log) << r.section;
         }
-        EXPECT_EQ(gui.objects[1], nullptr) << r.section;
+        EXPECT_EQ(gui_ctx().gui.objects[1], nullptr) << r.section;
         EXPECT_EQ(err, "") << r.section;
     }
 }
@@ -246,14 +247,14 @@ TEST_F(check_image_edit_script_test, widgets_before_any_menu_are_placed_with_the
         std::string::npos)
         << text;
     for (int slot = 0; slot < 3; ++slot) {
-        ASSERT_NE(gui.objects[slot], nullptr);
-        EXPECT_EQ(gui.objects[slot]->menu_index, -1);
+        ASSERT_NE(gui_ctx().gui.objects[slot], nullptr);
+        EXPECT_EQ(gui_ctx().gui.objects[slot]->menu_index, -1);
     }
 }
 
 TEST_F(check_image_edit_script_test, a_full_table_skips_each_kind_with_its_own_line) {
     for (int i = 1; i < gui_slot_count; ++i)
-        gui.objects[i] = new probe_object(kind_label, -1);
+        gui_ctx().gui.objects[i] = new probe_object(kind_label, -1);
     EXPECT_EQ(load("#MENU [m]\n"
                    "#CHECK_BOX c 1,2,3,4 On 12 check.bmp f\n"
                    "#IMAGE i 1,2,3,4 1,1,1,1 logo.bmp\n"
@@ -277,7 +278,7 @@ TEST_F(check_image_edit_script_test, long_texts_and_paths_are_cut_to_their_field
                    "#CHECK_BOX c 1,2,3,4 " + text + " 12 " + path + " f\n" + "#IMAGE i 1,2,3,4 " +
                    "1,1,1,1 " + path + "\n"),
               0);
-    edit_box* e = gui.get_edit_box(1);
+    edit_box* e = gui_ctx().gui.get_edit_box(1);
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(std::string(e->caption), text.substr(0, 100));
     EXPECT_EQ(e->cursor_position, 99);
@@ -286,7 +287,7 @@ TEST_F(check_image_edit_script_test, long_texts_and_paths_are_cut_to_their_field
     EXPECT_NE(logged.find("  check bitmap [" + path.substr(0, 199) + "] ... ERROR\n"),
               std::string::npos);
     EXPECT_NE(logged.find("  image [" + path.substr(0, 199) + "] ... ERROR\n"), std::string::npos);
-    image* i = gui.get_image(2);
+    image* i = gui_ctx().gui.get_image(2);
     ASSERT_NE(i, nullptr);
     EXPECT_STREQ(i->name, "i");
 }

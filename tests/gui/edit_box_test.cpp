@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -30,8 +32,8 @@ protected:
     }
 
     void pass(const SDL_Event& event) {
-        current_event = event;
-        gui.process_frame();
+        engine_ctx().current_event = event;
+        gui_ctx().gui.process_frame();
     }
     // Types `text` into the focused box, one pass per key.
     void type(const std::string& text) {
@@ -67,16 +69,16 @@ TEST_F(edit_box_test, state_by_button_and_pointer_and_a_left_release_inside_take
     const int outside[][2] = {{bx - 1, by}, {bx + bw + 1, by}, {bx, by + bh + 1}};
     for (const row& r : rows) {
         for (const auto& p : inside) {
-            gui.focus = nullptr;
+            gui_ctx().gui.focus = nullptr;
             EXPECT_EQ(box->handle_event(p[0], p[1], r.button_byte, r.type), 0);
             EXPECT_EQ(box->state, r.inside) << "byte " << r.button_byte << " type " << r.type;
-            EXPECT_EQ(gui.focus == box, r.focuses) << "byte " << r.button_byte;
+            EXPECT_EQ(gui_ctx().gui.focus == box, r.focuses) << "byte " << r.button_byte;
         }
         for (const auto& p : outside) {
-            gui.focus = nullptr;
+            gui_ctx().gui.focus = nullptr;
             EXPECT_EQ(box->handle_event(p[0], p[1], r.button_byte, r.type), 0);
             EXPECT_EQ(box->state, state_normal);
-            EXPECT_EQ(gui.focus, nullptr);
+            EXPECT_EQ(gui_ctx().gui.focus, nullptr);
         }
     }
     // Hidden menu, or no menu at all: ignored.
@@ -84,7 +86,7 @@ TEST_F(edit_box_test, state_by_button_and_pointer_and_a_left_release_inside_take
     box->state = state_held;
     EXPECT_EQ(box->handle_event(bx + 1, by + 1, 1, SDL_MOUSEBUTTONUP), -1);
     EXPECT_EQ(box->state, state_held);
-    EXPECT_EQ(gui.focus, nullptr);
+    EXPECT_EQ(gui_ctx().gui.focus, nullptr);
     owner->visible = 1;
     box->menu_index = 7;
     std::string err =
@@ -109,7 +111,7 @@ TEST_F(edit_box_test, the_focus_moves_by_clicks_and_a_press_outside_takes_it) {
     };
     for (size_t i = 0; i < steps.size(); ++i) {
         pass(steps[i].event);
-        EXPECT_EQ(gui.focus, steps[i].focus) << "step " << i;
+        EXPECT_EQ(gui_ctx().gui.focus, steps[i].focus) << "step " << i;
     }
 }
 
@@ -152,7 +154,7 @@ TEST_F(edit_box_test, edit_key_applies_key_presses_to_the_text) {
         int32_t cursor = static_cast<int32_t>(strlen(text)) - 1;
         int result = -1;
         for (const key& k : r.keys) {
-            current_event = key_event(k.sym, k.unicode);
+            engine_ctx().current_event = key_event(k.sym, k.unicode);
             result = edit_key(text, &cursor);
         }
         EXPECT_STREQ(text, r.text) << r.start;
@@ -167,7 +169,7 @@ TEST_F(edit_box_test, edit_key_applies_key_presses_to_the_text) {
     others[0].type = SDL_KEYUP;
     others[2].type = SDL_NOEVENT;
     for (const SDL_Event& e : others) {
-        current_event = e;
+        engine_ctx().current_event = e;
         EXPECT_EQ(edit_key(text, &cursor), 0);
     }
     EXPECT_STREQ(text, "x");
@@ -184,14 +186,14 @@ TEST_F(edit_box_test, at_100_characters_a_new_one_replaces_the_last_and_nothing_
     memset(g.text, 0, sizeof g.text);
     int32_t cursor = -1;
     for (int i = 0; i < 100; ++i) {
-        current_event = key_event(SDLK_a, static_cast<uint16_t>('a' + i % 26));
+        engine_ctx().current_event = key_event(SDLK_a, static_cast<uint16_t>('a' + i % 26));
         edit_key(g.text, &cursor);
     }
     EXPECT_EQ(strlen(g.text), 100u);
     EXPECT_EQ(cursor, 99);
     const std::string first99(g.text, 99);
     for (char c : {'X', 'Y', 'Z'}) {
-        current_event = key_event(SDLK_x, static_cast<uint16_t>(c));
+        engine_ctx().current_event = key_event(SDLK_x, static_cast<uint16_t>(c));
         EXPECT_EQ(edit_key(g.text, &cursor), 0);
         EXPECT_EQ(cursor, 99);
         EXPECT_EQ(strlen(g.text), 100u);
@@ -199,12 +201,12 @@ TEST_F(edit_box_test, at_100_characters_a_new_one_replaces_the_last_and_nothing_
         EXPECT_EQ(g.text[99], c);
     }
     // Nor does a character whose low byte is 0 take the last one's place.
-    current_event = key_event(SDLK_x, 0x0100);
+    engine_ctx().current_event = key_event(SDLK_x, 0x0100);
     EXPECT_EQ(edit_key(g.text, &cursor), 0);
     EXPECT_EQ(strlen(g.text), 100u);
     EXPECT_EQ(g.text[99], 'Z');
     EXPECT_EQ(cursor, 99);
-    current_event = key_event(SDLK_BACKSPACE, 8);
+    engine_ctx().current_event = key_event(SDLK_BACKSPACE, 8);
     edit_key(g.text, &cursor);
     EXPECT_EQ(strlen(g.text), 99u);
     EXPECT_EQ(cursor, 98);
@@ -213,9 +215,9 @@ TEST_F(edit_box_test, at_100_characters_a_new_one_replaces_the_last_and_nothing_
     for (int32_t bad : {5000, 100, INT32_MAX, -2, INT32_MIN}) {
         memset(g.text, 0, sizeof g.text);
         cursor = bad;
-        current_event = key_event(SDLK_q, 'q');
+        engine_ctx().current_event = key_event(SDLK_q, 'q');
         edit_key(g.text, &cursor);
-        current_event = key_event(SDLK_BACKSPACE, 8);
+        engine_ctx().current_event = key_event(SDLK_BACKSPACE, 8);
         edit_key(g.text, &cursor);
         EXPECT_GE(cursor, -1) << bad;
         EXPECT_LE(cursor, 99) << bad;
@@ -242,17 +244,17 @@ TEST_F(edit_box_test, typing_reaches_only_the_focused_box_and_goes_behind_its_te
 
 TEST_F(edit_box_test, the_keypad_types_digits_and_confirms_through_the_loop) {
     box->bound_function = record_one;
-    gui.focus = box;
+    gui_ctx().gui.focus = box;
     for (SDLKey sym : {SDLK_KP1, SDLK_KP9, SDLK_KP_PERIOD, SDLK_KP0, SDLK_KP_DIVIDE})
         fake.push_key_down(sym, 0);  // as with Num Lock off: no character
     fake.push_key_down(SDLK_KP_MINUS, '-');
     fake.push_key_down(SDLK_KP_ENTER, 0);
     fake.push_quit();
-    std::string err = stderr_of([] { gui.run_event_loop(); });
+    std::string err = stderr_of([] { gui_ctx().gui.run_event_loop(); });
     EXPECT_STREQ(box->caption, "19.0/-");
     ASSERT_EQ(bound_calls.size(), 1u);
     EXPECT_STREQ(reinterpret_cast<const char*>(bound_calls[0].d), "19.0/-");
-    EXPECT_EQ(gui.focus, nullptr);
+    EXPECT_EQ(gui_ctx().gui.focus, nullptr);
 }
 
 // --- Return ------------------------------------------------------------------
@@ -264,14 +266,14 @@ TEST_F(edit_box_test, return_calls_the_function_with_the_text_address_and_drops_
         box->cursor_position = 2;
         box->bound_function = bound ? record_one : nullptr;
         pass(mouse_event(SDL_MOUSEBUTTONUP, bx + 5, by + 5, 1, 0));
-        ASSERT_EQ(gui.focus, box);
+        ASSERT_EQ(gui_ctx().gui.focus, box);
         type("a");
         std::string err = stderr_of([&] { pass(key_event(SDLK_RETURN, 13)); });
         char expected[64];
         snprintf(expected, sizeof expected, "OK [%p]\n",
                  bound ? reinterpret_cast<void*>(record_one) : nullptr);
         EXPECT_EQ(err, expected);
-        EXPECT_EQ(gui.focus, nullptr);
+        EXPECT_EQ(gui_ctx().gui.focus, nullptr);
         EXPECT_STREQ(box->caption, "Anna");  // Return itself is not typed
         if (bound) {
             ASSERT_EQ(bound_calls.size(), 1u);
@@ -303,15 +305,15 @@ TEST_F(edit_box_test, the_outline_is_sunken_in_the_click_pass_and_while_focused)
         {state_normal, true, 0, map_color(line_high)},
     };
     for (const row& r : rows) {
-        SDL_FillRect(screen, nullptr, 0x1234);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0x1234);
         box->state = static_cast<int8_t>(r.state);
-        gui.focus = r.focused ? box : nullptr;
+        gui_ctx().gui.focus = r.focused ? box : nullptr;
         EXPECT_EQ(box->draw(), 0);
-        EXPECT_EQ(read_pixel(screen, bx + 20, by + 10), map_color(back)) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx + 20, by), r.top_left) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx, by + 10), r.top_left) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx + 20, by + bh), r.bottom_right) << r.state;
-        EXPECT_EQ(read_pixel(screen, bx + bw, by + 10), r.bottom_right) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 20, by + 10), map_color(back)) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 20, by), r.top_left) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx, by + 10), r.top_left) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + 20, by + bh), r.bottom_right) << r.state;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, bx + bw, by + 10), r.bottom_right) << r.state;
     }
     box->exists = 0;
     EXPECT_EQ(box->draw(), 1);
@@ -324,8 +326,8 @@ TEST_F(edit_box_test, the_outline_is_sunken_in_the_click_pass_and_while_focused)
 int last_ink(int y) {
     const uint32_t pixel = map_color(ink);
     int last = -1;
-    for (int x = 0; x < screen->w; ++x) {
-        if (read_pixel(screen, x, y) == pixel)
+    for (int x = 0; x < engine_ctx().screen->w; ++x) {
+        if (read_pixel(engine_ctx().screen, x, y) == pixel)
             last = x;
     }
     return last;
@@ -333,8 +335,8 @@ int last_ink(int y) {
 
 int first_ink(int y) {
     const uint32_t pixel = map_color(ink);
-    for (int x = 0; x < screen->w; ++x) {
-        if (read_pixel(screen, x, y) == pixel)
+    for (int x = 0; x < engine_ctx().screen->w; ++x) {
+        if (read_pixel(engine_ctx().screen, x, y) == pixel)
             return x;
     }
     return -1;
@@ -369,9 +371,9 @@ TEST_F(edit_box_test, focused_it_shows_the_last_20_characters_with_the_blinking_
     for (const row& r : rows) {
         copy_text_field(box->caption, sizeof box->caption, std::string(r.length, 'W').c_str());
         box->cursor_position = r.length - 1;
-        gui.focus = r.focused ? box : nullptr;
+        gui_ctx().gui.focus = r.focused ? box : nullptr;
         fake.clock = r.ticks;
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         box->draw();
         EXPECT_EQ(first_ink(text_y + 2), r.first) << r.length << " at " << r.ticks;
         EXPECT_EQ(last_ink(text_y + 2), r.last) << r.length << " at " << r.ticks;
@@ -382,12 +384,12 @@ TEST_F(edit_box_test, focused_it_shows_the_last_20_characters_with_the_blinking_
 
 TEST_F(edit_box_test, the_cursor_blinks_301_ms_on_and_299_ms_off_on_the_platform_clock) {
     block_font glyphs(3, 7);
-    gui.focus = box;
+    gui_ctx().gui.focus = box;
     const int text_y = by + (bh - 7) / 2;
     int on = 0;
     for (uint32_t t = 6000; t < 6600; ++t) {
         fake.clock = t;
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         box->draw();
         if (last_ink(text_y) >= 0)
             ++on;

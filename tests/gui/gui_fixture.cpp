@@ -4,24 +4,18 @@
 #include <sys/stat.h>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
+#include "gui/gui_context.h"
 
 std::vector<bound_call> bound_calls;
 
+// The case's contexts are fresh (an empty table, no event, no sound, no
+// click sound, no cursor sprite); only the journals of this file are shared.
 void gui_test::SetUp() {
     sdl_test::SetUp();
-    gui.gui_clear();
-    gui.quit = 0;
-    memset(&current_event, 0, sizeof current_event);
-    audio_ok = 0;
-    click_sound = nullptr;
-    cursor_sprite = nullptr;
     bound_calls.clear();
     probe_object::journal.clear();
-}
-
-void gui_test::TearDown() {
-    gui.gui_clear();
 }
 
 namespace {
@@ -33,7 +27,7 @@ void place(gui_object* object, int slot, uint8_t kind, int menu_slot, int x, int
     object->menu_index = static_cast<int8_t>(menu_slot);
     object->x = x;
     object->y = y;
-    gui.objects[slot] = object;
+    gui_ctx().gui.objects[slot] = object;
 }
 
 }  // namespace
@@ -64,13 +58,13 @@ label* gui_test::add_label(int slot, int menu_slot, int x, int y, const char* ca
 }
 
 void gui_test::pass(const SDL_Event& event) {
-    current_event = event;
-    gui.process_frame();
+    engine_ctx().current_event = event;
+    gui_ctx().gui.process_frame();
 }
 
 void gui_test::empty_pass() {
-    current_event.type = SDL_NOEVENT;
-    gui.process_frame();
+    engine_ctx().current_event.type = SDL_NOEVENT;
+    gui_ctx().gui.process_frame();
 }
 
 check_box* gui_test::add_check_box(int slot, int menu_slot, int x, int y, int w, int h,
@@ -130,7 +124,7 @@ void script_test::TearDown() {
 int script_test::load(const std::string& text) {
     write_file("test.gui", text);
     int result = -1;
-    err = stderr_of([&] { result = gui.load_script("test.gui"); });
+    err = stderr_of([&] { result = gui_ctx().gui.load_script("test.gui"); });
     return result;
 }
 
@@ -166,7 +160,7 @@ int probe_object::after_pass() {
 
 int probe_object::take_key(char** text_out) {
     ++keys;
-    key_syms.push_back(current_event.key.keysym.sym);
+    key_syms.push_back(engine_ctx().current_event.key.keysym.sym);
     *text_out = text;
     return key_result;
 }

@@ -22,7 +22,6 @@
 class gui_test : public sdl_test {
 protected:
     void SetUp() override;
-    void TearDown() override;
 
     // A visible or hidden menu named `name` in `slot`.
     menu* add_menu(int slot, const char* name, bool visible = true);

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 
 namespace {
@@ -26,9 +28,10 @@ TEST_F(manager_test, bind_function_binds_every_object_that_names_the_function) {
     // Whatever the kind: a probe of kind 7 naming the function is bound too.
     probe_object* bar = new probe_object(kind_scrollbar);
     copy_text_field(bar->function_name, gui_name_size, "bt_quit");
-    gui.objects[40] = bar;
+    gui_ctx().gui.objects[40] = bar;
 
-    std::string err = stderr_of([&] { EXPECT_EQ(gui.bind_function("bt_quit", record_one), 0); });
+    std::string err =
+        stderr_of([&] { EXPECT_EQ(gui_ctx().gui.bind_function("bt_quit", record_one), 0); });
     EXPECT_EQ(err, "");
     for (button* b : quit_buttons)
         EXPECT_EQ(b->bound_function, record_one);
@@ -37,7 +40,7 @@ TEST_F(manager_test, bind_function_binds_every_object_that_names_the_function) {
     EXPECT_EQ(main_menu->bound_function, nullptr);
 
     // Binding again replaces; a different name leaves the others alone.
-    EXPECT_EQ(gui.bind_function("loop_main", record_two), 0);
+    EXPECT_EQ(gui_ctx().gui.bind_function("loop_main", record_two), 0);
     EXPECT_EQ(main_menu->bound_function, record_two);
     EXPECT_EQ(quit_buttons[0]->bound_function, record_one);
 }
@@ -48,7 +51,8 @@ TEST_F(manager_test, bind_function_warns_when_no_object_names_it) {
     char expected[200];
     snprintf(expected, sizeof expected, "WARNING: function [a_gam-%p] isn't binded\n",
              reinterpret_cast<void*>(record_three));
-    std::string err = stderr_of([&] { EXPECT_EQ(gui.bind_function("a_gam", record_three), 1); });
+    std::string err =
+        stderr_of([&] { EXPECT_EQ(gui_ctx().gui.bind_function("a_gam", record_three), 1); });
     EXPECT_EQ(err, expected);
     EXPECT_EQ(b->bound_function, nullptr);
 }
@@ -62,20 +66,20 @@ TEST_F(manager_test, hide_all_menus_hides_existing_menus_and_discards_the_event)
     ghost->exists = 0;
     probe_object* not_a_menu = new probe_object(kind_button);
     not_a_menu->visible = 1;
-    gui.objects[7] = not_a_menu;
-    current_event = mouse_event(SDL_MOUSEBUTTONUP, 33, 44, 1, 0);
+    gui_ctx().gui.objects[7] = not_a_menu;
+    engine_ctx().current_event = mouse_event(SDL_MOUSEBUTTONUP, 33, 44, 1, 0);
 
-    gui.hide_all_menus();
+    gui_ctx().gui.hide_all_menus();
 
     EXPECT_EQ(a->visible, 0);
     EXPECT_EQ(b->visible, 0);
     EXPECT_EQ(ghost->visible, 1);
     EXPECT_EQ(not_a_menu->visible, 1);
-    EXPECT_EQ(current_event.type, SDL_NOEVENT);
+    EXPECT_EQ(engine_ctx().current_event.type, SDL_NOEVENT);
     // Only the type is cleared: the position and button byte stay.
-    EXPECT_EQ(current_event.button.x, 33);
-    EXPECT_EQ(current_event.button.y, 44);
-    EXPECT_EQ(current_event.button.button, 1);
+    EXPECT_EQ(engine_ctx().current_event.button.x, 33);
+    EXPECT_EQ(engine_ctx().current_event.button.y, 44);
+    EXPECT_EQ(engine_ctx().current_event.button.button, 1);
 }
 
 TEST_F(manager_test, translate_keypad_rewrites_keypad_presses_only) {
@@ -108,7 +112,7 @@ TEST_F(manager_test, translate_keypad_rewrites_keypad_presses_only) {
         e.type = r.type;
         e.key.keysym.sym = static_cast<SDLKey>(r.sym);
         e.key.keysym.unicode = static_cast<Uint16>(r.unicode_in);
-        gui.translate_keypad(&e);
+        gui_ctx().gui.translate_keypad(&e);
         EXPECT_EQ(e.key.keysym.sym, r.sym_out) << "sym " << r.sym << " type " << int(r.type);
         EXPECT_EQ(e.key.keysym.unicode, r.unicode_out)
             << "sym " << r.sym << " type " << int(r.type);
@@ -125,7 +129,7 @@ int count_pass(int32_t, int32_t, int32_t, intptr_t) {
 }
 
 int quit_now(int32_t, int32_t, int32_t, intptr_t) {
-    gui.quit = 1;
+    gui_ctx().gui.quit = 1;
     return 0;
 }
 
@@ -133,24 +137,24 @@ TEST_F(manager_test, the_loop_resets_quit_and_finishes_the_pass_of_the_close_eve
     menu* m = add_menu(0, "m");
     m->bound_function = count_pass;
     probe_object* widget = new probe_object(kind_label, 0);
-    gui.objects[1] = widget;
+    gui_ctx().gui.objects[1] = widget;
     passes = 0;
-    gui.quit = 1;  // a value from before the loop is discarded
+    gui_ctx().gui.quit = 1;  // a value from before the loop is discarded
     fake.push_mouse_motion(5, 6, 0);
     fake.push_quit();
     // The cursor sprite is drawn on the pointer in every pass, the last included.
     SDL_Surface* sprite = make_surface(3, 3, 16);
     SDL_FillRect(sprite, nullptr, 0x07E0);
-    cursor_sprite = sprite;
+    engine_ctx().cursor_sprite = sprite;
     fake.mouse_x = 50;
     fake.mouse_y = 60;
 
-    EXPECT_EQ(gui.run_event_loop(), 0);
+    EXPECT_EQ(gui_ctx().gui.run_event_loop(), 0);
 
-    cursor_sprite = nullptr;
+    engine_ctx().cursor_sprite = nullptr;
     SDL_FreeSurface(sprite);
-    EXPECT_EQ(read_pixel(screen, 50, 60), 0x07E0u);
-    EXPECT_EQ(gui.quit, 1);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 50, 60), 0x07E0u);
+    EXPECT_EQ(gui_ctx().gui.quit, 1);
     EXPECT_EQ(passes, 2);
     ASSERT_EQ(widget->events.size(), 2u);
     EXPECT_EQ(widget->draws, 2);
@@ -168,17 +172,17 @@ TEST_F(manager_test, empty_passes_keep_running_until_a_bound_function_quits) {
     fake.push_mouse_up(15, 15, 1);
 
     // The loop polls nothing after the click; the button's function ends it.
-    EXPECT_EQ(gui.run_event_loop(), 0);
+    EXPECT_EQ(gui_ctx().gui.run_event_loop(), 0);
     EXPECT_EQ(passes, 1);
-    EXPECT_EQ(gui.quit, 1);
+    EXPECT_EQ(gui_ctx().gui.quit, 1);
 }
 
 // Loop functions of three menus: the first one switches from the second to the third.
 std::vector<int> loop_order;
 int loop_first(int32_t, int32_t, int32_t, intptr_t) {
     loop_order.push_back(0);
-    hide(gui.objects[1]);
-    show(gui.objects[2]);
+    hide(gui_ctx().gui.objects[1]);
+    show(gui_ctx().gui.objects[2]);
     return 0;
 }
 int loop_second(int32_t, int32_t, int32_t, intptr_t) {
@@ -202,7 +206,7 @@ TEST_F(manager_test, loop_functions_run_in_slot_order_for_visible_menus) {
     loop_order.clear();
     fake.push_quit();
 
-    gui.run_event_loop();
+    gui_ctx().gui.run_event_loop();
 
     // The second was hidden before its turn, the third shown before its turn.
     EXPECT_EQ(loop_order, (std::vector<int>{0, 2}));
@@ -215,11 +219,11 @@ TEST_F(manager_test, loop_functions_run_in_slot_order_for_visible_menus) {
 
 TEST_F(manager_test, the_loop_translates_the_keypad_before_the_focused_box_sees_it) {
     probe_object* box = new probe_object(kind_edit_box, -1);
-    gui.objects[0] = box;
-    gui.focus = box;
+    gui_ctx().gui.objects[0] = box;
+    gui_ctx().gui.focus = box;
     fake.push_key_down(SDLK_KP_ENTER);
     fake.push_quit();
-    stderr_of([] { gui.run_event_loop(); });
+    stderr_of([] { gui_ctx().gui.run_event_loop(); });
     ASSERT_EQ(box->key_syms.size(), 2u);
     EXPECT_EQ(box->key_syms[0], SDLK_RETURN);
 }
@@ -233,13 +237,13 @@ TEST_F(manager_test, process_frame_serves_only_widgets_of_visible_menus) {
     probe_object* hidden = new probe_object(kind_label, 1);
     probe_object* orphan = new probe_object(kind_label, -1);
     probe_object* owned_by_widget = new probe_object(kind_label, 2);  // slot 2 is no menu
-    gui.objects[2] = shown;
-    gui.objects[3] = hidden;
-    gui.objects[4] = orphan;
-    gui.objects[5] = owned_by_widget;
-    current_event = mouse_event(SDL_MOUSEMOTION, 1, 2, 0, 0);
+    gui_ctx().gui.objects[2] = shown;
+    gui_ctx().gui.objects[3] = hidden;
+    gui_ctx().gui.objects[4] = orphan;
+    gui_ctx().gui.objects[5] = owned_by_widget;
+    engine_ctx().current_event = mouse_event(SDL_MOUSEMOTION, 1, 2, 0, 0);
 
-    std::string err = stderr_of([] { gui.process_frame(); });
+    std::string err = stderr_of([] { gui_ctx().gui.process_frame(); });
 
     EXPECT_EQ(shown->events.size(), 1u);
     EXPECT_EQ(shown->draws, 1);
@@ -256,22 +260,22 @@ TEST_F(manager_test, process_frame_serves_only_widgets_of_visible_menus) {
 TEST_F(manager_test, widgets_see_the_last_mouse_position_on_empty_and_key_passes) {
     add_menu(0, "m");
     probe_object* widget = new probe_object(kind_label, 0);
-    gui.objects[1] = widget;
+    gui_ctx().gui.objects[1] = widget;
 
-    current_event = mouse_event(SDL_MOUSEBUTTONDOWN, 120, 80, 1, 1);
-    gui.process_frame();
-    current_event.type = SDL_NOEVENT;  // a pass without an event
-    gui.process_frame();
+    engine_ctx().current_event = mouse_event(SDL_MOUSEBUTTONDOWN, 120, 80, 1, 1);
+    gui_ctx().gui.process_frame();
+    engine_ctx().current_event.type = SDL_NOEVENT;  // a pass without an event
+    gui_ctx().gui.process_frame();
     SDL_Event key;
     memset(&key, 0, sizeof key);
     key.type = SDL_KEYDOWN;
     key.key.state = SDL_PRESSED;
     key.key.keysym.sym = SDLK_a;
     key.key.keysym.scancode = 38;
-    current_event = key;  // its bytes at the position's place hold the key
-    gui.process_frame();
-    current_event = mouse_event(SDL_MOUSEMOTION, 7, 9, 4, 0);
-    gui.process_frame();
+    engine_ctx().current_event = key;  // its bytes at the position's place hold the key
+    gui_ctx().gui.process_frame();
+    engine_ctx().current_event = mouse_event(SDL_MOUSEMOTION, 7, 9, 4, 0);
+    gui_ctx().gui.process_frame();
 
     ASSERT_EQ(widget->events.size(), 4u);
     const probe_object::call expected[] = {
@@ -291,8 +295,8 @@ TEST_F(manager_test, widgets_see_the_last_mouse_position_on_empty_and_key_passes
 // The click function of the first menu's button: switch to the second menu.
 int switch_menus(int32_t a, int32_t b, int32_t c, intptr_t d) {
     bound_calls.push_back({1, a, b, c, d});
-    gui.hide_all_menus();
-    show(gui.objects[1]);
+    gui_ctx().gui.hide_all_menus();
+    show(gui_ctx().gui.objects[1]);
     return 0;
 }
 
@@ -304,11 +308,11 @@ TEST_F(manager_test, a_click_that_switches_menus_is_not_seen_again_in_the_same_p
     button* same_place = add_button(3, 1, 100, 100, 50, 20);
     same_place->bound_function = record_two;
     probe_object* later = new probe_object(kind_label, 1);
-    gui.objects[4] = later;
+    gui_ctx().gui.objects[4] = later;
     fake.push_mouse_up(110, 110, 1);
     fake.push_quit();
 
-    gui.run_event_loop();
+    gui_ctx().gui.run_event_loop();
 
     // The first button fired once; the second menu's button was served in the
     // same pass with type 0 and the old position and button: held, not fired.
@@ -319,8 +323,8 @@ TEST_F(manager_test, a_click_that_switches_menus_is_not_seen_again_in_the_same_p
     EXPECT_EQ(later->events[0].x, 110);
     EXPECT_EQ(later->events[0].button, 1);
     EXPECT_EQ(same_place->state, state_held);
-    EXPECT_EQ(gui.objects[1]->visible, 1);
-    EXPECT_EQ(gui.objects[0]->visible, 0);
+    EXPECT_EQ(gui_ctx().gui.objects[1]->visible, 1);
+    EXPECT_EQ(gui_ctx().gui.objects[0]->visible, 0);
 }
 
 // --- the keyboard focus ----------------------------------------------------
@@ -332,7 +336,7 @@ TEST_F(manager_test, a_press_outside_the_focused_box_takes_the_focus_a_release_d
     box->y = 100;
     box->width = 50;
     box->height = 20;
-    gui.objects[1] = box;
+    gui_ctx().gui.objects[1] = box;
     struct row {
         uint8_t type;
         int x, y;
@@ -348,10 +352,10 @@ TEST_F(manager_test, a_press_outside_the_focused_box_takes_the_focus_a_release_d
         {SDL_MOUSEBUTTONDOWN, 10, 10, 1, false},
     };
     for (const row& r : rows) {
-        gui.focus = box;
-        current_event = mouse_event(r.type, r.x, r.y, 1, r.pressed);
-        gui.process_frame();
-        EXPECT_EQ(gui.focus != nullptr, r.keeps_focus) << int(r.type) << " at " << r.x;
+        gui_ctx().gui.focus = box;
+        engine_ctx().current_event = mouse_event(r.type, r.x, r.y, 1, r.pressed);
+        gui_ctx().gui.process_frame();
+        EXPECT_EQ(gui_ctx().gui.focus != nullptr, r.keeps_focus) << int(r.type) << " at " << r.x;
     }
 }
 
@@ -359,19 +363,19 @@ TEST_F(manager_test, return_in_the_focused_box_calls_its_function_with_the_text)
     add_menu(0, "m", false);  // typing reaches the box even while its menu is hidden
     probe_object* box = new probe_object(kind_edit_box, 0);
     box->bound_function = record_one;
-    gui.objects[1] = box;
-    gui.focus = box;
-    current_event.type = SDL_NOEVENT;
+    gui_ctx().gui.objects[1] = box;
+    gui_ctx().gui.focus = box;
+    engine_ctx().current_event.type = SDL_NOEVENT;
 
     // Keys other than Return: the box keeps the focus, nothing is called.
     box->key_result = 0;
-    std::string err = stderr_of([] { gui.process_frame(); });
+    std::string err = stderr_of([] { gui_ctx().gui.process_frame(); });
     EXPECT_EQ(box->keys, 1);
-    EXPECT_EQ(gui.focus, box);
+    EXPECT_EQ(gui_ctx().gui.focus, box);
     EXPECT_EQ(err, "");
 
     box->key_result = edit_key_return;
-    err = stderr_of([] { gui.process_frame(); });
+    err = stderr_of([] { gui_ctx().gui.process_frame(); });
     char expected[64];
     snprintf(expected, sizeof expected, "OK [%p]\n", reinterpret_cast<void*>(record_one));
     EXPECT_EQ(err, expected);
@@ -382,21 +386,21 @@ TEST_F(manager_test, return_in_the_focused_box_calls_its_function_with_the_text)
     // The full address of the text arrives, and it can be read through.
     EXPECT_EQ(bound_calls[0].d, reinterpret_cast<intptr_t>(box->text));
     EXPECT_STREQ(reinterpret_cast<const char*>(bound_calls[0].d), "typed");
-    EXPECT_EQ(gui.focus, nullptr);
+    EXPECT_EQ(gui_ctx().gui.focus, nullptr);
 }
 
 TEST_F(manager_test, return_without_a_function_still_reports_and_drops_the_focus) {
     probe_object* box = new probe_object(kind_edit_box, 0);
     box->key_result = edit_key_return;
-    gui.objects[0] = box;
-    gui.focus = box;
-    current_event.type = SDL_NOEVENT;
-    std::string err = stderr_of([] { gui.process_frame(); });
+    gui_ctx().gui.objects[0] = box;
+    gui_ctx().gui.focus = box;
+    engine_ctx().current_event.type = SDL_NOEVENT;
+    std::string err = stderr_of([] { gui_ctx().gui.process_frame(); });
     char expected[64];
     snprintf(expected, sizeof expected, "OK [%p]\n", static_cast<void*>(nullptr));
     // The box has no menu (slot 0 holds itself): only the lookup line comes first.
     EXPECT_EQ(err, std::string("ERROR: Trying to use non-existing menu [0]\n") + expected);
-    EXPECT_EQ(gui.focus, nullptr);
+    EXPECT_EQ(gui_ctx().gui.focus, nullptr);
 }
 
 TEST_F(manager_test, only_an_edit_box_in_focus_takes_keys) {
@@ -405,15 +409,15 @@ TEST_F(manager_test, only_an_edit_box_in_focus_takes_keys) {
     add_menu(0, "m", false);
     gui_object* others[] = {add_button(1, 0, 0, 0, 10, 10), add_label(2, 0, 0, 0, "x"),
                             add_check_box(3, 0, 0, 0, 10, 10), add_image(4, 0, 0, 0, nullptr),
-                            gui.objects[0]};
+                            gui_ctx().gui.objects[0]};
     for (gui_object* other : others) {
         other->bound_function = record_one;
         for (SDLKey sym : {SDLK_RETURN, SDLK_a}) {
-            current_event = key_event(sym, static_cast<uint16_t>(sym));
-            gui.focus = other;
-            std::string err = stderr_of([] { gui.process_frame(); });
+            engine_ctx().current_event = key_event(sym, static_cast<uint16_t>(sym));
+            gui_ctx().gui.focus = other;
+            std::string err = stderr_of([] { gui_ctx().gui.process_frame(); });
             EXPECT_EQ(err, "") << other->name;
-            EXPECT_EQ(gui.focus, other) << other->name;
+            EXPECT_EQ(gui_ctx().gui.focus, other) << other->name;
         }
     }
     EXPECT_TRUE(bound_calls.empty());

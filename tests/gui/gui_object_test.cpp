@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gui_fixture.h"
 
@@ -26,7 +27,7 @@ TEST_F(object_test, map_color_truncates_each_component_and_keeps_its_low_byte) {
     };
     for (const row& r : rows) {
         rgba_color c = {r.r, r.g, r.b, 0.3f};
-        EXPECT_EQ(map_color(c), SDL_MapRGB(screen->format, r.er, r.eg, r.eb))
+        EXPECT_EQ(map_color(c), SDL_MapRGB(engine_ctx().screen->format, r.er, r.eg, r.eb))
             << r.r << " " << r.g << " " << r.b;
     }
 }
@@ -38,15 +39,15 @@ TEST_F(object_test, draw_rect_fills_exactly_w_by_h_and_alpha_0_draws_nothing) {
     };
     const row rows[] = {{1.0f, true}, {0.5f, true}, {0.01f, true}, {0.0f, false}};
     for (const row& r : rows) {
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         rgba_color c = {0, 0, 1, r.alpha};
         draw_rect(10, 10, 20, 5, c, 0);
         const uint32_t ink = r.drawn ? map_color(c) : 0u;  // a fill is always opaque
-        EXPECT_EQ(read_pixel(screen, 10, 10), ink) << r.alpha;
-        EXPECT_EQ(read_pixel(screen, 29, 14), ink) << r.alpha;
-        EXPECT_EQ(read_pixel(screen, 30, 10), 0u) << r.alpha;
-        EXPECT_EQ(read_pixel(screen, 10, 15), 0u) << r.alpha;
-        EXPECT_EQ(read_pixel(screen, 9, 10), 0u) << r.alpha;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, 10, 10), ink) << r.alpha;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, 29, 14), ink) << r.alpha;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, 30, 10), 0u) << r.alpha;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, 10, 15), 0u) << r.alpha;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, 9, 10), 0u) << r.alpha;
     }
 }
 
@@ -65,43 +66,43 @@ TEST_F(object_test, draw_rect_outlines_bevel_only_at_alpha_exactly_1) {
         {0.5f, 3, true, true},
     };
     for (const row& r : rows) {
-        SDL_FillRect(screen, nullptr, 0x5555);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0x5555);
         rgba_color c = {1, 1, 0, r.alpha};
         const uint32_t ink = map_color(c);
         draw_rect(10, 10, 20, 5, c, 1, static_cast<uint8_t>(r.style));
         const uint32_t tl = r.top_left_ink ? ink : 0u;
         const uint32_t br = r.bottom_right_ink ? ink : 0u;
-        EXPECT_EQ(read_pixel(screen, 10, 10), tl) << r.alpha << " " << r.style;
-        EXPECT_EQ(read_pixel(screen, 29, 10), tl) << r.alpha << " " << r.style;
-        EXPECT_EQ(read_pixel(screen, 10, 14), tl) << r.alpha << " " << r.style;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, 10, 10), tl) << r.alpha << " " << r.style;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, 29, 10), tl) << r.alpha << " " << r.style;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, 10, 14), tl) << r.alpha << " " << r.style;
         // The outline reaches column x + w and row y + h, one beyond the fill.
-        EXPECT_EQ(read_pixel(screen, 30, 10), br) << r.alpha << " " << r.style;
-        EXPECT_EQ(read_pixel(screen, 10, 15), br) << r.alpha << " " << r.style;
-        EXPECT_EQ(read_pixel(screen, 30, 15), 0x5555u) << "corner stays undrawn";
-        EXPECT_EQ(read_pixel(screen, 15, 12), 0x5555u) << "inside stays";
+        EXPECT_EQ(read_pixel(engine_ctx().screen, 30, 10), br) << r.alpha << " " << r.style;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, 10, 15), br) << r.alpha << " " << r.style;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, 30, 15), 0x5555u) << "corner stays undrawn";
+        EXPECT_EQ(read_pixel(engine_ctx().screen, 15, 12), 0x5555u) << "inside stays";
     }
-    SDL_FillRect(screen, nullptr, 0x5555);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0x5555);
     draw_rect(10, 10, 20, 5, {1, 1, 1, 0}, 1, 0);
     draw_rect(10, 10, 20, 5, {1, 1, 1, 1}, 2, 0);  // no such mode
-    EXPECT_EQ(read_pixel(screen, 10, 10), 0x5555u);
-    EXPECT_EQ(read_pixel(screen, 15, 12), 0x5555u);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 10, 10), 0x5555u);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 15, 12), 0x5555u);
 }
 
 TEST_F(object_test, huge_rectangles_draw_what_lies_on_the_screen) {
-    SDL_FillRect(screen, nullptr, 0);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0);
     rgba_color c = {1, 0, 0, 0.5f};
     // From far left of the screen to far right: the top row crosses the whole width.
     draw_rect(-2000000000, 100, 2147483647, 50, c, 1);
     const uint32_t ink = map_color(c);
-    EXPECT_EQ(read_pixel(screen, 0, 100), ink);
-    EXPECT_EQ(read_pixel(screen, 639, 150), ink);
-    EXPECT_EQ(read_pixel(screen, 320, 120), 0u);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 0, 100), ink);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 639, 150), ink);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 320, 120), 0u);
     // An outline whose far corner lies off the screen keeps its near edges.
-    SDL_FillRect(screen, nullptr, 0);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0);
     draw_rect(600, 470, 1000000, 1000000, c, 1);
-    EXPECT_EQ(read_pixel(screen, 639, 470), ink);
-    EXPECT_EQ(read_pixel(screen, 600, 479), ink);
-    EXPECT_EQ(read_pixel(screen, 601, 471), 0u);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 639, 470), ink);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 600, 479), ink);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 601, 471), 0u);
 }
 
 TEST_F(object_test, show_hide_and_the_loop_function_of_a_menu) {

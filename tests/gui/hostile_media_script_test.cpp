@@ -4,6 +4,7 @@
 // script goes on loading, and the widgets draw without it.
 #include <string>
 
+#include "gui/gui_context.h"
 #include "gui/list_box.h"
 #include "gui/scrollbar.h"
 #include "gui_fixture.h"
@@ -20,7 +21,7 @@ protected:
     }
     // Loads `script` with `file` saved as "h.bmp", on an empty object table.
     int load_with(const hostile_file& file, const std::string& script) {
-        gui.gui_clear();
+        gui_ctx().gui.gui_clear();
         save_bytes("h.bmp", file.bytes);
         return load(script);
     }
@@ -31,9 +32,9 @@ TEST_F(hostile_picture_test, as_a_menu_texture_leaves_plain_fills) {
         SCOPED_TRACE(f.name);
         EXPECT_EQ(load_with(f, "#MENU [a]\n#back_img h.bmp\n#MENU [b]\n#back_img good.bmp\n"), 0);
         EXPECT_EQ(err, "Couldn't load image h.bmp\n");
-        ASSERT_NE(gui.get_menu(0), nullptr);
-        EXPECT_EQ(gui.get_menu(0)->back_img, nullptr);
-        EXPECT_NE(gui.get_menu(1)->back_img, nullptr) << "the next menu gets its texture";
+        ASSERT_NE(gui_ctx().gui.get_menu(0), nullptr);
+        EXPECT_EQ(gui_ctx().gui.get_menu(0)->back_img, nullptr);
+        EXPECT_NE(gui_ctx().gui.get_menu(1)->back_img, nullptr) << "the next menu gets its texture";
     }
 }
 
@@ -52,7 +53,7 @@ TEST_F(hostile_picture_test, as_a_check_bitmap_discards_the_box) {
                              "  check bitmap [h.bmp] ... ERROR\n"),
                   std::string::npos)
             << log();
-        check_box* ok = gui.get_check_box(1);
+        check_box* ok = gui_ctx().gui.get_check_box(1);
         ASSERT_NE(ok, nullptr) << "the next box took the slot";
         EXPECT_STREQ(ok->name, "ok");
         EXPECT_NE(ok->check_bitmap, nullptr);
@@ -65,7 +66,7 @@ TEST_F(hostile_picture_test, as_an_image_picture_places_the_widget_without_one) 
         EXPECT_EQ(load_with(f, "#MENU [m]\n#IMAGE pic\n5,6,7,8\n1,1,1,1\nh.bmp\n"), 0);
         EXPECT_EQ(err, "");
         EXPECT_NE(log().find("  image [h.bmp] ... ERROR\n"), std::string::npos) << log();
-        image* pic = gui.get_image(1);
+        image* pic = gui_ctx().gui.get_image(1);
         ASSERT_NE(pic, nullptr);
         EXPECT_EQ(pic->picture, nullptr);
         EXPECT_EQ(pic->draw(), 1) << "a widget without a picture draws nothing";
@@ -83,7 +84,7 @@ TEST_F(hostile_picture_test, as_scroll_bar_arrows_leaves_the_glyphs_out) {
         EXPECT_NE(log().find("  orientation [vertical]\n  arrow image [h.bmp] ... ERROR\n"),
                   std::string::npos)
             << log();
-        scrollbar* bar = gui.get_scrollbar(1);
+        scrollbar* bar = gui_ctx().gui.get_scrollbar(1);
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->arrow_image, nullptr);
         EXPECT_EQ(bar->draw(), 0);
@@ -98,7 +99,7 @@ TEST_F(hostile_picture_test, as_arrow_bmp_gives_the_list_box_bar_no_glyphs) {
             load_with(f,
                       "#MENU [m]\n#LISTBOX l\n1,2,50,60\n8,8\n10\n{\na\nb\nc\nd\ne\nf\ng\n}\nf\n"),
             0);
-        list_box* box = gui.get_list_box(1);
+        list_box* box = gui_ctx().gui.get_list_box(1);
         ASSERT_NE(box, nullptr);
         ASSERT_EQ(box->create_scrollbar(), 0);
         ASSERT_NE(box->list_scrollbar, nullptr);

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui/list_box.h"
 #include "gui/scrollbar.h"
 #include "gui_fixture.h"
@@ -40,7 +42,7 @@ protected:
         box->scroll_button_width = box->scroll_button_height = 16;
         box->visible_lines = bh / 20 - 1;  // 4, as the reader sets it
         copy_text_field(box->name, sizeof box->name, "lb");
-        gui.objects[1] = box;
+        gui_ctx().gui.objects[1] = box;
     }
     void TearDown() override {
         gui_test::TearDown();
@@ -53,7 +55,7 @@ protected:
         for (int k = 0; k < count; ++k)
             ASSERT_EQ(box->add_line((std::string(k + 1, 'A') + "\n").c_str()), 0);
     }
-    uint32_t at(int px, int py) { return read_pixel(screen, px, py); }
+    uint32_t at(int px, int py) { return read_pixel(engine_ctx().screen, px, py); }
     // The ink colour of the row whose glyphs start at pen row `top`, and the
     // letters it shows (0 when none).
     int letters_at(int top, uint32_t ink) {
@@ -102,20 +104,20 @@ TEST_F(list_box_test, the_scroll_bar_is_made_at_the_first_draw_that_needs_it_and
     EXPECT_EQ(box->draw(), 0);
     EXPECT_EQ(box->list_scrollbar, nullptr);
     EXPECT_EQ(box->scrollbar_slot, -1);
-    EXPECT_EQ(gui.objects[2], nullptr);
+    EXPECT_EQ(gui_ctx().gui.objects[2], nullptr);
 
-    gui.objects[2] = new probe_object(kind_label, -1);  // the lowest empty slot is 3
+    gui_ctx().gui.objects[2] = new probe_object(kind_label, -1);  // the lowest empty slot is 3
     add_lines(1);
     std::string err = stderr_of([&] { EXPECT_EQ(box->draw(), 0); });
     EXPECT_EQ(err, "");
     scrollbar* bar = box->list_scrollbar;
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(box->scrollbar_slot, 3);
-    EXPECT_EQ(gui.get_scrollbar(3), bar);
+    EXPECT_EQ(gui_ctx().gui.get_scrollbar(3), bar);
     char name[gui_name_size];
     snprintf(name, sizeof name, "LISTSCROLL%p", static_cast<void*>(box));
     EXPECT_STREQ(bar->name, name);
-    EXPECT_EQ(gui.find_scrollbar(name), bar);
+    EXPECT_EQ(gui_ctx().gui.find_scrollbar(name), bar);
     EXPECT_EQ(bar->menu_index, 0);
     EXPECT_EQ(bar->exists, 1);
     EXPECT_STREQ(bar->function_name, "");
@@ -157,9 +159,9 @@ TEST_F(list_box_test, the_scroll_bar_is_made_at_the_first_draw_that_needs_it_and
     box->draw();
     EXPECT_EQ(box->list_scrollbar, nullptr);
     EXPECT_EQ(box->scrollbar_slot, -1);
-    EXPECT_EQ(gui.objects[3], nullptr);
+    EXPECT_EQ(gui_ctx().gui.objects[3], nullptr);
     box->remove_scrollbar();  // none: nothing happens
-    EXPECT_EQ(gui.objects[2]->kind, kind_label);
+    EXPECT_EQ(gui_ctx().gui.objects[2]->kind, kind_label);
 }
 
 TEST_F(list_box_test, the_scroll_bar_arrows_come_from_arrow_bmp_keyed_by_its_first_byte) {
@@ -176,11 +178,11 @@ TEST_F(list_box_test, the_scroll_bar_arrows_come_from_arrow_bmp_keyed_by_its_fir
 
 TEST_F(list_box_test, without_a_free_slot_it_reports_on_every_pass_and_shows_line_0_on) {
     for (int i = 2; i < gui_slot_count; ++i)
-        gui.objects[i] = new probe_object(kind_label, -1);
+        gui_ctx().gui.objects[i] = new probe_object(kind_label, -1);
     add_lines(6);
     box->selected_line = 0;
     for (int pass = 0; pass < 2; ++pass) {
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         std::string err = stderr_of([&] { EXPECT_EQ(box->draw(), 0); });
         EXPECT_EQ(err, "ERROR: I can't find free position listbox's [lb] scrollbar!!!\n");
         EXPECT_EQ(box->list_scrollbar, nullptr);
@@ -191,12 +193,12 @@ TEST_F(list_box_test, without_a_free_slot_it_reports_on_every_pass_and_shows_lin
         EXPECT_EQ(at(bx + bw - 1, by + 5), map_color(blue));
     }
     // Once a slot is free, the next draw takes it.
-    delete gui.objects[300];
-    gui.objects[300] = nullptr;
+    delete gui_ctx().gui.objects[300];
+    gui_ctx().gui.objects[300] = nullptr;
     std::string err = stderr_of([&] { box->draw(); });
     EXPECT_EQ(err, "");
     EXPECT_EQ(box->scrollbar_slot, 300);
-    EXPECT_EQ(gui.get_scrollbar(300), box->list_scrollbar);
+    EXPECT_EQ(gui_ctx().gui.get_scrollbar(300), box->list_scrollbar);
 }
 
 // --- rows ----------------------------------------------------------------------------
@@ -225,7 +227,7 @@ TEST_F(list_box_test, rows_shown_from_the_scroll_value_visible_lines_plus_one_at
         } else {
             EXPECT_EQ(box->list_scrollbar, nullptr) << r.lines;
         }
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         box->draw();
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(letters_at(by + 1 + i * 20, map_color(green)), r.shown[i])
@@ -241,7 +243,7 @@ TEST_F(list_box_test, rows_are_clipped_to_the_box_left_of_the_bar) {
         box->visible_lines = with_bar ? 0 : 4;  // one line too many brings the bar
         box->draw();
         ASSERT_EQ(box->list_scrollbar != nullptr, with_bar == 1);
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         box->draw();
         const int right = bx + bw - (with_bar ? 16 : 0);  // first column outside the text
         EXPECT_EQ(at(right - 1, by + 5), map_color(green)) << with_bar;
@@ -254,7 +256,7 @@ TEST_F(list_box_test, rows_are_clipped_to_the_box_left_of_the_bar) {
         box->add_line("WWW");
     box->height = 50;
     box->visible_lines = 10;  // more rows than the box holds
-    SDL_FillRect(screen, nullptr, 0);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0);
     box->draw();
     EXPECT_EQ(at(bx + 2, by + 49), map_color(green));  // row 2 runs from by + 41
     EXPECT_EQ(at(bx + 2, by + 50), 0u);
@@ -267,7 +269,7 @@ TEST_F(list_box_test, the_selected_row_has_its_bar_and_colours) {
     ASSERT_NE(box->list_scrollbar, nullptr);
     box->list_scrollbar->position = 2;
     box->selected_line = 3;  // row 1
-    SDL_FillRect(screen, nullptr, 0);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0);
     box->draw();
     // The bar spans (x + 1, y + 1 + 20) to the strip, one row less a pixel high.
     EXPECT_EQ(at(bx + 1 + 4 * 4, by + 21), map_color(blue));
@@ -284,7 +286,7 @@ TEST_F(list_box_test, the_selected_row_has_its_bar_and_colours) {
 }
 
 TEST_F(list_box_test, an_empty_box_draws_its_background_and_outline_only) {
-    SDL_FillRect(screen, nullptr, 0x1234);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0x1234);
     EXPECT_EQ(box->draw(), 0);
     EXPECT_EQ(at(bx + 10, by + 10), map_color(back));
     EXPECT_EQ(at(bx, by + 10), map_color(white));

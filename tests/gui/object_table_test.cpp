@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "gui/gui_context.h"
 #include "gui/list_box.h"
 #include "gui_fixture.h"
 
@@ -24,19 +25,19 @@ TEST_F(manager_test, find_slot_modes_on_empty_sparse_and_full_tables) {
         {0, -1, -1, -1}, {-1, -1, -1, -1},
     };
     for (const row& r : rows)
-        EXPECT_EQ(gui.find_slot(r.mode), r.empty) << "mode " << r.mode;
+        EXPECT_EQ(gui_ctx().gui.find_slot(r.mode), r.empty) << "mode " << r.mode;
 
     add_menu(3, "a");
     add_menu(7, "b");
     for (const row& r : rows)
-        EXPECT_EQ(gui.find_slot(r.mode), r.sparse) << "mode " << r.mode;
+        EXPECT_EQ(gui_ctx().gui.find_slot(r.mode), r.sparse) << "mode " << r.mode;
 
     for (int i = 0; i < gui_slot_count; ++i) {
-        if (!gui.objects[i])
+        if (!gui_ctx().gui.objects[i])
             add_menu(i, "filler");
     }
     for (const row& r : rows)
-        EXPECT_EQ(gui.find_slot(r.mode), r.full) << "mode " << r.mode;
+        EXPECT_EQ(gui_ctx().gui.find_slot(r.mode), r.full) << "mode " << r.mode;
 }
 
 // --- lookups ---------------------------------------------------------------
@@ -60,7 +61,7 @@ protected:
         box->exists = 1;
         box->menu_index = 0;
         box->add_line("first");
-        gui.objects[7] = box;
+        gui_ctx().gui.objects[7] = box;
     }
 
     SDL_Surface* picture = nullptr;  // the image's, freed with it
@@ -74,14 +75,14 @@ struct typed_lookup {
     gui_object* (*get)(int index);
 };
 const typed_lookup typed_lookups[] = {
-    {"menu", 0, [](int i) -> gui_object* { return gui.get_menu(i); }},
-    {"button", 1, [](int i) -> gui_object* { return gui.get_button(i); }},
-    {"label", 2, [](int i) -> gui_object* { return gui.get_label(i); }},
-    {"check_box", 3, [](int i) -> gui_object* { return gui.get_check_box(i); }},
-    {"edit_box", 4, [](int i) -> gui_object* { return gui.get_edit_box(i); }},
-    {"image", 5, [](int i) -> gui_object* { return gui.get_image(i); }},
-    {"scrollbar", 6, [](int i) -> gui_object* { return gui.get_scrollbar(i); }},
-    {"list_box", 7, [](int i) -> gui_object* { return gui.get_list_box(i); }},
+    {"menu", 0, [](int i) -> gui_object* { return gui_ctx().gui.get_menu(i); }},
+    {"button", 1, [](int i) -> gui_object* { return gui_ctx().gui.get_button(i); }},
+    {"label", 2, [](int i) -> gui_object* { return gui_ctx().gui.get_label(i); }},
+    {"check_box", 3, [](int i) -> gui_object* { return gui_ctx().gui.get_check_box(i); }},
+    {"edit_box", 4, [](int i) -> gui_object* { return gui_ctx().gui.get_edit_box(i); }},
+    {"image", 5, [](int i) -> gui_object* { return gui_ctx().gui.get_image(i); }},
+    {"scrollbar", 6, [](int i) -> gui_object* { return gui_ctx().gui.get_scrollbar(i); }},
+    {"list_box", 7, [](int i) -> gui_object* { return gui_ctx().gui.get_list_box(i); }},
 };
 
 TEST_F(lookup_test, each_typed_lookup_hands_over_its_widget_with_the_fields_of_its_kind) {
@@ -94,14 +95,14 @@ TEST_F(lookup_test, each_typed_lookup_hands_over_its_widget_with_the_fields_of_i
     scrollbar* bar = nullptr;
     list_box* box = nullptr;
     const std::string err = stderr_of([&] {
-        m = gui.get_menu(0);
-        b = gui.get_button(1);
-        l = gui.get_label(2);
-        c = gui.get_check_box(3);
-        e = gui.get_edit_box(4);
-        i = gui.get_image(5);
-        bar = gui.get_scrollbar(6);
-        box = gui.get_list_box(7);
+        m = gui_ctx().gui.get_menu(0);
+        b = gui_ctx().gui.get_button(1);
+        l = gui_ctx().gui.get_label(2);
+        c = gui_ctx().gui.get_check_box(3);
+        e = gui_ctx().gui.get_edit_box(4);
+        i = gui_ctx().gui.get_image(5);
+        bar = gui_ctx().gui.get_scrollbar(6);
+        box = gui_ctx().gui.get_list_box(7);
     });
     EXPECT_EQ(err, "");
     ASSERT_TRUE(m && b && l && c && e && i && bar && box) << "every lookup found its widget";
@@ -121,7 +122,7 @@ TEST_F(lookup_test, a_typed_lookup_of_another_kind_or_of_a_removed_widget_finds_
             gui_object* found = nullptr;
             const std::string err = stderr_of([&] { found = lookup.get(slot); });
             if (slot == lookup.own_slot) {
-                EXPECT_EQ(found, gui.objects[slot]) << lookup.word;
+                EXPECT_EQ(found, gui_ctx().gui.objects[slot]) << lookup.word;
                 EXPECT_EQ(err, "") << lookup.word;
             } else {
                 EXPECT_EQ(found, nullptr) << lookup.word << " in slot " << slot;
@@ -132,7 +133,7 @@ TEST_F(lookup_test, a_typed_lookup_of_another_kind_or_of_a_removed_widget_finds_
     }
     // A widget whose `exists` is 0 is found by no lookup, its own kind's neither.
     for (const typed_lookup& lookup : typed_lookups) {
-        gui.objects[lookup.own_slot]->exists = 0;
+        gui_ctx().gui.objects[lookup.own_slot]->exists = 0;
         gui_object* found = nullptr;
         const std::string err = stderr_of([&] { found = lookup.get(lookup.own_slot); });
         EXPECT_EQ(found, nullptr) << lookup.word;
@@ -145,7 +146,7 @@ TEST_F(manager_test, get_by_index_outside_the_table_or_on_an_empty_slot) {
     add_menu(0, "m");
     for (int index : {-1, 1, 499, 500, 100000}) {
         gui_object* found = reinterpret_cast<gui_object*>(1);
-        std::string err = stderr_of([&] { found = gui.get_menu(index); });
+        std::string err = stderr_of([&] { found = gui_ctx().gui.get_menu(index); });
         EXPECT_EQ(found, nullptr);
         EXPECT_EQ(err, "ERROR: Trying to use non-existing menu [" + std::to_string(index) + "]\n");
     }
@@ -171,7 +172,7 @@ TEST_F(manager_test, find_by_name_ignores_kind_and_exists_and_takes_the_lowest_s
     gone->exists = 0;
 
     for (const name_lookup& k : name_lookups) {
-        auto lookup = [&](const char* name) { return (gui.*k.find)(name); };
+        auto lookup = [&](const char* name) { return (gui_ctx().gui.*k.find)(name); };
         std::string err = stderr_of([&] {
             EXPECT_EQ(lookup("[main_menu]"), main_menu) << k.word;
             EXPECT_EQ(lookup("twin"), twin) << k.word;
@@ -189,13 +190,13 @@ TEST_F(manager_test, find_by_name_ignores_kind_and_exists_and_takes_the_lowest_s
 
 TEST_F(manager_test, gui_init_empties_the_table_and_the_focus) {
     probe_object* a = new probe_object(kind_label);
-    gui.objects[0] = a;
-    gui.objects[499] = a;
-    gui.focus = a;
-    gui.gui_init();
-    for (gui_object* slot : gui.objects)
+    gui_ctx().gui.objects[0] = a;
+    gui_ctx().gui.objects[499] = a;
+    gui_ctx().gui.focus = a;
+    gui_ctx().gui.gui_init();
+    for (gui_object* slot : gui_ctx().gui.objects)
         EXPECT_EQ(slot, nullptr);
-    EXPECT_EQ(gui.focus, nullptr);
+    EXPECT_EQ(gui_ctx().gui.focus, nullptr);
     delete a;
 }
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
+#include "gui/gui_context.h"
 #include "gui/pass_pacer.h"
 #include "gui_fixture.h"
 
@@ -28,7 +30,7 @@ fake_platform* clock_of = nullptr;
 int note_pass(int32_t, int32_t, int32_t, intptr_t) {
     pass_record r;
     r.start = clock_of->clock;
-    r.event = current_event;
+    r.event = engine_ctx().current_event;
     const int index = static_cast<int>(seen.size());
     for (const auto& slow : slow_passes) {
         if (slow.first == index)
@@ -37,7 +39,7 @@ int note_pass(int32_t, int32_t, int32_t, intptr_t) {
     r.end = clock_of->clock;
     seen.push_back(r);
     if (pass_limit > 0 && static_cast<int>(seen.size()) >= pass_limit)
-        gui.quit = 1;
+        gui_ctx().gui.quit = 1;
     return 0;
 }
 
@@ -52,7 +54,7 @@ protected:
         add_menu(0, "m")->bound_function = note_pass;
     }
     void TearDown() override {
-        gui.pacer.set_rate(default_pass_rate);
+        gui_ctx().gui.pacer.set_rate(default_pass_rate);
         clock_of = nullptr;
         gui_test::TearDown();
     }
@@ -62,12 +64,12 @@ protected:
 
 TEST_F(pacing_test, a_second_of_passes_takes_exactly_a_second_of_the_clock) {
     for (int rate : {30, 45, 60, 90}) {
-        gui.pacer.set_rate(rate);
+        gui_ctx().gui.pacer.set_rate(rate);
         seen.clear();
         fake.clock = 5000;
         // Two seconds' passes and the first of the third second.
         pass_limit = 2 * rate + 1;
-        gui.run_event_loop();
+        gui_ctx().gui.run_event_loop();
         ASSERT_EQ(static_cast<int>(seen.size()), 2 * rate + 1) << rate;
         for (int k = 0; k <= 2 * rate; ++k) {
             const uint32_t due =
@@ -78,14 +80,14 @@ TEST_F(pacing_test, a_second_of_passes_takes_exactly_a_second_of_the_clock) {
         EXPECT_EQ(seen[2 * rate].start, 7000u) << rate;
         EXPECT_EQ(fake.clock, 7000u) << rate << ": no sleep after the last pass";
     }
-    EXPECT_EQ(gui.pacer.rate(), 90);
+    EXPECT_EQ(gui_ctx().gui.pacer.rate(), 90);
 }
 
 TEST_F(pacing_test, a_late_pass_is_followed_by_no_sleep_and_a_stall_by_no_burst) {
     fake.clock = 1000;
     slow_passes = {{3, 20}, {6, 100}};  // a little over the 16 ms, then a stall
     pass_limit = 10;
-    gui.run_event_loop();
+    gui_ctx().gui.run_event_loop();
     ASSERT_EQ(seen.size(), 10u);
     for (int k = 0; k + 1 < 10; ++k) {
         const bool slept = seen[k + 1].start > seen[k].end;
@@ -104,7 +106,7 @@ TEST_F(pacing_test, a_late_pass_is_followed_by_no_sleep_and_a_stall_by_no_burst)
 TEST_F(pacing_test, the_schedule_holds_across_the_wrap_of_the_tick_counter) {
     fake.clock = UINT32_MAX - 40;
     pass_limit = 61;
-    gui.run_event_loop();
+    gui_ctx().gui.run_event_loop();
     ASSERT_EQ(seen.size(), 61u);
     for (int k = 0; k + 1 < 61; ++k) {
         const uint32_t step = seen[k + 1].start - seen[k].start;
@@ -244,7 +246,7 @@ TEST_F(pacing_test, a_click_behind_500_motions_waits_one_pass) {
     fake.push_mouse_up(310, 205, SDL_BUTTON_LEFT);
     fake.push_quit();
 
-    gui.run_event_loop();
+    gui_ctx().gui.run_event_loop();
 
     ASSERT_EQ(seen.size(), 4u);
     EXPECT_EQ(seen[0].event.type, SDL_MOUSEMOTION);
@@ -267,7 +269,7 @@ TEST_F(pacing_test, keys_and_buttons_keep_their_place_among_motions) {
     push_motions(fake, 200, 400, 300);  // more than SDL's queue holds
     fake.push_quit();
 
-    gui.run_event_loop();
+    gui_ctx().gui.run_event_loop();
 
     struct expected_pass {
         uint8_t type;
@@ -306,7 +308,7 @@ TEST_F(pacing_test, a_close_request_or_a_signal_among_motions_ends_the_loop_in_t
             fake.push_quit();
         push_motions(fake, 300, 100, 100);
 
-        gui.run_event_loop();
+        gui_ctx().gui.run_event_loop();
 
         const char* what = signal ? "signal" : "close request";
         ASSERT_EQ(seen.size(), 2u) << what;

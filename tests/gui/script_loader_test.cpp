@@ -10,7 +10,9 @@
 #include <memory>
 #include <string>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
+#include "gui/gui_context.h"
 #include "gui/script_loader.h"
 #include "gui_fixture.h"
 
@@ -156,7 +158,7 @@ protected:
     // Fills slots [first, last] with plain objects.
     void fill(int first, int last) {
         for (int i = first; i <= last; ++i)
-            gui.objects[i] = new probe_object(kind_label, -1);
+            gui_ctx().gui.objects[i] = new probe_object(kind_label, -1);
     }
 };
 
@@ -186,7 +188,7 @@ TEST_F(loader_test, the_sample_script_gives_the_sample_log_and_its_objects) {
     EXPECT_EQ(log(), sample_log);
     EXPECT_EQ(err, "");
 
-    menu* m = gui.get_menu(0);
+    menu* m = gui_ctx().gui.get_menu(0);
     ASSERT_NE(m, nullptr);
     EXPECT_STREQ(m->name, "[main_menu]");
     EXPECT_STREQ(m->function_name, "loop_main");
@@ -196,7 +198,7 @@ TEST_F(loader_test, the_sample_script_gives_the_sample_log_and_its_objects) {
     EXPECT_EQ(m->colors[menu::line_color].a, 1.0f);
     EXPECT_EQ(m->colors[menu::bk_color].a, 0.0f);  // not given: draws nothing
 
-    button* b = gui.get_button(1);
+    button* b = gui_ctx().gui.get_button(1);
     ASSERT_NE(b, nullptr);
     EXPECT_STREQ(b->name, "bt_quit");
     EXPECT_EQ(b->x, 270);
@@ -208,8 +210,8 @@ TEST_F(loader_test, the_sample_script_gives_the_sample_log_and_its_objects) {
     EXPECT_STREQ(b->function_name, "bt_quit");
     EXPECT_EQ(b->menu_index, 0);
     EXPECT_EQ(b->bound_function, nullptr);
-    EXPECT_EQ(gui.find_slot(highest_used_slot), 1);
-    EXPECT_EQ(gui.bind_function("bt_quit", record_one), 0);
+    EXPECT_EQ(gui_ctx().gui.find_slot(highest_used_slot), 1);
+    EXPECT_EQ(gui_ctx().gui.bind_function("bt_quit", record_one), 0);
     EXPECT_EQ(b->bound_function, record_one);
 }
 
@@ -237,7 +239,7 @@ TEST_F(loader_test, a_label_section_and_its_log) {
               "  caption [x]\n"
               "  font_size [3.000000]\n"
               "  color [0.250000,0.500000,0.750000,1.000000]\n");
-    label* l = gui.get_label(1);
+    label* l = gui_ctx().gui.get_label(1);
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->x, 250);
     EXPECT_EQ(l->y, 60);
@@ -245,7 +247,7 @@ TEST_F(loader_test, a_label_section_and_its_log) {
     EXPECT_EQ(l->color.g, 0.5f);
     EXPECT_EQ(l->width, 0);  // a label has no size
     EXPECT_EQ(l->menu_index, 0);
-    EXPECT_NE(gui.get_label(2), nullptr);
+    EXPECT_NE(gui_ctx().gui.get_label(2), nullptr);
 }
 
 TEST_F(loader_test, every_colour_key_sets_its_entry_with_its_log_line) {
@@ -270,11 +272,11 @@ TEST_F(loader_test, every_colour_key_sets_its_entry_with_its_log_line) {
          "-edit area background selected color"},
     };
     for (const row& r : rows) {
-        gui.gui_clear();
+        gui_ctx().gui.gui_clear();
         EXPECT_EQ(load(std::string("#MENU m ") + r.key + " 0.25 0.5 1.2 -1\n"), 0);
         EXPECT_EQ(log(), std::string("new menu m ... pos [0]\n-----------------\n") + r.line +
                              " [0.250000,0.500000,1.200000,-1.000000]\n");
-        menu* m = gui.get_menu(0);
+        menu* m = gui_ctx().gui.get_menu(0);
         ASSERT_NE(m, nullptr);
         for (int e = 0; e < menu::color_count; ++e) {
             const rgba_color& c = m->colors[e];
@@ -293,38 +295,38 @@ TEST_F(loader_test, every_colour_key_sets_its_entry_with_its_log_line) {
 TEST_F(loader_test, the_log_goes_under_LOGs_and_without_its_folder_the_script_loads_unlogged) {
     write_file("gui/main.gui", sample_script);
     int result = -1;
-    err = stderr_of([&] { result = gui.load_script("gui/main.gui"); });
+    err = stderr_of([&] { result = gui_ctx().gui.load_script("gui/main.gui"); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(err, "ERROR: I can't create log-file [LOGs/load-gui/main.gui.log]\n");
     struct stat st;
     EXPECT_NE(stat("LOGs/load-gui", &st), 0) << "the loader makes no folders";
     // The menus and widgets are all there: a missing log costs no menu.
-    const menu* loaded = gui.get_menu(0);
+    const menu* loaded = gui_ctx().gui.get_menu(0);
     ASSERT_NE(loaded, nullptr);
     EXPECT_STREQ(loaded->name, "[main_menu]");
-    EXPECT_EQ(gui.find_slot(lowest_used_slot), 0);
-    EXPECT_EQ(gui.find_slot(highest_used_slot), 1);
-    ASSERT_NE(gui.get_button(1), nullptr);
-    EXPECT_STREQ(gui.get_button(1)->function_name, "bt_quit");
+    EXPECT_EQ(gui_ctx().gui.find_slot(lowest_used_slot), 0);
+    EXPECT_EQ(gui_ctx().gui.find_slot(highest_used_slot), 1);
+    ASSERT_NE(gui_ctx().gui.get_button(1), nullptr);
+    EXPECT_STREQ(gui_ctx().gui.get_button(1)->function_name, "bt_quit");
 
-    gui.gui_clear();
+    gui_ctx().gui.gui_clear();
     mkdir("LOGs/load-gui", 0755);
-    err = stderr_of([&] { result = gui.load_script("gui/main.gui"); });
+    err = stderr_of([&] { result = gui_ctx().gui.load_script("gui/main.gui"); });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(err, "");
     EXPECT_EQ(read_file("LOGs/load-gui/main.gui.log"), sample_log);
 
     // The log is rewritten at every load.
     write_file("gui/main.gui", "#MENU other\n");
-    gui.gui_clear();
-    gui.load_script("gui/main.gui");
+    gui_ctx().gui.gui_clear();
+    gui_ctx().gui.load_script("gui/main.gui");
     EXPECT_EQ(read_file("LOGs/load-gui/main.gui.log"),
               "new menu other ... pos [0]\n-----------------\n");
 }
 
 TEST_F(loader_test, a_missing_script_is_reported_and_no_log_is_made) {
     int result = -1;
-    err = stderr_of([&] { result = gui.load_script("nope.gui"); });
+    err = stderr_of([&] { result = gui_ctx().gui.load_script("nope.gui"); });
     EXPECT_EQ(result, 1);
     EXPECT_EQ(err, "ERROR: I can't open file [nope.gui]\n");
     struct stat st;
@@ -343,11 +345,11 @@ TEST_F(loader_test, menu_keys_before_the_first_menu_are_ignored_with_their_value
               "-----------------\n"
               "-text color [0.000000,1.000000,0.000000,1.000000]\n");
     EXPECT_EQ(err, "");  // the image was never tried
-    menu* m = gui.get_menu(0);
+    menu* m = gui_ctx().gui.get_menu(0);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->colors[menu::line_color].a, 0.0f);
     EXPECT_STREQ(m->function_name, "");
-    EXPECT_EQ(gui.find_slot(highest_used_slot), 0);
+    EXPECT_EQ(gui_ctx().gui.find_slot(highest_used_slot), 0);
 }
 
 TEST_F(loader_test, a_repeated_colour_key_wins_also_after_the_widgets) {
@@ -358,13 +360,13 @@ TEST_F(loader_test, a_repeated_colour_key_wins_also_after_the_widgets) {
                    "#MENU [n]\n"
                    "#line_color 0 1 0 1\n"),
               0);
-    menu* m = gui.get_menu(0);
+    menu* m = gui_ctx().gui.get_menu(0);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->colors[menu::line_color].r, 0.0f);
     EXPECT_EQ(m->colors[menu::line_color].b, 1.0f);
     EXPECT_EQ(m->colors[menu::line_color].a, 0.5f);
     // The next menu's key went to the next menu only.
-    EXPECT_EQ(gui.get_menu(2)->colors[menu::line_color].g, 1.0f);
+    EXPECT_EQ(gui_ctx().gui.get_menu(2)->colors[menu::line_color].g, 1.0f);
     const std::string text = log();
     EXPECT_NE(
         text.find("  on_click func. [go]\n-line color [0.000000,0.000000,1.000000,0.500000]\n"),
@@ -374,7 +376,7 @@ TEST_F(loader_test, a_repeated_colour_key_wins_also_after_the_widgets) {
 
 TEST_F(loader_test, a_colour_line_with_fewer_numbers_keeps_the_rest_of_the_entry) {
     EXPECT_EQ(load("#MENU [m]\n#bk_color 0.5 0.5 0.5 1\n#bk_color 1 0.25 oops\n"), 0);
-    menu* m = gui.get_menu(0);
+    menu* m = gui_ctx().gui.get_menu(0);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->colors[menu::bk_color].r, 1.0f);
     EXPECT_EQ(m->colors[menu::bk_color].g, 0.25f);
@@ -388,7 +390,7 @@ TEST_F(loader_test, a_colour_line_with_fewer_numbers_keeps_the_rest_of_the_entry
 
 TEST_F(loader_test, a_colour_key_at_the_end_of_the_file_logs_the_entry_as_it_stands) {
     for (const char* tail : {"#bk_color", "#bk_color\n\n", "#bk_color 0.25"}) {
-        gui.gui_clear();
+        gui_ctx().gui.gui_clear();
         EXPECT_EQ(load(std::string("#MENU [m]\n#bk_color 0.5 0.5 0.5 1\n") + tail), 0) << tail;
         const bool one_number = std::string(tail).find("0.25") != std::string::npos;
         EXPECT_EQ(log(),
@@ -397,13 +399,13 @@ TEST_F(loader_test, a_colour_key_at_the_end_of_the_file_logs_the_entry_as_it_sta
                       (one_number ? "-background color [0.250000,0.500000,0.500000,1.000000]\n"
                                   : "-background color [0.500000,0.500000,0.500000,1.000000]\n"))
             << tail;
-        menu* m = gui.get_menu(0);
+        menu* m = gui_ctx().gui.get_menu(0);
         ASSERT_NE(m, nullptr);
         EXPECT_EQ(m->colors[menu::bk_color].r, one_number ? 0.25f : 0.5f) << tail;
         EXPECT_EQ(m->colors[menu::bk_color].a, 1.0f) << tail;
     }
     // With nothing set before, the log shows the initial entry.
-    gui.gui_clear();
+    gui_ctx().gui.gui_clear();
     EXPECT_EQ(load("#MENU [m]\n#line_color"), 0);
     EXPECT_EQ(log(),
               "new menu [m] ... pos [0]\n-----------------\n"
@@ -415,18 +417,18 @@ TEST_F(loader_test, keywords_are_case_sensitive) {
          {"#menu [m]\n", "#Menu [m]\n", "#MENU\n", "#MENU [m]\n#BUTTON\n",
           "#MENU [m]\n#button b 1,2,3,4 Go 10 go\n", "#MENU [m]\n#label l 1,2 x 3 1 1 1 1\n",
           "#MENU [m]\n#LINE_COLOR 1 1 1 1\n#Function f\n"}) {
-        gui.gui_clear();
+        gui_ctx().gui.gui_clear();
         EXPECT_EQ(load(script), 0);
         const std::string text = log();
         // Only the upper-case "#MENU" makes an object; nothing else is created or logged.
         int count = 0;
-        for (gui_object* o : gui.objects)
+        for (gui_object* o : gui_ctx().gui.objects)
             count += o != nullptr;
         const bool has_menu = std::string(script).find("#MENU") != std::string::npos;
         EXPECT_EQ(count, has_menu ? 1 : 0) << script;
         EXPECT_EQ(text.find("-line"), std::string::npos) << script;
         if (has_menu && std::string(script).find("#Function") != std::string::npos) {
-            EXPECT_STREQ(gui.objects[0]->function_name, "");
+            EXPECT_STREQ(gui_ctx().gui.objects[0]->function_name, "");
         }
     }
 }
@@ -458,11 +460,11 @@ TEST_F(loader_test, a_section_cut_short_by_the_end_of_the_file_leaves_no_widget)
              end},
     };
     for (const row& r : rows) {
-        gui.gui_clear();
+        gui_ctx().gui.gui_clear();
         EXPECT_EQ(load(head + r.section), 0) << r.section;
         EXPECT_EQ(log(), menu_log + r.section_log) << r.section;
-        EXPECT_EQ(gui.objects[1], nullptr) << r.section;
-        EXPECT_EQ(gui.find_slot(highest_used_slot), 0) << r.section;
+        EXPECT_EQ(gui_ctx().gui.objects[1], nullptr) << r.section;
+        EXPECT_EQ(gui_ctx().gui.find_slot(highest_used_slot), 0) << r.section;
         EXPECT_EQ(err, "") << r.section;
     }
 }
@@ -482,9 +484,9 @@ TEST_F(loader_test, a_widget_before_any_menu_is_placed_but_belongs_to_none) {
               "  caption [x]\n"
               "  font_size [3.000000]\n"
               "  color [1.000000,1.000000,1.000000,1.000000]\n");
-    ASSERT_NE(gui.objects[0], nullptr);
-    EXPECT_EQ(gui.objects[0]->menu_index, -1);
-    EXPECT_EQ(gui.objects[1]->menu_index, -1);
+    ASSERT_NE(gui_ctx().gui.objects[0], nullptr);
+    EXPECT_EQ(gui_ctx().gui.objects[0]->menu_index, -1);
+    EXPECT_EQ(gui_ctx().gui.objects[1]->menu_index, -1);
 }
 
 TEST_F(loader_test, a_full_table_skips_the_widget_and_reads_its_values_as_tokens) {
@@ -504,15 +506,15 @@ TEST_F(loader_test, a_full_table_skips_the_widget_and_reads_its_values_as_tokens
               "new menu [a] ... pos [0]\n-----------------\n"
               "\nERROR: I can't find free postion for new button!\n"
               "\nERROR: I can't find free postion for new label!\n");
-    EXPECT_EQ(gui.get_menu(0)->colors[menu::line_color].a, 0.0f);
-    EXPECT_STREQ(gui.objects[0]->name, "[a]");
+    EXPECT_EQ(gui_ctx().gui.get_menu(0)->colors[menu::line_color].a, 0.0f);
+    EXPECT_STREQ(gui_ctx().gui.objects[0]->name, "[a]");
 }
 
 TEST_F(loader_test, a_widget_of_a_menu_beyond_slot_127_is_not_attached_to_another_menu) {
     // Slot 43 holds a visible menu: 299 cut to a signed byte would name it.
     fill(0, 298);
-    delete gui.objects[43];
-    gui.objects[43] = nullptr;
+    delete gui_ctx().gui.objects[43];
+    gui_ctx().gui.objects[43] = nullptr;
     menu* decoy = add_menu(43, "[decoy]");
     EXPECT_EQ(load("#MENU [late]\n#BUTTON b 10,10,50,20 Go 10 go\n"), 0);
     EXPECT_EQ(log(),
@@ -523,13 +525,13 @@ TEST_F(loader_test, a_widget_of_a_menu_beyond_slot_127_is_not_attached_to_anothe
               "  caption [Go]\n"
               "  font_size [10.000000]\n"
               "  on_click func. [go]\n");
-    button* b = gui.get_button(300);
+    button* b = gui_ctx().gui.get_button(300);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->menu_index, -1);
     ASSERT_EQ(decoy->visible, 1);
     b->bound_function = record_one;
-    current_event = mouse_event(SDL_MOUSEBUTTONUP, 20, 20, 1, 0);
-    stderr_of([] { gui.process_frame(); });
+    engine_ctx().current_event = mouse_event(SDL_MOUSEBUTTONUP, 20, 20, 1, 0);
+    stderr_of([] { gui_ctx().gui.process_frame(); });
     EXPECT_TRUE(bound_calls.empty()) << "the button was served as part of another menu";
     EXPECT_EQ(b->state, state_normal);  // never handled an event
 }
@@ -538,8 +540,8 @@ TEST_F(loader_test, a_menu_in_slot_127_still_owns_its_widgets) {
     fill(0, 126);
     EXPECT_EQ(load("#MENU [edge]\n#BUTTON b 10,10,50,20 Go 10 go\n"), 0);
     EXPECT_EQ(log().find("WARNING"), std::string::npos);
-    ASSERT_NE(gui.get_button(128), nullptr);
-    EXPECT_EQ(gui.get_button(128)->menu_index, 127);
+    ASSERT_NE(gui_ctx().gui.get_button(128), nullptr);
+    EXPECT_EQ(gui_ctx().gui.get_button(128)->menu_index, 127);
 }
 
 TEST_F(loader_test, long_names_captions_and_tokens_are_cut_to_fit) {
@@ -553,19 +555,19 @@ TEST_F(loader_test, long_names_captions_and_tokens_are_cut_to_fit) {
                    "\n1,2,3,4\n" + caption + "\n5\n" + function + "\n" + "#BUTTON two 1,2,3,4 " +
                    long_caption_tail + " 5 f\n"),
               0);
-    menu* m = gui.get_menu(0);
+    menu* m = gui_ctx().gui.get_menu(0);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(std::string(m->name), name.substr(0, 99));
-    button* b = gui.get_button(1);
+    button* b = gui_ctx().gui.get_button(1);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(std::string(b->name), name.substr(0, 99));
     EXPECT_EQ(std::string(b->caption), caption.substr(0, 49));
     EXPECT_EQ(std::string(b->function_name), function.substr(0, 99));
-    button* two = gui.get_button(2);
+    button* two = gui_ctx().gui.get_button(2);
     ASSERT_NE(two, nullptr);
     EXPECT_EQ(std::string(two->caption), std::string(49, 'A'));
     EXPECT_STREQ(two->function_name, "f");
-    EXPECT_EQ(gui.find_slot(highest_used_slot), 2);
+    EXPECT_EQ(gui_ctx().gui.find_slot(highest_used_slot), 2);
     // The log shows what was stored.
     const std::string text = log();
     EXPECT_NE(text.find("BUTTON " + name.substr(0, 99) + " ... pos [1]\n"), std::string::npos);
@@ -577,12 +579,12 @@ TEST_F(loader_test, line_breaks_mean_nothing_but_a_space_before_a_comma_stops_th
                    "#BUTTON a\n\n\n10,\n20, 100,\t30\n\nGo\n\n10\ngo\n"
                    "#BUTTON b\n10 ,20,100,30\nGo 10 go\n"),
               0);
-    button* a = gui.get_button(1);
+    button* a = gui_ctx().gui.get_button(1);
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->y, 20);
     EXPECT_EQ(a->height, 30);
     EXPECT_STREQ(a->caption, "Go");
-    button* b = gui.get_button(2);
+    button* b = gui_ctx().gui.get_button(2);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->x, 10);
     EXPECT_EQ(b->y, 0);
@@ -599,13 +601,13 @@ TEST_F(loader_test, back_img_loads_the_texture_and_a_missing_one_leaves_plain_fi
     EXPECT_EQ(load("#MENU [a]\n#back_img wood.bmp\n#MENU [b]\n#back_img nothing.bmp\n"
                    "#MENU [c]\n#back_img nothing.bmp\n#back_img wood.bmp\n"),
               0);
-    menu* a = gui.get_menu(0);
+    menu* a = gui_ctx().gui.get_menu(0);
     ASSERT_NE(a, nullptr);
     ASSERT_NE(a->back_img, nullptr);
     EXPECT_EQ(a->back_img->w, 16);
-    EXPECT_EQ(a->back_img->format->BitsPerPixel, screen->format->BitsPerPixel);
-    EXPECT_EQ(gui.get_menu(1)->back_img, nullptr);
-    EXPECT_NE(gui.get_menu(2)->back_img, nullptr);
+    EXPECT_EQ(a->back_img->format->BitsPerPixel, engine_ctx().screen->format->BitsPerPixel);
+    EXPECT_EQ(gui_ctx().gui.get_menu(1)->back_img, nullptr);
+    EXPECT_NE(gui_ctx().gui.get_menu(2)->back_img, nullptr);
     EXPECT_NE(err.find("nothing.bmp"), std::string::npos);
     // Nothing of it goes to the log.
     EXPECT_EQ(log(),
@@ -651,8 +653,8 @@ TEST_F(loader_test, numbers_read_and_log_with_a_point_in_a_comma_locale) {
     ASSERT_TRUE(comma) << "the test locale should write a comma";
 
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(gui.get_menu(0)->colors[menu::line_color].r, 0.5f);
-    EXPECT_EQ(gui.get_label(1)->font_size, 12.5f);
+    EXPECT_EQ(gui_ctx().gui.get_menu(0)->colors[menu::line_color].r, 0.5f);
+    EXPECT_EQ(gui_ctx().gui.get_label(1)->font_size, 12.5f);
     EXPECT_EQ(log(),
               "new menu m ... pos [0]\n-----------------\n"
               "-line color [0.500000,0.250000,1.000000,1.000000]\n"

@@ -8,8 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gfx/font.h"
+#include "gui/gui_context.h"
 #include "gui/list_box.h"
 #include "gui/scrollbar.h"
 #include "gui_fixture.h"
@@ -31,16 +33,16 @@ protected:
 
     // Loads `text` as "w.gui" and keeps what went to stderr.
     int load(const std::string& text) {
-        gui.gui_clear();
+        gui_ctx().gui.gui_clear();
         write_file("w.gui", text);
         int result = -1;
-        err = stderr_of([&] { result = gui.load_script("w.gui"); });
+        err = stderr_of([&] { result = gui_ctx().gui.load_script("w.gui"); });
         return result;
     }
     std::string log() { return read_file("LOGs/load-w.gui.log"); }
     int used_slots() {
         int n = 0;
-        for (gui_object* o : gui.objects)
+        for (gui_object* o : gui_ctx().gui.objects)
             n += o != nullptr;
         return n;
     }
@@ -104,7 +106,7 @@ TEST_F(scroll_list_script_test, a_scroll_bar_and_a_list_box_load_with_their_exac
                          "    \n ... pos [3]\n"
                          "  on_change func. [on_pick]\n");
 
-    scrollbar* bar = gui.get_scrollbar(1);
+    scrollbar* bar = gui_ctx().gui.get_scrollbar(1);
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->menu_index, 0);
     EXPECT_EQ(bar->orientation, orientation_horizontal);
@@ -116,10 +118,10 @@ TEST_F(scroll_list_script_test, a_scroll_bar_and_a_list_box_load_with_their_exac
     EXPECT_EQ(bar->arrow_image->format->colorkey, 3u);  // first byte of its pixels
     EXPECT_STREQ(bar->function_name, "on_volume");
     EXPECT_EQ(bar->bound_function, nullptr);
-    EXPECT_EQ(gui.bind_function("on_volume", record_one), 0);
+    EXPECT_EQ(gui_ctx().gui.bind_function("on_volume", record_one), 0);
     EXPECT_EQ(bar->bound_function, record_one);
 
-    list_box* box = gui.get_list_box(2);
+    list_box* box = gui_ctx().gui.get_list_box(2);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->line_count, 4);
     EXPECT_STREQ(box->lines[1], "  Bert\n");
@@ -162,7 +164,7 @@ TEST_F(scroll_list_script_test, the_bar_rectangle_splits_into_track_and_buttons_
                   std::string::npos)
             << log();
         EXPECT_EQ(err, "") << "a missing arrow image is only logged";
-        scrollbar* bar = gui.get_scrollbar(1);
+        scrollbar* bar = gui_ctx().gui.get_scrollbar(1);
         ASSERT_NE(bar, nullptr) << r.section;
         EXPECT_EQ(bar->arrow_image, nullptr);
         EXPECT_EQ(bar->x, r.x) << r.section;
@@ -174,7 +176,7 @@ TEST_F(scroll_list_script_test, the_bar_rectangle_splits_into_track_and_buttons_
         EXPECT_EQ(bar->inc_button_x, r.inc_x) << r.section;
         EXPECT_EQ(bar->inc_button_y, r.inc_y) << r.section;
         // It draws without glyphs and handles a click.
-        show(gui.objects[0]);
+        show(gui_ctx().gui.objects[0]);
         EXPECT_EQ(bar->handle_event(r.dec_x + 1, r.dec_y + 1, 1, SDL_MOUSEBUTTONUP), 0);
         EXPECT_EQ(bar->draw(), 0);
     }
@@ -197,7 +199,7 @@ TEST_F(scroll_list_script_test, visible_lines_is_the_box_height_in_rows_less_one
         ASSERT_EQ(load("#MENU m\n#LISTBOX l 1,2,50," + std::to_string(r.box_height) +
                        " 8,8 10 { a\nb\n}\nf\n"),
                   0);
-        list_box* box = gui.get_list_box(1);
+        list_box* box = gui_ctx().gui.get_list_box(1);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->visible_lines, r.visible) << r.font_height << " " << r.box_height;
         // The token's line goes on as the block's first line: " a".
@@ -229,7 +231,7 @@ TEST_F(scroll_list_script_test, block_lines_braces_control_bytes_letters_and_lon
     };
     for (const row& r : rows) {
         ASSERT_EQ(load("#MENU m\n#LISTBOX l 1,2,50,60 8,8 10 {" + r.block + "f\n"), 0) << r.what;
-        list_box* box = gui.get_list_box(1);
+        list_box* box = gui_ctx().gui.get_list_box(1);
         ASSERT_NE(box, nullptr) << r.what << "\n" << log();
         ASSERT_EQ(box->line_count, static_cast<int>(r.lines.size())) << r.what;
         for (size_t k = 0; k < r.lines.size(); ++k)
@@ -268,12 +270,12 @@ TEST_F(scroll_list_script_test, lines_past_100_are_dropped_with_one_warning_and_
         // One warning however many lines are dropped, and none of them logged.
         EXPECT_EQ(text.find("WARNING"), text.rfind("WARNING")) << r.lines;
         EXPECT_EQ(text.find("line100"), std::string::npos) << r.lines;
-        list_box* box = gui.get_list_box(1);
+        list_box* box = gui_ctx().gui.get_list_box(1);
         ASSERT_NE(box, nullptr) << r.lines;
         EXPECT_EQ(box->line_count, 100);
         EXPECT_STREQ(box->lines[99], "line99\n");
         EXPECT_STREQ(box->function_name, "f");
-        EXPECT_NE(gui.get_label(2), nullptr);
+        EXPECT_NE(gui_ctx().gui.get_label(2), nullptr);
         EXPECT_EQ(used_slots(), 3);
     }
 }
@@ -344,14 +346,14 @@ TEST_F(scroll_list_script_test, no_slot_and_no_menu_lines_of_both_kinds) {
               "LISTBOX l ... pos [1]\n"
               "  position [1,2] size [3,4]\n  scrollbar buttons sizes [5,6]\n"
               "  font_size [7.000000]\n  LINES\n    a\n ... pos [0]\n  on_change func. [f]\n");
-    EXPECT_EQ(gui.objects[0]->menu_index, -1);
-    EXPECT_EQ(gui.objects[1]->menu_index, -1);
+    EXPECT_EQ(gui_ctx().gui.objects[0]->menu_index, -1);
+    EXPECT_EQ(gui_ctx().gui.objects[1]->menu_index, -1);
 
-    gui.gui_clear();
+    gui_ctx().gui.gui_clear();
     write_file("w.gui", "#MENU m\n" + sections);
     for (int i = 1; i < gui_slot_count; ++i)
-        gui.objects[i] = new probe_object(kind_label, -1);
-    err = stderr_of([&] { gui.load_script("w.gui"); });
+        gui_ctx().gui.objects[i] = new probe_object(kind_label, -1);
+    err = stderr_of([&] { gui_ctx().gui.load_script("w.gui"); });
     EXPECT_EQ(err,
               "ERROR: In gui script, log file saved!\n"
               "ERROR: In gui script, log file saved!\n");
@@ -373,7 +375,7 @@ public:
         if (font_image_) {
             SDL_SetColorKey(font_image_, SDL_SRCCOLORKEY,
                             static_cast<const Uint8*>(font_image_->pixels)[0]);
-            font_build(font, font_image_);
+            font_build(gfx_ctx().font, font_image_);
         } else {
             blocks_ = std::make_unique<block_font>(6, 14);
         }
@@ -384,7 +386,7 @@ public:
     }
     ~screenshot_art() {
         if (font_image_) {
-            font = bitmap_font();
+            gfx_ctx().font = bitmap_font();
             SDL_FreeSurface(font_image_);
         }
     }
@@ -417,20 +419,21 @@ TEST_F(scroll_list_script_test, screenshot_of_a_menu_with_a_scroll_bar_and_a_lis
         script += std::string(name) + "\n";
     script += "}\non_pick\n";
     ASSERT_EQ(load(script), 0);
-    show(gui.objects[0]);
-    SDL_FillRect(screen, nullptr, 0);
+    show(gui_ctx().gui.objects[0]);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0);
     // A click on the third row, then a pass without an event draws the bar's thumb.
-    pass(mouse_event(SDL_MOUSEBUTTONUP, 60, 100 + 2 * font.height + 3, 1, 0));
+    pass(mouse_event(SDL_MOUSEBUTTONUP, 60, 100 + 2 * gfx_ctx().font.height + 3, 1, 0));
     pass(mouse_event(SDL_MOUSEMOTION, 0, 0, 0, 0));
-    list_box* box = gui.get_list_box(3);
+    list_box* box = gui_ctx().gui.get_list_box(3);
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->selected_line, 2);
     ASSERT_NE(box->list_scrollbar, nullptr);  // nine lines do not fit
     EXPECT_EQ(box->scrollbar_slot, 4);
     const rgba_color selected = {0.7f, 0.9f, 0.5f, 1};
-    EXPECT_EQ(read_pixel(screen, 40 + 240 - 16 - 2, 100 + 2 * font.height + 5),
-              map_color(selected));
-    ASSERT_EQ(SDL_SaveBMP(screen, "list_menu.bmp"), 0);
+    EXPECT_EQ(
+        read_pixel(engine_ctx().screen, 40 + 240 - 16 - 2, 100 + 2 * gfx_ctx().font.height + 5),
+        map_color(selected));
+    ASSERT_EQ(SDL_SaveBMP(engine_ctx().screen, "list_menu.bmp"), 0);
     char cwd[4096];
     if (getcwd(cwd, sizeof cwd))
         printf("screenshot: %s/list_menu.bmp\n", cwd);

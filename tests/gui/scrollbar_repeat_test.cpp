@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "gui/gui_context.h"
 #include "gui/list_box.h"
 #include "gui/scrollbar.h"
 #include "gui_fixture.h"
@@ -142,9 +143,9 @@ TEST_F(scrollbar_repeat_test, a_release_the_bar_never_saw_stops_it_at_the_next_p
     // A bar whose menu is hidden lets go as well.
     press(110, 40, start + 3000);
     EXPECT_EQ(bar->position, 47);
-    gui.objects[0]->visible = 0;
+    gui_ctx().gui.objects[0]->visible = 0;
     EXPECT_EQ(bar->handle_event(110, 40, SDL_BUTTON_LEFT, SDL_NOEVENT), -1);
-    gui.objects[0]->visible = 1;
+    gui_ctx().gui.objects[0]->visible = 1;
     passes(start + 3000, 60, 0, 1000);
     EXPECT_EQ(bar->position, 47);
 }
@@ -182,7 +183,7 @@ TEST_F(scrollbar_repeat_test, the_list_box_bar_steps_once_a_click_and_repeats_wh
     copy_text_field(box->name, sizeof box->name, "lb");
     for (int k = 0; k < 40; ++k)
         ASSERT_EQ(box->add_line("line\n"), 0);
-    gui.objects[2] = box;
+    gui_ctx().gui.objects[2] = box;
     empty_pass();  // the first draw makes the bar
     scrollbar* own = box->list_scrollbar;
     ASSERT_NE(own, nullptr);

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "gui/scrollbar.h"
 #include "gui_fixture.h"
@@ -370,12 +371,12 @@ TEST_F(scrollbar_test, the_thumb_drawn_in_a_pass_shows_the_value_before_its_even
     pass(mouse_event(SDL_MOUSEBUTTONDOWN, 110, 149, 1, 1));
     EXPECT_EQ(bar->position, 9);
     EXPECT_EQ(bar->thumb_y, 52);
-    EXPECT_EQ(read_pixel(screen, 110, 55), map_color(green));
-    SDL_FillRect(screen, nullptr, 0);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 110, 55), map_color(green));
+    SDL_FillRect(engine_ctx().screen, nullptr, 0);
     empty_pass();
     EXPECT_EQ(bar->thumb_y, 141);
-    EXPECT_EQ(read_pixel(screen, 110, 55), map_color(grey));
-    EXPECT_EQ(read_pixel(screen, 110, 145), map_color(green));
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 110, 55), map_color(grey));
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 110, 145), map_color(green));
 }
 
 // --- draw --------------------------------------------------------------------------
@@ -401,11 +402,13 @@ protected:
         EXPECT_EQ(bar->arrow_image->format->colorkey, 0u);
         bar->position = 0;
         bar->layout_thumb();  // thumb (102, 52) 16 x 7
-        SDL_FillRect(screen, nullptr, 0x1234);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0x1234);
     }
-    uint32_t at(int px, int py) { return read_pixel(screen, px, py); }
+    uint32_t at(int px, int py) { return read_pixel(engine_ctx().screen, px, py); }
     // Screen pixel of a glyph image colour.
-    uint32_t glyph(Uint8 r, Uint8 g, Uint8 b) { return SDL_MapRGB(screen->format, r, g, b); }
+    uint32_t glyph(Uint8 r, Uint8 g, Uint8 b) {
+        return SDL_MapRGB(engine_ctx().screen->format, r, g, b);
+    }
 };
 
 TEST_F(scrollbar_draw_test, track_thumb_and_buttons_in_the_menu_colours_by_state) {
@@ -428,7 +431,7 @@ TEST_F(scrollbar_draw_test, track_thumb_and_buttons_in_the_menu_colours_by_state
         {state_inc_pressed, g, y, r, w, 0, r, 0, y},
     };
     for (const row& c : rows) {
-        SDL_FillRect(screen, nullptr, 0x1234);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0x1234);
         bar->state = static_cast<int8_t>(c.state);
         EXPECT_EQ(bar->draw(), 0);
         EXPECT_EQ(at(110, 100), map_color(grey)) << c.state;  // track
@@ -457,7 +460,7 @@ TEST_F(scrollbar_draw_test, glyphs_come_from_the_grid_cell_of_orientation_and_en
         {orientation_horizontal, glyph(255, 128, 0), glyph(0, 255, 128)},
     };
     for (const row& r : rows) {
-        SDL_FillRect(screen, nullptr, 0x1234);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0x1234);
         bar->orientation = r.orientation;
         bar->state = state_normal;
         bar->draw();
@@ -472,7 +475,7 @@ TEST_F(scrollbar_draw_test, glyphs_come_from_the_grid_cell_of_orientation_and_en
     // Odd sizes centre with halves truncated: (15 - 12) / 2 = 1.
     bar->orientation = orientation_vertical;
     bar->button_width = bar->button_height = 15;
-    SDL_FillRect(screen, nullptr, 0x1234);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0x1234);
     bar->draw();
     EXPECT_EQ(at(105, 35), glyph(0, 128, 255));
     EXPECT_EQ(at(104, 35), map_color(red));
@@ -493,7 +496,7 @@ TEST_F(scrollbar_draw_test, an_invisible_outline_hides_the_glyph_and_a_missing_i
     };
     SDL_Surface* glyphs = bar->arrow_image;
     for (const row& r : rows) {
-        SDL_FillRect(screen, nullptr, 0x1234);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0x1234);
         owner->colors[menu::line_color].a = r.alpha;
         bar->arrow_image = r.image ? glyphs : nullptr;
         bar->state = state_normal;
@@ -519,7 +522,7 @@ TEST_F(scrollbar_draw_test, a_menu_texture_faces_the_thumb_and_moves_on_hovered_
     owner->colors[menu::line_color].a = 0;  // no outline, no glyph: the face alone
     owner->colors[menu::line_high_color].a = 0;
     for (int hovered = 0; hovered < 2; ++hovered) {
-        SDL_FillRect(screen, nullptr, 0x1234);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0x1234);
         bar->state = static_cast<int8_t>(hovered ? int{state_dec_hovered} : int{state_normal});
         bar->draw();
         const int from = hovered ? 0 : 1;
@@ -545,7 +548,7 @@ TEST_F(scrollbar_draw_test, draw_needs_an_existing_bar_and_an_occupied_menu_slot
         {1, 1, 1, "ERROR: Trying to use non-existing menu [1]\n"},
     };
     for (const row& r : rows) {
-        SDL_FillRect(screen, nullptr, 0);
+        SDL_FillRect(engine_ctx().screen, nullptr, 0);
         bar->exists = static_cast<uint8_t>(r.exists);
         bar->menu_index = static_cast<int8_t>(r.menu_index);
         int result = -5;

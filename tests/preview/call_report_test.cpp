@@ -6,6 +6,7 @@
 #include <string>
 
 #include "gui/edit_box.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 #include "preview/call_report.h"
 #include "preview_support.h"
@@ -57,7 +58,7 @@ TEST_F(call_report_test, a_full_table_of_names_reports_every_name) {
     EXPECT_EQ(bind_reporters(), gui_slot_count);
     std::string expected;
     for (int slot = gui_slot_count - 1; slot >= 0; --slot) {
-        gui.objects[slot]->call_bound_function(scrollbar_arguments(slot, 0, 0));
+        gui_ctx().gui.objects[slot]->call_bound_function(scrollbar_arguments(slot, 0, 0));
         expected += "f" + std::to_string(slot) + "(" + std::to_string(slot) + ", 0, 0, 0)\n";
     }
     EXPECT_EQ(reports.text(), expected);
@@ -121,7 +122,7 @@ TEST_F(call_report_test, the_widgets_of_a_pass_report_their_calls_by_their_kind)
     bind_reporters();
 
     pass(mouse_event(SDL_MOUSEBUTTONUP, 5, 5, SDL_BUTTON_LEFT, SDL_RELEASED));
-    gui.focus = field;
+    gui_ctx().gui.focus = field;
     stderr_of([&] { pass(key_event(SDLK_RETURN, SDLK_RETURN)); });
     EXPECT_EQ(reports.text(),
               "on_check(1, 0, 0, 0)\n"
@@ -132,7 +133,7 @@ TEST_F(call_report_test, binding_again_forgets_the_names_of_the_last_table) {
     button* b = add_button(0, -1, 0, 0, 1, 1);
     name_function(b, "old_name");
     EXPECT_EQ(bind_reporters(), 1);
-    gui.gui_clear();
+    gui_ctx().gui.gui_clear();
     b = add_button(0, -1, 0, 0, 1, 1);
     name_function(b, "new_name");
     EXPECT_EQ(bind_reporters(), 1);

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
+#include "gui/gui_context.h"
 #include "gui_fixture.h"
 #include "preview/call_report.h"
 #include "preview/menu_steps.h"
@@ -16,7 +18,7 @@ class menu_steps_test : public gui_test {
 protected:
     int visible_menus() {
         int count = 0;
-        for (gui_object* o : gui.objects) {
+        for (gui_object* o : gui_ctx().gui.objects) {
             if (o && o->kind == kind_menu && o->visible)
                 ++count;
         }
@@ -104,7 +106,7 @@ TEST_F(menu_steps_test, tab_steps_round_the_menus_and_each_showing_reports_its_l
     }
     fake.push_key_down(SDLK_a, 'a');  // other keys do not step
     fake.push_quit();
-    gui.run_event_loop();
+    gui_ctx().gui.run_event_loop();
 
     EXPECT_EQ(reports.text(), "loop_a(0, 0, 0, 0)\nloop_c(0, 0, 0, 0)\nloop_a(0, 0, 0, 0)\n");
     EXPECT_EQ(a->visible, 1);
@@ -115,11 +117,12 @@ TEST_F(menu_steps_test, every_pass_clears_the_screen_behind_the_widgets) {
     add_menu(0, "[plain]", false);  // no loop function of its own
     take_over_menu_loops("test.gui");
     show_menu_slot(0);
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 255, 255, 255));
+    SDL_FillRect(engine_ctx().screen, nullptr,
+                 SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255));
     fake.push_quit();
-    gui.run_event_loop();
-    EXPECT_EQ(read_pixel(screen, 0, 0), 0u);
-    EXPECT_EQ(read_pixel(screen, 639, 479), 0u);
+    gui_ctx().gui.run_event_loop();
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 0, 0), 0u);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 639, 479), 0u);
 }
 
 }  // namespace

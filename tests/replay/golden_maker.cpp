@@ -16,6 +16,7 @@
 #include <string>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/engine_start.h"
 #include "game/crosser.h"
@@ -140,6 +141,9 @@ game_result play_one(const golden_game& golden, unsigned seed, game_recorder& re
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The engine's state for the whole run (exit handlers may still read it).
+    static engine_context context;
+    set_current_context(&context);
     if (argc != 2) {
         fprintf(stderr, "usage: (in the data folder) replay_golden_maker <golden folder>\n");
         return 2;
@@ -151,10 +155,10 @@ int main(int argc, char** argv) {
         return 1;
     // Open so that the sounds load quietly, as in `--verify`; never played.
     open_game_mixer();
-    screen =
+    engine_ctx().screen =
         SDL_SetVideoMode(game_screen_width, game_screen_height, game_screen_bits, SDL_SWSURFACE);
-    audio_ok = 0;
-    if (!screen || !load_catalogue("datalist"))
+    engine_ctx().audio_ok = 0;
+    if (!engine_ctx().screen || !load_catalogue("datalist"))
         return 1;
 
     const golden_game games[] = {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/entity.h"
 #include "engine/gamepad.h"
@@ -219,7 +220,7 @@ TEST_F(replay_game_test, a_game_played_with_the_gamepad_replays_to_the_same_stat
     ASSERT_TRUE(game.player_x != 320.0f || game.player_y != 240.0f)
         << "the left stick should have walked";
 
-    game_pad.reset();
+    engine_ctx().game_pad.reset();
     expect_replays_to(game.bytes, game.score, game.frames, game.hash);
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "engine/key_repeat_guard.h"
 #include "engine/platform.h"
@@ -111,7 +112,7 @@ void copy_pixels(SDL_Surface* from, SDL_Surface* to) {
 
 // A fingerprint of the playfield image's pixels.
 uint64_t field_print() {
-    SDL_Surface* field = images[img_playfield];
+    SDL_Surface* field = engine_ctx().images[img_playfield];
     uint64_t h = 14695981039346656037ull;
     for (int y = 0; y < field->h; ++y) {
         for (int x = 0; x < field->w; ++x) {
@@ -257,7 +258,7 @@ TEST_F(replay_viewer_test, every_way_of_watching_ends_in_the_recorded_state) {
 TEST_F(replay_viewer_test, home_starts_again_on_a_clean_field) {
     // The recording painted its marks into the field: the watch must start
     // on the field as the game found it.
-    SDL_Surface* field = images[img_playfield];
+    SDL_Surface* field = engine_ctx().images[img_playfield];
     SDL_Surface* pristine = SDL_ConvertSurface(field, field->format, SDL_SWSURFACE);
     ASSERT_NE(pristine, nullptr);
     record(9, 1200);
@@ -401,10 +402,10 @@ TEST_F(replay_viewer_test, the_end_line_names_what_came_out_otherwise) {
 // setting as it found it.
 TEST_F(replay_viewer_test, the_game_is_heard_at_1x_only) {
     record(9, 300);
-    audio_ok = 1;
+    engine_ctx().audio_ok = 1;
     {
         replay_viewer viewer(file_, false);
-        EXPECT_EQ(audio_ok, 1);
+        EXPECT_EQ(engine_ctx().audio_ok, 1);
         const struct {
             viewer_action action;
             int heard;
@@ -415,16 +416,16 @@ TEST_F(replay_viewer_test, the_game_is_heard_at_1x_only) {
         for (const auto& s : steps) {
             const size_t halts = p_.halts.size();
             viewer.act(s.action);
-            EXPECT_EQ(audio_ok, s.heard) << "after action " << s.action;
+            EXPECT_EQ(engine_ctx().audio_ok, s.heard) << "after action " << s.action;
             if (!s.heard) {
                 ASSERT_EQ(p_.halts.size(), halts + 1);
                 EXPECT_EQ(p_.halts.back(), -1) << "every channel halted";
             }
         }
         viewer.act(viewer_faster);
-        EXPECT_EQ(audio_ok, 0);
+        EXPECT_EQ(engine_ctx().audio_ok, 0);
     }
-    EXPECT_EQ(audio_ok, 1) << "the viewer puts the setting back";
+    EXPECT_EQ(engine_ctx().audio_ok, 1) << "the viewer puts the setting back";
 }
 
 // The first game of a run had its controls over the field; the record shows
@@ -464,41 +465,41 @@ TEST_F(replay_viewer_test, a_shown_watch_draws_its_bar_and_label) {
     const uint32_t done = viewer.passes();
     ASSERT_GT(done, 250u);
     const int filled = static_cast<int>(640ull * done / file_.header.passes);
-    const uint32_t amber = SDL_MapRGB(screen->format, 255, 204, 51);
-    const uint32_t dark = SDL_MapRGB(screen->format, 32, 32, 32);
+    const uint32_t amber = SDL_MapRGB(engine_ctx().screen->format, 255, 204, 51);
+    const uint32_t dark = SDL_MapRGB(engine_ctx().screen->format, 32, 32, 32);
     for (int y = 476; y < 480; ++y) {
-        EXPECT_EQ(read_pixel(screen, 0, y), amber) << "row " << y;
-        EXPECT_EQ(read_pixel(screen, filled - 1, y), amber) << "row " << y;
-        EXPECT_EQ(read_pixel(screen, filled + 1, y), dark) << "row " << y;
-        EXPECT_EQ(read_pixel(screen, 639, y), dark) << "row " << y;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, 0, y), amber) << "row " << y;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, filled - 1, y), amber) << "row " << y;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, filled + 1, y), dark) << "row " << y;
+        EXPECT_EQ(read_pixel(engine_ctx().screen, 639, y), dark) << "row " << y;
     }
-    const uint32_t white = SDL_MapRGB(screen->format, 255, 255, 255);
+    const uint32_t white = SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255);
     auto count_in = [](int x0, int y0, int w, int h, uint32_t pixel) {
         int n = 0;
         for (int y = y0; y < y0 + h; ++y) {
             for (int x = x0; x < x0 + w; ++x)
-                n += read_pixel(screen, x, y) == pixel;
+                n += read_pixel(engine_ctx().screen, x, y) == pixel;
         }
         return n;
     };
-    const int label_white = count_in(220, 4, 200, font.height + 4, white);
+    const int label_white = count_in(220, 4, 200, gfx_ctx().font.height + 4, white);
     EXPECT_GT(label_white, 20) << "\"Replay\" in white";
     const int keys_row = 62;
-    EXPECT_EQ(count_in(100, keys_row + 2, 440, font.height - 2, white), 0)
+    EXPECT_EQ(count_in(100, keys_row + 2, 440, gfx_ctx().font.height - 2, white), 0)
         << "no keys while it plays";
 
     p_.push_key_down(SDLK_p);
     pass(viewer, 16);
-    EXPECT_GT(count_in(100, keys_row + 2, 440, font.height - 2, white), 20) << "the keys";
-    const uint32_t red = SDL_MapRGB(screen->format, 255, 0, 0);
-    EXPECT_GT(count_in(220, 4, 200, font.height + 4, red), 10) << "\"Paused\" in red";
+    EXPECT_GT(count_in(100, keys_row + 2, 440, gfx_ctx().font.height - 2, white), 20) << "the keys";
+    const uint32_t red = SDL_MapRGB(engine_ctx().screen->format, 255, 0, 0);
+    EXPECT_GT(count_in(220, 4, 200, gfx_ctx().font.height + 4, red), 10) << "\"Paused\" in red";
 
     // The game's "health" takes the colour last set: still white.
     p_.push_key_down(SDLK_RIGHT);
     p_.push_key_down(SDLK_p);
     pass(viewer, 16);
     run_for(viewer, 200);
-    EXPECT_GT(count_in(20, 10, 56, font.height - 1, white), 20) << "\"health\" in white";
+    EXPECT_GT(count_in(20, 10, 56, gfx_ctx().font.height - 1, white), 20) << "\"health\" in white";
 }
 
 }  // namespace

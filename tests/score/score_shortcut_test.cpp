@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "fake_platform.h"
 #include "gfx/font.h"
@@ -45,10 +46,10 @@ protected:
         setenv("VEXALON_SCORE_URL", "https://test.example.net", 1);
         setenv("VEXALON_SCORE_SECRET", "SeCrEt-10!", 1);
         image = make_uniform_font_image(5, 9);
-        font_build(font, image);
+        font_build(gfx_ctx().font, image);
     }
     void TearDown() override {
-        font_build(font, nullptr);
+        font_build(gfx_ctx().font, nullptr);
         SDL_FreeSurface(image);
         unsetenv("VEXALON_SCORE_URL");
         unsetenv("VEXALON_SCORE_SECRET");
@@ -84,11 +85,12 @@ TEST_F(shortcut_test, a_new_best_score_asks_for_the_email_and_writes_the_file) {
     EXPECT_TRUE(fake.queue.empty()) << "the prompt took the typed line";
 
     // The prompt and the typed address, in white, over the screen.
-    const uint32_t white = SDL_MapRGB(screen->format, 255, 255, 255);
-    EXPECT_EQ(read_pixel(screen, 252, 303), white) << "\"Write your e-mail:\" at (250, 300)";
-    EXPECT_EQ(read_pixel(screen, 249, 303), 0u);
-    EXPECT_EQ(read_pixel(screen, 202, 343), white) << "the address at (200, 340)";
-    EXPECT_EQ(read_pixel(screen, 199, 343), 0u);
+    const uint32_t white = SDL_MapRGB(engine_ctx().screen->format, 255, 255, 255);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 252, 303), white)
+        << "\"Write your e-mail:\" at (250, 300)";
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 249, 303), 0u);
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 202, 343), white) << "the address at (200, 340)";
+    EXPECT_EQ(read_pixel(engine_ctx().screen, 199, 343), 0u);
 }
 
 TEST_F(shortcut_test, other_rows_and_a_secret_of_the_wrong_length_write_nothing) {

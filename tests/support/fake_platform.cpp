@@ -2,16 +2,17 @@
 
 #include <string.h>
 
+#include "engine/current_context.h"
 #include "engine/frame_input.h"
 #include "engine/gamepad.h"
 
 fake_platform::fake_platform() {
     set_platform(this);
-    game_pad.reset();
+    engine_ctx().game_pad.reset();
 }
 
 fake_platform::~fake_platform() {
-    game_pad.reset();
+    engine_ctx().game_pad.reset();
     set_platform(nullptr);
 }
 
@@ -60,12 +61,12 @@ int fake_platform::poll_event(SDL_Event* event) {
     if (event && pad_event(event, clock, mouse_x, mouse_y, pending_before_pause()))
         return 1;
     if (queue.empty() || queue.front().type == pause_marker) {
-        game_pad.others_drained();
-        return event && game_pad.take_event(event) ? 1 : 0;
+        engine_ctx().game_pad.others_drained();
+        return event && engine_ctx().game_pad.take_event(event) ? 1 : 0;
     }
     if (event)
         *event = queue.front();
-    game_pad.other_event_served(queue.front());
+    engine_ctx().game_pad.other_event_served(queue.front());
     queue.pop_front();
     return 1;
 }
@@ -112,12 +113,12 @@ int fake_platform::wait_event(SDL_Event* event) {
 }
 
 uint8_t fake_platform::mouse_state(int* x, int* y) {
-    if (game_pad.has_pointer()) {
+    if (engine_ctx().game_pad.has_pointer()) {
         if (x)
-            *x = game_pad.pointer_x();
+            *x = engine_ctx().game_pad.pointer_x();
         if (y)
-            *y = game_pad.pointer_y();
-        return game_pad.pointer_buttons();
+            *y = engine_ctx().game_pad.pointer_y();
+        return engine_ctx().game_pad.pointer_buttons();
     }
     if (x)
         *x = mouse_x;
@@ -344,5 +345,5 @@ int fake_platform::pad_button(int button) {
 
 void fake_platform::start_pad(bool plugged) {
     pad_plugged = plugged;
-    game_pad.start(*this, clock);
+    engine_ctx().game_pad.start(*this, clock);
 }

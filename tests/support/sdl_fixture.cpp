@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/catalogue.h"
+#include "engine/current_context.h"
 #include "engine/engine.h"
 #include "font_builder.h"
 #include "gfx/font.h"
@@ -31,7 +32,7 @@ void start_headless_video(int width, int height, int bpp) {
     if (!s || s->w != width || s->h != height || s->format->BitsPerPixel != bpp) {
         s = SDL_SetVideoMode(width, height, bpp, SDL_SWSURFACE);
     }
-    screen = s;
+    engine_ctx().screen = s;
 }
 
 int open_headless_mixer() {
@@ -48,8 +49,8 @@ int open_headless_mixer() {
 
 void sdl_test::SetUp() {
     start_headless_video();
-    SDL_SetClipRect(screen, nullptr);
-    SDL_FillRect(screen, nullptr, 0);
+    SDL_SetClipRect(engine_ctx().screen, nullptr);
+    SDL_FillRect(engine_ctx().screen, nullptr, 0);
 }
 
 SDL_Surface* make_surface(int width, int height, int bpp) {
@@ -124,14 +125,10 @@ void forged_data_test::SetUp() {
     const int loaded = load_catalogue("datalist");
     ASSERT_EQ(chdir(cwd), 0);
     ASSERT_EQ(loaded, 1);
-    saved_audio_ok_ = audio_ok;
-    audio_ok = 0;
 }
 
 void forged_data_test::TearDown() {
     free_catalogue();
-    font = bitmap_font();
-    audio_ok = saved_audio_ok_;
 }
 
 void copy_game_data_here() {
@@ -157,10 +154,10 @@ in_scratch_dir::~in_scratch_dir() {
 }
 
 block_font::block_font(int body, int height) : image(make_block_font_image(109, body, height)) {
-    font_build(font, image);
+    font_build(gfx_ctx().font, image);
 }
 
 block_font::~block_font() {
-    font = bitmap_font();
+    gfx_ctx().font = bitmap_font();
     SDL_FreeSurface(image);
 }

@@ -24,15 +24,11 @@ protected:
 
 // A fixture on the game's forged data: headless video and the catalogue
 // loaded from VEXALON_DATA_DIR (the test stays in its own folder), with the
-// sound off; TearDown frees the catalogue, drops the font and puts the sound
-// flag back.
+// sound off, as the case's fresh context has it; TearDown frees the catalogue.
 class forged_data_test : public sdl_test {
 protected:
     void SetUp() override;
     void TearDown() override;
-
-private:
-    int saved_audio_ok_ = 0;
 };
 
 // A software surface of the given size and depth (8 gets a 256-entry palette

@@ -1,0 +1,29 @@
+#include "app/app_context.h"
+
+#include <stdlib.h>
+
+namespace {
+
+// Which application context is in force; null until main makes one.
+app_context* current = nullptr;
+
+}  // namespace
+
+app_context::app_context() : high_scores(10, "...") {}
+
+app_context::~app_context() {
+    if (authors_file)
+        fclose(authors_file);
+}
+
+app_context& app_ctx() {
+    if (!current) {
+        fputs("Vexalon: the application was used before its context was made\n", stderr);
+        abort();
+    }
+    return *current;
+}
+
+void set_current_app_context(app_context* context) {
+    current = context;
+}
