@@ -18,6 +18,27 @@ if(NOT EXISTS "${VEXALON_WEB_DATA}/datalist")
                         "target vexalon_data first, or give its data folder")
 endif()
 
+# The data package holds the forge's files only, the list the install takes:
+# a native build's data folder also gathers what its game runs wrote (LOGs,
+# scores, replays, settings), none of it the browser's. They are copied into
+# web-data, and files no longer on the list are taken out of it; the copies
+# keep their times when unchanged, so a new configure relinks nothing. The
+# game makes the LOGs folders it writes to itself, in the page's memory.
+include(${CMAKE_SOURCE_DIR}/cmake/data_files.cmake)
+vexalon_forged_files(${VEXALON_WEB_DATA} forged_files)
+set(web_data ${CMAKE_BINARY_DIR}/web-data)
+file(GLOB_RECURSE staged_files RELATIVE ${web_data} ${web_data}/*)
+foreach(name ${staged_files})
+    if(NOT name IN_LIST forged_files)
+        file(REMOVE ${web_data}/${name})
+    endif()
+endforeach()
+set(web_data_files)
+foreach(name ${forged_files})
+    configure_file(${VEXALON_WEB_DATA}/${name} ${web_data}/${name} COPYONLY)
+    list(APPEND web_data_files ${web_data}/${name})
+endforeach()
+
 set(web_dir ${CMAKE_BINARY_DIR}/web)
 set_target_properties(vexalon PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${web_dir} SUFFIX ".js")
 # The data folder as the game finds it in its working folder, /vexalon; the
@@ -34,9 +55,8 @@ target_link_options(vexalon PRIVATE
     -sFORCE_FILESYSTEM=1
     -sEXPORTED_RUNTIME_METHODS=FS,ENV
     -lidbfs.js
-    --preload-file "${VEXALON_WEB_DATA}@/vexalon")
-# A new data folder makes a new package.
-file(GLOB_RECURSE web_data_files CONFIGURE_DEPENDS "${VEXALON_WEB_DATA}/*")
+    --preload-file "${web_data}@/vexalon")
+# New data make a new package.
 set_property(TARGET vexalon APPEND PROPERTY LINK_DEPENDS ${web_data_files})
 
 # The pages beside the program.

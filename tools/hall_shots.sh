@@ -13,40 +13,16 @@ fail() {
     echo "hall_shots: $*" >&2
     exit 1
 }
-browser=$(command -v chromium || command -v chromium-browser || true)
-[ -n "$browser" ] || fail "chromium is not installed (tools/setup.sh installs it)"
+. "$(dirname "$0")/../tests/support/chromium.sh"
+[ -n "$(chromium_program)" ] || fail "chromium is not installed (tools/setup.sh installs it)"
 
 secret="Sh0tsSecr!"
 export VEXALON_SCORE_SECRET=$secret
-"$server" --allow-root --quiet --rate-limit 0 --listen 127.0.0.1:0 \
-    --db "sqlite:$work/scores.db" 2>"$work/server.err" &
-pid=$!
+start_hall_server "$server" "$work" --quiet --rate-limit 0
 trap 'kill -TERM $pid 2>/dev/null; wait $pid 2>/dev/null; rm -rf "$work"' EXIT
-port=""
-for _ in $(seq 1 500); do
-    port=$(sed -n 's|.*on http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/server.err")
-    [ -n "$port" ] && break
-    kill -0 $pid 2>/dev/null || fail "the server ended: $(cat "$work/server.err")"
-    sleep 0.02
-done
-[ -n "$port" ] || fail "the server did not start"
-base=http://127.0.0.1:$port
 
-encode() {
-    local text=$1 out="" c i
-    for ((i = 0; i < ${#text}; i++)); do
-        c=${text:i:1}
-        case $c in
-        [A-Za-z0-9]) out+=$c ;;
-        *) out+=$(printf '%%%02X' "'$c") ;;
-        esac
-    done
-    printf '%s' "$out"
-}
 submit() { # name score rand: prints the answer page
-    local check
-    check=$(printf '%s' "76$1$2$secret$3" | md5sum | cut -d' ' -f1)
-    curl -s "$base/score.php?gid=76&player=$(encode "$1")&score=$2&email=&rand=$3&check=$check"
+    curl -s "$(submission_url "$1" "$2" "$3")"
 }
 
 names=(Ann Bob Cy Dee Eve Fay Gus Hal Ida Jon Kai Lou Mo Ned Oz Pia Quin Rex Sue Tom)
@@ -59,8 +35,7 @@ answer=$(submit "Kim & Jo" 8800 83)
 link=$(sed -n 's|.*<a class="place" href="\([^"]*\)".*|\1|p' <<<"$answer" | sed 's/&amp;/\&/g')
 [ -n "$link" ] || fail "the answer has no link to the player's page"
 
-chrome() { timeout 120 "$browser" --headless --no-sandbox --disable-gpu --hide-scrollbars \
-    --user-data-dir="$work/profile" "$@" 2>>"$work/chromium.err" >/dev/null; }
+chrome() { chrome_once "$work/profile" "$@" >/dev/null; }
 # Without the "#entry-" part: a headless screenshot scrolled to an anchor
 # leaves the top of the window blank. The page is tall enough to hold the row.
 chrome --window-size=800,1000 --screenshot="$out/own_place.png" "$base${link%%#*}" ||

@@ -49,12 +49,14 @@
         FS.chdir('/vexalon');
         if (watching)
             return;
-        // The high-score table lives in the browser's storage.
+        // The high-score table and the settings live in the browser's
+        // storage: the settings at $XDG_CONFIG_HOME/vexalon/settings.
         FS.mount(IDBFS, {}, '/vexalon/save');
+        ENV.XDG_CONFIG_HOME = '/vexalon/save';
         Module.addRunDependency('saved-files');
         FS.syncfs(true, function (error) {
             if (error)
-                console.error('The saved high scores could not be read: ' + error);
+                console.error('The saved high scores and settings could not be read: ' + error);
             Module.removeRunDependency('saved-files');
         });
         // A new best score goes to the hall of fame that served this page.

@@ -15,6 +15,7 @@
 #include "engine/held_keys.h"
 #include "engine/music_player.h"
 #include "engine/platform.h"
+#include "engine/web_page.h"
 #include "gfx/font.h"
 #include "gui/button.h"
 #include "gui/check_box.h"
@@ -36,8 +37,10 @@ const rgba_color label_white = {0.86f, 1.0f, 0.9f, 1.0f};
 
 void save_player_settings() {
     const std::string path = settings_path();
-    if (!path.empty())
-        save_settings(path.c_str(), app_ctx().player_settings);
+    // In the browser the file lies in the page's stored folder, which must
+    // be written back to the browser's storage to outlive the page.
+    if (!path.empty() && save_settings(path.c_str(), app_ctx().player_settings))
+        keep_saved_files();
 }
 
 int mixer_volume(int percent) {

@@ -86,10 +86,15 @@ for absent in share/vexalon/.forged share/vexalon/LOGs share/vexalon/scores shar
     check "not installed: $absent" test ! -e "$root/$absent"
 done
 # The installed data is what the forge makes, all of it and nothing else
-# (its stamp and the empty folder for the load log aside).
+# (its stamp and the empty folder for the load log aside; the browser build
+# in web/ when the build installs one, which install_web checks).
 "$forge" "$work/forged" >"$work/forge.log" 2>&1 || fail "the forge failed: $(cat "$work/forge.log")"
 (cd "$work/forged" && find . ! -path './LOGs*' | sort) >"$work/forged.list"
-(cd "$root/share/vexalon" && find . | sort) >"$work/installed.list"
+if grep -q '^VEXALON_WEB_INSTALL:PATH=.' "$build/CMakeCache.txt"; then
+    (cd "$root/share/vexalon" && find . ! -path './web' ! -path './web/*' | sort) >"$work/installed.list"
+else
+    (cd "$root/share/vexalon" && find . | sort) >"$work/installed.list"
+fi
 check "installed data is exactly the forged data ($(diff "$work/forged.list" "$work/installed.list" | tr '\n' ' '))" \
     cmp -s "$work/forged.list" "$work/installed.list"
 if (cd "$root" && find . -name '*test*' -o -name '*bench*' -o -name '*preview*') | grep -q .; then

@@ -20,7 +20,8 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-browser=$(command -v chromium || command -v chromium-browser || true)
+. "$(dirname "$0")/../support/chromium.sh"
+browser=$(chromium_program)
 [ -n "$browser" ] || { echo "SKIP: chromium is not installed (tools/setup.sh installs it)"; exit 77; }
 command -v convert >/dev/null || { echo "SKIP: ImageMagick is not installed"; exit 77; }
 command -v jq >/dev/null || { echo "SKIP: jq is not installed (tools/setup.sh installs it)"; exit 77; }
@@ -36,37 +37,10 @@ echo "score $(head -n 1 "$2"), passes 100, state hash matches"
 echo "submission $(sed -n 2p "$2")"
 VERIFIER
 chmod 755 "$work/verifier"
-"$server" --allow-root --listen 127.0.0.1:0 --db "sqlite:$work/scores.db" \
-    --verifier "$work/verifier" 2>"$work/server.err" &
-pid=$!
-trap 'kill -TERM $pid 2>/dev/null; wait $pid 2>/dev/null' EXIT
-port=""
-for _ in $(seq 1 500); do
-    port=$(sed -n 's|.*on http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/server.err")
-    [ -n "$port" ] && break
-    kill -0 $pid 2>/dev/null || fail "the server ended: $(cat "$work/server.err")"
-    sleep 0.02
-done
-[ -n "$port" ] || fail "the server did not start"
-base=http://127.0.0.1:$port
+start_hall_server "$server" "$work" --verifier "$work/verifier"
 
-# Every byte but letters and digits as %XX, as the game's shortcut writes them.
-encode() {
-    local text=$1 out="" c i
-    for ((i = 0; i < ${#text}; i++)); do
-        c=${text:i:1}
-        case $c in
-        [A-Za-z0-9]) out+=$c ;;
-        *) out+=$(printf '%%%02X' "'$c") ;;
-        esac
-    done
-    printf '%s' "$out"
-}
 submit() { # name score rand
-    local check
-    check=$(printf '%s' "76$1$2$secret$3" | md5sum | cut -d' ' -f1)
-    curl -s -o /dev/null -w '%{http_code}' \
-        "$base/score.php?gid=76&player=$(encode "$1")&score=$2&email=never%40shown.example&rand=$3&check=$check"
+    curl -s -o /dev/null -w '%{http_code}' "$(submission_url "$1" "$2" "$3" never@shown.example)"
 }
 names=('Kim & "Jo"' '<script>1</script>' "O'Neil <i>it</i>" 'Ann' 'Zed<br>&amp;')
 scores=(4560 3200 2010 990 120)
@@ -169,8 +143,7 @@ exec 5>&- 6<&-
 wait $chromium_pid 2>/dev/null
 trap 'kill -TERM $pid 2>/dev/null; wait $pid 2>/dev/null' EXIT
 
-chrome() { timeout 120 "$browser" --headless --no-sandbox --disable-gpu --hide-scrollbars \
-    --user-data-dir="$work/profile" "$@" 2>>"$work/chromium.err"; }
+chrome() { chrome_once "$work/profile" "$@"; }
 chrome --dump-dom "$base/" >"$work/dom.html" || fail "chromium could not load the page"
 # The DOM as the browser built it: no element came from a name, and each name
 # is the text of its cell, serialised back with its characters escaped.

@@ -14,7 +14,8 @@ fail() {
     echo "FAIL: $*" >&2
     exit 1
 }
-browser=$(command -v chromium || command -v chromium-browser || true)
+. "$(dirname "$0")/../support/chromium.sh"
+browser=$(chromium_program)
 [ -n "$browser" ] || { echo "SKIP: chromium is not installed (tools/setup.sh installs it)"; exit 77; }
 
 web=$work/web
@@ -61,26 +62,11 @@ echo "score $(head -n 1 "$2"), passes 100, state hash matches"
 echo "submission $(sed -n 2p "$2")"
 VERIFIER
 chmod 755 "$work/verifier"
-"$server" --allow-root --listen 127.0.0.1:0 --db "sqlite:$work/scores.db" \
-    --verifier "$work/verifier" --web "$web" 2>"$work/server.err" &
-pid=$!
-trap 'kill -TERM $pid 2>/dev/null; wait $pid 2>/dev/null' EXIT
-port=""
-for _ in $(seq 1 500); do
-    port=$(sed -n 's|.*on http://127.0.0.1:\([0-9]*\)/.*|\1|p' "$work/server.err")
-    [ -n "$port" ] && break
-    kill -0 $pid 2>/dev/null || fail "the server ended: $(cat "$work/server.err")"
-    sleep 0.02
-done
-[ -n "$port" ] || fail "the server did not start"
-base=http://127.0.0.1:$port
+start_hall_server "$server" "$work" --verifier "$work/verifier" --web "$web"
 
 # Ann's best game, confirmed by its replay (30 bytes); Bob's, unconfirmed.
 submit() { # name score rand
-    local check
-    check=$(printf '%s' "76$1$2$secret$3" | md5sum | cut -d' ' -f1)
-    curl -s -o /dev/null -w '%{http_code}' \
-        "$base/score.php?gid=76&player=$1&score=$2&email=&rand=$3&check=$check"
+    curl -s -o /dev/null -w '%{http_code}' "$(submission_url "$1" "$2" "$3")"
 }
 [ "$(submit Ann 990 3)" = 200 ] || fail "Ann's submission was refused"
 [ "$(submit Bob 500 4)" = 200 ] || fail "Bob's submission was refused"
@@ -91,8 +77,7 @@ curl -s -F "replay=@$work/best.vxr" "$base/replay" | grep -q 'Replay verified' |
     fail "Ann's replay did not confirm her entry"
 
 chrome() { # url: the DOM once the page's scripts have had their time
-    timeout 120 "$browser" --headless --no-sandbox --disable-gpu --user-data-dir="$work/profile" \
-        --virtual-time-budget=5000 --dump-dom "$1" 2>>"$work/chromium.err"
+    chrome_once "$work/profile" --virtual-time-budget=5000 --dump-dom "$1"
 }
 expect() { # file text
     grep -qF "$2" "$1" || fail "$(basename "$1"): no '$2' in $(cat "$1")"

@@ -1,8 +1,9 @@
-// best_score_test.js WEB_DIR GOLDEN_DIR SCRATCH: a new best score in the play
+// best_score_test.js SERVER WEB_DIR SCRATCH: a new best score in the play
 // page. The figure stands still until a chaser bites, a bomb kills it (20
 // points), Escape ends the game; the name typed at row 0 and an empty e-mail
 // send the page to the hall of fame's submission address on the page's own
-// origin, with the shortcut's fields and check value. The play page opened
+// origin, with the shortcut's fields and check value, and the hall of fame
+// (SERVER, which serves the pages) records the score. The play page opened
 // again shows the name in row 0: the table was kept in the browser's storage.
 // Exit 0 when all held, 1 otherwise.
 'use strict';
@@ -10,38 +11,24 @@
 const crypto = require('crypto');
 const fs = require('fs');
 const path = require('path');
-const {startServer, browser, sleep} = require('./cdp.js');
+const {startServer, browser, sleep, finish} = require('./cdp.js');
 const page = require('./page_input.js');
 
-const [webDir, goldenDir, scratch] = process.argv.slice(2);
+const [serverProgram, webDir, scratch] = process.argv.slice(2);
 // The check secret a build has unless told otherwise (src/score/CMakeLists.txt).
 const secret = process.env.VEXALON_SCORE_SECRET || 'q7Rm2xKp9V';
-
-async function toMenu(chrome, base) {
-    await chrome.call('Page.navigate', {url: base + '/play'});
-    if (!(await page.waitUntil(async () => {
-            const p = await page.pixel(chrome, 320, 240).catch(() => [0, 0, 0]);
-            return p[0] + p[1] + p[2] > 60;
-        }, 60000)))
-        throw new Error('the engine splash did not show');
-    await page.key(chrome, 'space');
-    await sleep(500);
-    await page.key(chrome, 'space');
-    if (!(await page.waitUntil(() => page.menuShown(chrome), 15000)))
-        throw new Error('the main menu did not appear');
-}
 
 async function main() {
     fs.rmSync(scratch, {recursive: true, force: true});
     fs.mkdirSync(scratch, {recursive: true});
-    const server = await startServer(webDir, goldenDir);
+    const server = await startServer(serverProgram, webDir, scratch);
     const log = [];
     const chrome = new browser(path.join(scratch, 'profile'), (line) => log.push(line));
     const failures = [];
     const check = (held, what) => { if (!held) failures.push(what); return held; };
     try {
         await chrome.openPage(800, 640);
-        await toMenu(chrome, server.base);
+        await page.openMenu(chrome, server.base);
         // The bright pixels of a row's name: "..." has a few, a name more.
         const rowName = async (row) => JSON.parse(await page.region(chrome, 250, 100 + row * 18, 100, 18))
                                            .filter((p) => p[0] > 200 && p[1] > 200 && p[2] > 200).length;
@@ -88,8 +75,12 @@ async function main() {
                 process.stdout.write('submission: ' + address.slice(server.base.length) + '\n');
             }
         }
+        // The hall of fame itself takes it: the check value is the server's.
+        const heading = await chrome.waitFor("location.pathname === '/score.php' && " +
+                                             "(document.querySelector('h1') || {}).textContent", 15000);
+        check(heading === 'Score recorded', 'the hall of fame answered the submission with [' + heading + ']');
         // The table, kept in the browser's storage, comes back with the page.
-        await toMenu(chrome, server.base);
+        await page.openMenu(chrome, server.base);
         check((await rowName(0)) > emptyRow + 10, 'row 0 lost the name when the page was opened again');
         await chrome.screenshot(path.join(scratch, 'table_kept.png'));
     } catch (error) {
@@ -98,13 +89,7 @@ async function main() {
         chrome.close();
         server.stop();
     }
-    await sleep(100);
-    if (failures.length) {
-        process.stdout.write('FAIL ' + failures.join('; ') + '\n--- console:\n' + log.join('\n').slice(-3000) + '\n');
-        process.exit(/^SKIP/.test(failures[0]) ? 77 : 1);
-    }
-    process.stdout.write('ok: a bomb scored, the name and the submission address, the table kept\n');
-    process.exit(0);
+    await finish(failures, log, 'a bomb scored, the name, the submission address and the hall of fame\'s answer, the table kept');
 }
 
 main();

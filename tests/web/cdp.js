@@ -1,30 +1,61 @@
 // A small client of Chromium's DevTools protocol over --remote-debugging-pipe
-// (JSON messages ended by a zero byte on descriptors 3 and 4), and the
-// loopback server of serve.py, for the browser build's tests. Every wait has
-// a time limit.
+// (JSON messages ended by a zero byte on descriptors 3 and 4), and the hall
+// of fame's own server on loopback, for the browser build's tests. Every
+// wait has a time limit.
 'use strict';
 
 const child_process = require('child_process');
 const fs = require('fs');
 const path = require('path');
 
-// Starts serve.py on `webDir` and `replayDir`; resolves with {base, stop}.
-function startServer(webDir, replayDir) {
+// Starts `serverProgram` (vexalon-scores) serving the browser build of
+// `webDir`, with a fresh SQLite database in `workDir` and `extraArgs` after
+// the rest; resolves with {base, stop, errors} once it reads its port from
+// the server's first line. `env` replaces the environment when given.
+function startServer(serverProgram, webDir, workDir, extraArgs, env) {
+    fs.mkdirSync(workDir, {recursive: true});
+    const database = path.join(workDir, 'scores.db');
+    fs.rmSync(database, {force: true});
+    const args = ['--allow-root', '--quiet', '--rate-limit', '0', '--listen', '127.0.0.1:0',
+                  '--db', 'sqlite:' + database, '--web', webDir].concat(extraArgs || []);
     return new Promise((resolve, reject) => {
-        const server = child_process.spawn('python3', [path.join(__dirname, 'serve.py'), webDir, replayDir],
-                                           {stdio: ['ignore', 'pipe', 'inherit']});
+        const server = child_process.spawn(serverProgram, args,
+                                           {stdio: ['ignore', 'ignore', 'pipe'], env: env || process.env});
         let text = '';
-        const timer = setTimeout(() => reject(new Error('the test server did not start')), 20000);
-        server.stdout.on('data', (chunk) => {
+        let started = false;
+        const timer = setTimeout(() => reject(new Error('the hall of fame did not start: ' + text)), 20000);
+        server.stderr.on('data', (chunk) => {
             text += chunk;
-            const match = /port (\d+)/.exec(text);
-            if (match) {
+            const match = /on http:\/\/127\.0\.0\.1:(\d+)\//.exec(text);
+            if (match && !started) {
+                started = true;
                 clearTimeout(timer);
-                resolve({base: 'http://127.0.0.1:' + match[1], stop: () => server.kill('SIGTERM')});
+                resolve({base: 'http://127.0.0.1:' + match[1], stop: () => server.kill('SIGTERM'),
+                         errors: () => text});
             }
         });
-        server.on('exit', () => reject(new Error('the test server ended')));
+        server.on('error', (error) => reject(new Error('the hall of fame did not start: ' + error.message)));
+        server.on('exit', () => {
+            if (!started)
+                reject(new Error('the hall of fame ended: ' + text));
+        });
     });
+}
+
+// A copy of the browser build in `into` with `files` (paths) beside it, so
+// the server hands them out as /web/<name>; those names must be ones it
+// serves ([a-z0-9_.-]+). Real copies: the server refuses a link that leads
+// out of its folder.
+function servedCopy(webDir, files, into) {
+    fs.rmSync(into, {recursive: true, force: true});
+    fs.cpSync(webDir, into, {recursive: true, dereference: true});
+    for (const file of files) {
+        const name = path.basename(file);
+        if (!/^[a-z0-9_.-]+$/.test(name))
+            throw new Error(name + ' is not a name the hall of fame serves from /web/');
+        fs.copyFileSync(file, path.join(into, name));
+    }
+    return into;
 }
 
 class browser {
@@ -155,4 +186,18 @@ function sleep(ms) {
     return new Promise((resolve) => setTimeout(resolve, ms));
 }
 
-module.exports = {startServer, browser, sleep};
+// Ends a test: a moment for the browser and server to go, then "ok: `okLine`"
+// and status 0, or the failures, the end of the console `log` and `extra`
+// with status 1 (77 when the first failure is a skip).
+async function finish(failures, log, okLine, extra) {
+    await sleep(100);
+    if (failures.length) {
+        process.stdout.write('FAIL ' + failures.join('; ') + '\n--- console:\n' + log.join('\n').slice(-3000) + '\n' +
+                             (extra || ''));
+        process.exit(/^SKIP/.test(failures[0]) ? 77 : 1);
+    }
+    process.stdout.write('ok: ' + okLine + '\n');
+    process.exit(0);
+}
+
+module.exports = {startServer, servedCopy, browser, sleep, finish};

@@ -114,5 +114,21 @@ async function mouseButton(chrome, x, y, button, type) {
     await chrome.call('Input.dispatchMouseEvent', {type, x: at.x, y: at.y, button, clickCount: 1});
 }
 
+// Opens `base`/play and skips both splashes with a key each; throws unless
+// the main menu shows.
+async function openMenu(chrome, base) {
+    await chrome.call('Page.navigate', {url: base + '/play'});
+    if (!(await waitUntil(async () => {
+            const p = await pixel(chrome, 320, 240).catch(() => [0, 0, 0]);
+            return p[0] + p[1] + p[2] > 60;
+        }, 60000)))
+        throw new Error('the engine splash did not show');
+    await key(chrome, 'space');
+    await sleep(500);
+    await key(chrome, 'space');
+    if (!(await waitUntil(() => menuShown(chrome), 15000)))
+        throw new Error('the main menu did not appear');
+}
+
 module.exports = {pixel, region, moveMouse, click, key, waitUntil, menuShown, inGame, differing, healthAt,
-                  mouseButton};
+                  mouseButton, openMenu};

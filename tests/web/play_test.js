@@ -1,10 +1,12 @@
-// play_test.js WEB_DIR GOLDEN_DIR SCRATCH: the play page in headless Chromium.
+// play_test.js SERVER WEB_DIR GOLDEN_DIR SCRATCH: the play page in headless Chromium.
 // The game starts in the page (its splash), a key skips each splash, the main
 // menu shows its buttons, a click on Play starts a game; the D key walks the
 // figure away from the middle, the mouse turns it (its picture changes with
 // the pointer's side), Escape ends the game and the main menu is back. Then
-// the watch page of /watch/short, hurried by the viewer's Right key, ends as
-// the game was recorded. Prints
+// the watch page of the short golden game, hurried by the viewer's Right
+// key, ends as the game was recorded; a setting changed on the settings
+// screen is there again when the page is opened anew. The hall of fame
+// (SERVER) serves it all. Prints
 // the time from opening /play to the first picture and to the main menu.
 // Screenshots: SCRATCH/play_menu.png, SCRATCH/play_game.png. Exit 0 when all
 // held, 1 otherwise.
@@ -12,15 +14,17 @@
 
 const fs = require('fs');
 const path = require('path');
-const {startServer, browser, sleep} = require('./cdp.js');
-const {pixel, region, moveMouse, click, key, waitUntil, menuShown, inGame, differing} = require('./page_input.js');
+const {startServer, servedCopy, browser, sleep, finish} = require('./cdp.js');
+const page = require('./page_input.js');
+const {pixel, region, moveMouse, click, key, waitUntil, menuShown, inGame, differing} = page;
 
-const [webDir, goldenDir, scratch] = process.argv.slice(2);
+const [serverProgram, webDir, goldenDir, scratch] = process.argv.slice(2);
 
 async function main() {
     fs.rmSync(scratch, {recursive: true, force: true});
     fs.mkdirSync(scratch, {recursive: true});
-    const server = await startServer(webDir, goldenDir);
+    const site = servedCopy(webDir, [path.join(goldenDir, 'short.vxr')], path.join(scratch, 'site'));
+    const server = await startServer(serverProgram, site, scratch);
     const log = [];
     const chrome = new browser(path.join(scratch, 'profile'), (line) => log.push(line));
     const failures = [];
@@ -76,31 +80,42 @@ async function main() {
 
         // The watch page at the recorded pace, hurried by the viewer's Right
         // key: the short golden game (12 s at 1x) ends sooner, as recorded.
-        await chrome.call('Page.navigate', {url: server.base + '/watch/short'});
-        check(await chrome.waitFor("document.getElementById('status').textContent === 'Watching.'", 30000),
+        await chrome.call('Page.navigate', {url: server.base + '/web/watch.html?replay=/web/short.vxr'});
+        check(await chrome.waitFor("(document.getElementById('status') || {}).textContent === 'Watching.'", 30000),
               'the watch page did not start');
         await sleep(500);
         const watchStart = Date.now();
         await key(chrome, 'right');
         await key(chrome, 'right');
-        const result = await chrome.waitFor("document.getElementById('result').textContent", 30000);
+        const result = await chrome.waitFor("(document.getElementById('result') || {}).textContent", 30000);
         const watchSeconds = (Date.now() - watchStart) / 1000;
         check(result && result.trim() === 'score 0, passes 720, state hash matches',
               'the watched short game ended with [' + result + ']');
         check(watchSeconds < 9, 'the Right key did not hurry the watch (' + watchSeconds + ' s)');
+
+        // The settings live in the browser's storage: the sound one step
+        // down (the bar's left arrow) is in the file again when the page is
+        // opened anew.
+        const settingsFile = "(function () { try { return FS.readFile('/vexalon/save/vexalon/settings', " +
+                             "{encoding: 'utf8'}); } catch (e) { return ''; } })()";
+        await page.openMenu(chrome, server.base);
+        await page.click(chrome, 320, 432);
+        await sleep(1000);
+        await page.click(chrome, 260, 98);
+        const written = await chrome.waitFor(settingsFile, 10000);
+        check(written && /^sound_volume = 99$/m.test(written),
+              'the settings screen wrote no sound volume of 99: [' + written + ']');
+        await chrome.call('Page.navigate', {url: server.base + '/play'});
+        await chrome.waitFor("(document.getElementById('status') || {}).textContent === 'Playing.'", 60000);
+        const kept = await chrome.evaluate(settingsFile);
+        check(written && kept === written, 'the settings file came back as [' + kept + ']');
     } catch (error) {
         failures.push(error.message);
     } finally {
         chrome.close();
         server.stop();
     }
-    await sleep(100);
-    if (failures.length) {
-        process.stdout.write('FAIL ' + failures.join('; ') + '\n--- console:\n' + log.join('\n').slice(-3000) + '\n');
-        process.exit(/^SKIP/.test(failures[0]) ? 77 : 1);
-    }
-    process.stdout.write('ok: menu, Play, the figure walks and turns, Escape; a watch hurried by Right\n');
-    process.exit(0);
+    await finish(failures, log, 'menu, Play, the figure walks and turns, Escape; a watch hurried by Right; the settings kept');
 }
 
 main();

@@ -1,16 +1,18 @@
-// watch_golden_test.js WEB_DIR GOLDEN_DIR SCRATCH: every golden game watched
-// in the browser build's watch page to its end (as fast as it goes) must end
-// with what the desktop game's `--verify` prints for it, as expected.txt
-// holds it. The best game is watched by its /watch/<id> address (the replay
-// fetched from /replay/<id>), the others by ?replay=; a page of a replay that
-// does not exist must say so. Exit 0 when all agree, 1 otherwise.
+// watch_golden_test.js SERVER WEB_DIR GOLDEN_DIR SCRATCH: every golden game
+// watched in the browser build's watch page to its end (as fast as it goes)
+// must end with what the desktop game's `--verify` prints for it, as
+// expected.txt holds it. The hall of fame (SERVER, vexalon-scores) serves a
+// copy of the build with the golden games beside it: the watch page is
+// /web/watch.html?replay=/web/<game>, under the server's own headers and
+// policy. A page of a replay the server does not have must say so. Exit 0
+// when all agree, 1 otherwise.
 'use strict';
 
 const fs = require('fs');
 const path = require('path');
-const {startServer, browser, sleep} = require('./cdp.js');
+const {startServer, servedCopy, browser, sleep} = require('./cdp.js');
 
-const [webDir, goldenDir, scratch] = process.argv.slice(2);
+const [serverProgram, webDir, goldenDir, scratch] = process.argv.slice(2);
 
 function expectedLines() {
     const games = [];
@@ -39,18 +41,18 @@ async function watch(chrome, base, address, log) {
 async function main() {
     fs.rmSync(scratch, {recursive: true, force: true});
     fs.mkdirSync(scratch, {recursive: true});
-    const server = await startServer(webDir, goldenDir);
+    const games = expectedLines();
+    if (games.length < 5)
+        throw new Error('expected.txt lists only ' + games.length + ' games');
+    const site = servedCopy(webDir, games.map((game) => path.join(goldenDir, game.file)), path.join(scratch, 'site'));
+    const server = await startServer(serverProgram, site, scratch);
     const log = [];
     const chrome = new browser(path.join(scratch, 'profile'), (line) => log.push(line));
     let failures = 0;
     try {
         await chrome.openPage(800, 600);
-        const games = expectedLines();
-        if (games.length < 5)
-            throw new Error('expected.txt lists only ' + games.length + ' games');
         for (const game of games) {
-            const id = game.file.replace(/\.vxr$/, '');
-            const address = id === 'best' ? '/watch/best?fast=1' : '/watch/x?replay=/golden/' + game.file + '&fast=1';
+            const address = '/web/watch.html?replay=/web/' + game.file + '&fast=1';
             const seen = await watch(chrome, server.base, address, log);
             const same = seen.result === game.text;
             // The page logs the result on the console too.
@@ -68,7 +70,7 @@ async function main() {
         }
         await chrome.screenshot(path.join(scratch, 'watch_end.png'));
         // A replay the server does not have: the page says so, no game starts.
-        const missing = await watch(chrome, server.base, '/watch/nothing_here?fast=1', log);
+        const missing = await watch(chrome, server.base, '/web/watch.html?replay=/web/nothing_here.vxr&fast=1', log);
         if (!missing.result || !/^replay: /.test(missing.result)) {
             ++failures;
             process.stdout.write('FAIL a missing replay gives [' + missing.result + ']\n');
