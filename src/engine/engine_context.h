@@ -85,6 +85,9 @@ struct engine_context {
     // Set while the Return of an Alt+Return is held, so that its release is
     // taken away with it.
     bool window_return_held = false;
+    // Whether the runtime repeats released keys (key_repeat_guard.h): -1 asks
+    // the runtime, 0 or 1 is a test's answer.
+    int assumed_repeat_answer = -1;
     // The one open pad of the SDL seam, and its name when the kernel's list
     // of input devices showed that name as it was opened (platform.cpp).
     SDL_Joystick* open_pad = nullptr;

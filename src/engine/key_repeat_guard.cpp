@@ -1,12 +1,11 @@
 #include "engine/key_repeat_guard.h"
 
+#include "engine/current_context.h"
+
 namespace {
 
 // sdl12-compat numbers its releases from 1.2.50 on, above every classic one.
 enum { first_compat_patch = 50 };
-
-// -1: ask the runtime; 0 or 1: a test's answer.
-int assumed_answer = -1;
 
 }  // namespace
 
@@ -33,13 +32,14 @@ bool is_orphan_repeat(const SDL_Event& event, const uint8_t* key_state, int key_
 }
 
 bool runtime_repeats_released_keys() {
-    if (assumed_answer >= 0)
-        return assumed_answer == 1;
+    const int assumed = engine_ctx().assumed_repeat_answer;
+    if (assumed >= 0)
+        return assumed == 1;
     const SDL_version* linked = SDL_Linked_Version();
     return linked && linked->major == 1 && linked->minor == 2 &&
            linked->patch >= first_compat_patch;
 }
 
 void assume_runtime_repeats_released_keys(int answer) {
-    assumed_answer = answer < 0 ? -1 : (answer ? 1 : 0);
+    engine_ctx().assumed_repeat_answer = answer < 0 ? -1 : (answer ? 1 : 0);
 }
