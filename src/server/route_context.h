@@ -33,3 +33,9 @@ void send_page(http_response& response, int status, const std::string& page);
 
 // Answers `status` with the JSON `json` and page_headers.
 void send_json(http_response& response, int status, const std::string& json);
+
+// The confirmed replay of entry `id` into `entry`; false when there is none
+// or it cannot be read, `response` then holding the page that says so (404
+// or 503, the failure also logged).
+bool find_confirmed_replay(score_store& store, int64_t id, confirmed_replay& entry,
+                           http_response& response);

@@ -220,20 +220,8 @@ void take_replay(route_context& context, const form_part& file, const std::strin
 // GET /replay/<id>: a confirmed entry's replay as a file to save.
 void send_replay(score_store& store, int64_t id, http_response& response) {
     confirmed_replay entry;
-    std::string error;
-    const lookup_status found = store.replay_of(id, entry, error);
-    if (found == lookup_status::failed) {
-        fprintf(stderr, "vexalon-scores: reading a replay failed: %s\n", error.c_str());
-        send_page(response, 503,
-                  message_page("Not available", "The replay cannot be read just now."));
+    if (!find_confirmed_replay(store, id, entry, response))
         return;
-    }
-    if (found == lookup_status::missing) {
-        send_page(response, 404,
-                  message_page("No replay here", "Entry " + std::to_string(id) +
-                                                     " has no replay that confirmed it."));
-        return;
-    }
     page_headers(response);
     response.status = 200;
     response.set_header("Content-Disposition",

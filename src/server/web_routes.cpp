@@ -41,20 +41,8 @@ void route_watch(route_context& context, const http_request& request, int64_t id
     // The same look-up as the download's, so the page is there exactly when
     // the replay it fetches is.
     confirmed_replay entry;
-    std::string error;
-    const lookup_status found = context.store.replay_of(id, entry, error);
-    if (found == lookup_status::failed) {
-        fprintf(stderr, "vexalon-scores: reading a replay failed: %s\n", error.c_str());
-        send_page(response, 503,
-                  message_page("Not available", "The replay cannot be read just now."));
+    if (!find_confirmed_replay(context.store, id, entry, response))
         return;
-    }
-    if (found == lookup_status::missing) {
-        send_page(response, 404,
-                  message_page("No replay here", "Entry " + std::to_string(id) +
-                                                     " has no replay that confirmed it."));
-        return;
-    }
     serve_or_refuse(context, "watch.html", request, response);
 }
 
