@@ -249,13 +249,6 @@ BENCHMARK(peak_memory_session)->Iterations(1);
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The engine's context first: the application's game scene plays in it.
-    // Static: SDL's exit handler may still read them after main.
-    static engine_context engine;
-    set_current_context(&engine);
-    static app_context app;
-    set_current_app_context(&app);
-    static gui_context gui;
-    set_current_gui_context(&gui);
+    make_run_contexts();
     return run_benchmarks(argc, argv);
 }

@@ -2,6 +2,9 @@
 
 #include <stdlib.h>
 
+#include "engine/current_context.h"
+#include "gui/gui_context.h"
+
 namespace {
 
 // Which application context is in force; null until main makes one.
@@ -26,4 +29,13 @@ app_context& app_ctx() {
 
 void set_current_app_context(app_context* context) {
     current = context;
+}
+
+void make_run_contexts() {
+    static engine_context engine;
+    set_current_context(&engine);
+    static app_context app;
+    set_current_app_context(&app);
+    static gui_context gui;
+    set_current_gui_context(&gui);
 }

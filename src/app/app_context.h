@@ -46,3 +46,9 @@ app_context& app_ctx();
 
 // Makes `context` (owned by the caller) current; null leaves none current.
 void set_current_app_context(app_context* context);
+
+// Makes the engine's, the GUI's and the application's contexts of a whole
+// run, in that order (the game scene plays in the engine's), and makes them
+// current. They live to the program's end, since the exit handlers that
+// start-up registers (SDL's shutdown) still read them after main returns.
+void make_run_contexts();
