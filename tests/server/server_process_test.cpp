@@ -508,6 +508,16 @@ TEST(server_options_test, listen_addresses_read_host_and_port) {
     }
 }
 
+// parse_server_options on the program's name and `arguments`, as main gets them.
+bool parse_words(std::vector<std::string> arguments, server_options& options, std::string& error) {
+    arguments.insert(arguments.begin(), "vexalon-scores");
+    std::vector<char*> argv;
+    for (std::string& word : arguments)
+        argv.push_back(&word[0]);
+    argv.push_back(nullptr);
+    return parse_server_options(static_cast<int>(arguments.size()), argv.data(), options, error);
+}
+
 TEST(server_options_test, the_command_line_is_read_option_by_option_with_one_line_of_reason) {
     struct row {
         std::vector<std::string> arguments;
@@ -530,32 +540,20 @@ TEST(server_options_test, the_command_line_is_read_option_by_option_with_one_lin
         {{"--web="}, "--web takes the folder of the browser build, not ''"},
     };
     for (const row& r : rows) {
-        std::vector<std::string> words = {"vexalon-scores"};
-        words.insert(words.end(), r.arguments.begin(), r.arguments.end());
-        std::vector<char*> argv;
-        for (std::string& word : words)
-            argv.push_back(&word[0]);
-        argv.push_back(nullptr);
         server_options options;
         std::string error;
-        const bool accepted =
-            parse_server_options(static_cast<int>(words.size()), argv.data(), options, error);
-        const std::string said = words.size() > 1 ? words[1] : "";
+        const bool accepted = parse_words(r.arguments, options, error);
+        const std::string said = r.arguments.empty() ? "" : r.arguments[0];
         EXPECT_EQ(accepted, r.error[0] == '\0') << said << ": " << error;
         EXPECT_EQ(error.compare(0, strlen(r.error), r.error), 0) << said << ": " << error;
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
     // What the accepted lines set.
-    std::vector<std::string> words = {"vexalon-scores", "--listen", "0.0.0.0:9000",
-                                      "--rate-limit=5", "--conf",   "--max-upload",
-                                      "2048",           "--web",    "w"};
-    std::vector<char*> argv;
-    for (std::string& word : words)
-        argv.push_back(&word[0]);
-    argv.push_back(nullptr);
     server_options options;
     std::string error;
-    ASSERT_TRUE(parse_server_options(static_cast<int>(words.size()), argv.data(), options, error))
+    ASSERT_TRUE(parse_words({"--listen", "0.0.0.0:9000", "--rate-limit=5", "--conf", "--max-upload",
+                             "2048", "--web", "w"},
+                            options, error))
         << error;
     EXPECT_EQ(options.host, "0.0.0.0");
     EXPECT_EQ(options.port, 9000);
